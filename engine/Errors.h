@@ -1,0 +1,40 @@
+// Errors of the computation: each kind carries the exact message the user is shown.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace lw {
+
+// Base of every error the computation raises; what() is the message as shown to the user.
+class EngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that had to be a number was not: "'<text>' is not a valid floating point value".
+class EConvertError : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
+// A value too large for a double was stored as one: always "Floating point overflow".
+class EOverflow : public EngineError {
+ public:
+  EOverflow() : EngineError("Floating point overflow") {}
+};
+
+// A list was read at a position it does not have: "List index out of bounds (<index>)".
+class EListIndexError : public EngineError {
+ public:
+  explicit EListIndexError(std::size_t index)
+      : EngineError("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
+// A job the tool refuses before doing any work, reported to the user like a failed validation.
+class EJobRefused : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
+}  // namespace lw

@@ -1,0 +1,53 @@
+#include "PastedRows.h"
+
+#include <cmath>
+
+#include "NumberText.h"
+
+namespace lw {
+namespace {
+
+constexpr long double NotAnAngle = -1;
+
+// The byte length of the first `count` characters of UTF-8 text; continuation bytes belong to
+// the character they continue.
+std::size_t PrefixBytes(std::string_view text, std::size_t count) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    if (!continuation && characters++ == count) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::vector<std::string_view> PastedLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
+}
+
+std::optional<PastedRow> ReadPastedRow(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return std::nullopt;
+  const std::string_view angleText = line.substr(0, tab);
+  const double angle = StoreDouble(ParseNumberOr(angleText, NotAnAngle));
+  if (!(angle >= 0)) return std::nullopt;
+  PastedRow row;
+  row.AngleKey = std::floor(angle) == angle ? WholeValueToText(angle) : std::string(angleText);
+  const std::string_view distance = line.substr(tab + 1);
+  row.DistanceText = distance.substr(0, PrefixBytes(distance, MaxDistanceChars));
+  return row;
+}
+
+}  // namespace lw

@@ -1,0 +1,52 @@
+// The cam outline: station lines densified to 200 points per inch of unscaled outline.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lw {
+
+// The angle constants of the whole computation; degrees become radians as (d × Pi) × OneOver180.
+inline constexpr double Pi = 3.14159265359;
+inline constexpr double HalfPi = Pi * 0.5;
+inline constexpr double OneOver180 = 1.0 / 180.0;
+inline constexpr double PointsPerInch = 200;
+
+// One outline point in inches: origin at the cam's centre, +y toward TDC, +x toward station 90.
+struct ProfilePoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const ProfilePoint&, const ProfilePoint&) = default;
+};
+
+// The densified, closed outline and the facts gathered while it was built.
+struct CamProfile {
+  std::vector<ProfilePoint> Points;
+  double MaxRadius = 0;    // largest point radius; 0 when every point is at the centre
+  double PhaseOffset = 0;  // PointAngle of the first point of largest radius, less HalfPi
+};
+
+// Outlines with more points are refused: the sweep keeps 241 turned copies of every point, and
+// this keeps it under a gigabyte while a cam of 10 inches radius (about 12,600 points) passes.
+inline constexpr std::size_t MaxProfilePoints = 250000;
+
+// The message of a refused job, naming its point count (or "more than" the limit when it has
+// run beyond counting) and the limit.
+std::string TooManyPointsMessage(double pointCount);
+
+// Angle of (x, y) from +x, counterclockwise, in radians; HalfPi on +y, -HalfPi for x = 0 and
+// y <= 0 (the origin included), Pi on -x.
+double PointAngle(double y, double x);
+
+// The number of points BuildProfile would make of these lines. Throws as BuildProfile does,
+// except that it refuses no size.
+double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor);
+
+// The outline of the 83 station lines at the given factor (> 0).
+// Throws EListIndexError(1) for a line without a distance, EOverflow for a scaled distance
+// beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything when
+// the outline would exceed MaxProfilePoints.
+CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor);
+
+}  // namespace lw

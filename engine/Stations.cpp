@@ -1,0 +1,120 @@
+#include "Stations.h"
+
+#include "Errors.h"
+#include "NumberText.h"
+
+namespace lw {
+namespace {
+
+constexpr std::array<std::int32_t, StationCount> MakeAngles() {
+  std::array<std::int32_t, StationCount> angles{};
+  std::size_t k = 0;
+  // Dense within 16 degrees of TDC, every 5 degrees elsewhere.
+  for (std::int32_t a = 0; a <= 16; a += 2) angles[k++] = a;
+  for (std::int32_t a = 20; a <= 340; a += 5) angles[k++] = a;
+  for (std::int32_t a = 344; a <= 358; a += 2) angles[k++] = a;
+  return angles;
+}
+
+constexpr auto Angles = MakeAngles();
+static_assert(Angles[8] == 16 && Angles[9] == 20 && Angles[73] == 340 && Angles[81] == 358);
+
+bool IsBlank(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 1 && code <= 32;
+}
+
+const std::string& Item(const std::vector<std::string>& items, std::size_t index) {
+  if (index >= items.size()) throw EListIndexError(index);
+  return items[index];
+}
+
+}  // namespace
+
+const std::array<std::int32_t, StationCount>& StationTable::Angles() { return lw::Angles; }
+
+std::string StationTable::FieldName(std::size_t station) {
+  return "Degree" + WholeToText(lw::Angles.at(station)) + "Edit";
+}
+
+std::string StationTable::Caption(std::size_t station) {
+  return WholeToText(lw::Angles.at(station)) + " Degrees";
+}
+
+std::optional<std::size_t> StationTable::FindKey(std::string_view key) {
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    if (WholeToText(lw::Angles[k]) == key) return k;
+  }
+  return std::nullopt;
+}
+
+Validation ValidateJob(const CamJob& job) {
+  const double radius = StoreDouble(ParseNumberOr(job.WheelDiameterText, 0) * 0.5L);
+  if (!(radius >= 2 && radius <= 3)) return {std::nullopt, std::string(WheelMessage)};
+  const double factor = StoreDouble(ParseNumberOr(job.ScaleDownFactorText, 0));
+  if (!(factor > 0)) return {std::nullopt, std::string(FactorMessage)};
+  for (const std::string& distance : job.DistanceTexts) {
+    if (distance.empty()) return {std::nullopt, std::string(MissingDistanceMessage)};
+  }
+  return {JobValues{radius, factor}, {}};
+}
+
+std::vector<std::string> BuildStationLines(const CamJob& job) {
+  std::vector<std::string> lines;
+  lines.reserve(StationLineCount);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    lines.push_back(WholeToText(lw::Angles[k]) + "," + job.DistanceTexts[k]);
+  }
+  lines.push_back("360," + job.DistanceTexts[0]);
+  return lines;
+}
+
+std::vector<std::string> SplitCommaList(std::string_view text) {
+  std::vector<std::string> items;
+  const std::size_t end = text.size();
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < end && IsBlank(text[i])) ++i;
+  };
+  skipBlanks();
+  while (i < end) {
+    std::string item;
+    if (text[i] == '"') {
+      ++i;
+      // An unclosed quote keeps everything up to the end of the text.
+      while (i < end) {
+        if (text[i] != '"') {
+          item += text[i++];
+        } else if (i + 1 < end && text[i + 1] == '"') {
+          item += '"';
+          i += 2;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      const std::size_t start = i;
+      while (i < end && text[i] != ',' && !IsBlank(text[i])) ++i;
+      item.assign(text.substr(start, i - start));
+    }
+    items.push_back(std::move(item));
+    skipBlanks();
+    if (i < end && text[i] == ',') {
+      if (i + 1 == end) items.emplace_back();
+      ++i;
+      skipBlanks();
+    }
+  }
+  return items;
+}
+
+StationReading ReadStationLine(std::string_view line) {
+  const std::vector<std::string> items = SplitCommaList(line);
+  StationReading reading;
+  reading.Angle = StoreDouble(ParseNumberOr(Item(items, 0), 0));
+  reading.Distance = StoreDouble(ParseNumberOr(Item(items, 1), 0));
+  return reading;
+}
+
+}  // namespace lw

@@ -1,0 +1,70 @@
+// The station table, one request's job texts, their validation and the closed station list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lw {
+
+inline constexpr std::size_t StationCount = 82;
+// Lines of the closed station list: every station, then station 0 again at 360 degrees.
+inline constexpr std::size_t StationLineCount = StationCount + 1;
+
+// The 82 fixed stations in ascending angle (degrees from TDC).
+struct StationTable {
+  static const std::array<std::int32_t, StationCount>& Angles();
+  // "Degree<angle>Edit", the name of the station's input field.
+  static std::string FieldName(std::size_t station);
+  // "<angle> Degrees", the caption of that field.
+  static std::string Caption(std::size_t station);
+  // The station whose angle's whole-number text is exactly `key`, if any ("20" yes; "020" no).
+  static std::optional<std::size_t> FindKey(std::string_view key);
+};
+
+// The texts of one request exactly as typed, nothing trimmed.
+struct CamJob {
+  std::string WheelDiameterText;
+  std::string ScaleDownFactorText;
+  std::array<std::string, StationCount> DistanceTexts;  // in station order
+};
+
+// What a valid job yields.
+struct JobValues {
+  double WheelRadius = 0;      // inches, 2 to 3 inclusive
+  double ScaleDownFactor = 0;  // greater than 0
+};
+
+inline constexpr std::string_view WheelMessage = "The wheel diameter must be between 4 and 6.";
+inline constexpr std::string_view FactorMessage = "The scale down factor must be greater than 0.";
+inline constexpr std::string_view MissingDistanceMessage = "One of the distances is missing.";
+
+// The outcome of ValidateJob: the values, or the message of the first failed check.
+struct Validation {
+  std::optional<JobValues> Values;
+  std::string Message;
+};
+
+// Checks wheel, factor, then the 82 distances for an exactly empty text; reports the first
+// failure only. Throws EOverflow when the wheel radius or the factor is beyond the double range.
+Validation ValidateJob(const CamJob& job);
+
+// The 83 "angle,distance" lines of a job; the last is "360," with station 0's text.
+std::vector<std::string> BuildStationLines(const CamJob& job);
+
+// The items of a comma list: commas and blanks (codes 1 to 32) separate, double quotes quote.
+std::vector<std::string> SplitCommaList(std::string_view text);
+
+// One station line read back: angle and distance, each parsed with fallback 0.
+struct StationReading {
+  double Angle = 0;
+  double Distance = 0;
+};
+// Throws EListIndexError(1) when the line has no distance item, EOverflow when a number is
+// beyond the double range.
+StationReading ReadStationLine(std::string_view line);
+
+}  // namespace lw

@@ -1,0 +1,95 @@
+#include "Sweep.h"
+
+#include <cmath>
+
+#include "NumberText.h"
+
+namespace lw {
+namespace {
+
+constexpr double FirstAngle = -180.0;
+constexpr double LastAngle = 180.0;
+constexpr double AngleStep = 1.5;
+constexpr std::size_t TurnedFrom = 2;  // records before the turned points: header, touching point
+
+// Radius and angle of every point, in the records a step's turned points take. Both are the same
+// for every step, and each turned point is then exactly what RotatePoint makes of its point.
+std::vector<ProfilePoint> PolarRecords(const CamProfile& profile) {
+  std::vector<ProfilePoint> records;
+  records.reserve(profile.Points.size() + TurnedFrom);
+  records.resize(TurnedFrom);
+  for (const ProfilePoint& p : profile.Points) {
+    records.push_back({std::sqrt(p.x * p.x + p.y * p.y), PointAngle(p.y, p.x)});
+  }
+  return records;
+}
+
+// Turns the polar records into `turned` (which may be the same vector) and fills its header and
+// touching point.
+void TurnStep(const std::vector<ProfilePoint>& polar, std::vector<ProfilePoint>& turned,
+              double wheelRadius, double rotation) {
+  const double reach = wheelRadius * wheelRadius;
+  double best = NoContact;
+  ProfilePoint touching{};
+  const std::size_t count = polar.size();
+  for (std::size_t i = TurnedFrom; i < count; ++i) {
+    const double r = polar[i].x;
+    const double a = polar[i].y + rotation;
+    double sine = 0;
+    double cosine = 0;
+    ::sincos(a, &sine, &cosine);
+    const ProfilePoint q{cosine * r, sine * r};
+    const double d = reach - q.x * q.x;
+    if (d >= 0) {
+      const double v = std::sqrt(d) + q.y;
+      if (v >= best) {
+        best = v;
+        touching = q;
+      }
+    }
+    turned[i] = q;
+  }
+  turned[0] = {best, wheelRadius};
+  turned[1] = touching;
+}
+
+}  // namespace
+
+ProfilePoint RotatePoint(ProfilePoint point, double rotation) {
+  const double r = std::sqrt(point.x * point.x + point.y * point.y);
+  const double a = PointAngle(point.y, point.x) + rotation;
+  return {std::cos(a) * r, std::sin(a) * r};
+}
+
+SweepStep ComputeSweepStep(const CamProfile& profile, double wheelRadius, double rotation) {
+  SweepStep step{PolarRecords(profile)};
+  TurnStep(step.Records, step.Records, wheelRadius, rotation);
+  return step;
+}
+
+SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
+                      const SweepProgress& progress) {
+  SweepTable table;
+  table.Entries.reserve(SweepStepCount);
+  // The polar records become the last step's records, turned in place, so that the sweep's peak
+  // is its 241 steps and nothing more.
+  std::vector<ProfilePoint> polar = PolarRecords(profile);
+  for (double angle = FirstAngle; angle <= LastAngle; angle += AngleStep) {
+    if (progress) progress(angle, TruncateToWhole(angle + 180));
+    const double rotation = angle * Pi * OneOver180 + profile.PhaseOffset;
+    SweepStep step;
+    if (angle + AngleStep > LastAngle) {
+      step.Records = std::move(polar);
+      TurnStep(step.Records, step.Records, wheelRadius, rotation);
+    } else {
+      step.Records.resize(polar.size());
+      TurnStep(polar, step.Records, wheelRadius, rotation);
+    }
+    const double h = step.ContactHeight();
+    if (h > table.MaxContactHeight) table.MaxContactHeight = h;
+    table.Entries.push_back({FormatFixed(h, KeyPlaces), std::move(step)});
+  }
+  return table;
+}
+
+}  // namespace lw

@@ -1,0 +1,53 @@
+#include "Listings.h"
+
+#include "Errors.h"
+#include "NumberText.h"
+
+namespace lw {
+namespace {
+
+constexpr double ZPerTurn = 0.2;
+constexpr double OneOver360 = 1.0 / 360.0;
+constexpr double LastRotation = 360;
+constexpr double RotationStep = 1.5;
+// Has one decimal, so it equals no Y text and the first line always opens a run.
+constexpr std::string_view NoPreviousY = "999999.9";
+
+}  // namespace
+
+void VectorSink::Delete(std::size_t index) {
+  if (index >= Lines.size()) throw EListIndexError(index);
+  Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& grinder,
+                   LineSink& spreadsheet) {
+  grinder.Clear();
+  spreadsheet.Clear();
+  std::string previousY(NoPreviousY);
+  bool inRun = false;
+  std::size_t lines = 0;
+  std::size_t k = 0;
+  for (double a = 0; a <= LastRotation; a += RotationStep, ++k) {
+    const double h = StoreDouble(ParseNumber(table.Entries.at(k).Key));
+    const std::string z = FormatFixed(a * ZPerTurn * OneOver360, ListingPlaces);
+    const std::string y = FormatFixed(h - maxContactHeight, ListingPlaces);
+    if (y == previousY) {
+      if (inRun) {
+        --lines;
+        grinder.Delete(lines);
+        spreadsheet.Delete(lines);
+      } else {
+        inRun = true;
+      }
+    } else {
+      inRun = false;
+      previousY = y;
+    }
+    grinder.Append("Z" + z + " Y" + y);
+    spreadsheet.Append("Z" + z + "\tY" + y);
+    ++lines;
+  }
+}
+
+}  // namespace lw
