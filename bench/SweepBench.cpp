@@ -1,0 +1,106 @@
+// Speed of the outline, the sweep and one whole job; the sweep beside its floor.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "Job.h"
+#include "Profile.h"
+#include "Stations.h"
+#include "Sweep.h"
+
+namespace {
+
+lw::CamJob UniformJob(const char* distance, const char* wheel) {
+  lw::CamJob job;
+  job.WheelDiameterText = wheel;
+  job.ScaleDownFactorText = "1";
+  job.DistanceTexts.fill(distance);
+  return job;
+}
+
+// Arg 0: the circle of radius 1 (1293 points); arg 1: a cam of 10 inches radius.
+lw::CamJob JobOf(std::int64_t which) {
+  return which == 0 ? UniformJob("1", "5") : UniformJob("10", "6");
+}
+
+lw::CamProfile ProfileOf(const lw::CamJob& job) {
+  return lw::BuildProfile(lw::BuildStationLines(job), 1);
+}
+
+void BM_BuildProfile(benchmark::State& state) {
+  const lw::CamJob job = JobOf(state.range(0));
+  const std::vector<std::string> lines = lw::BuildStationLines(job);
+  std::size_t points = 0;
+  for (auto _ : state) {
+    lw::CamProfile profile = lw::BuildProfile(lines, 1);
+    points = profile.Points.size();
+    benchmark::DoNotOptimize(profile);
+  }
+  state.counters["points"] = static_cast<double>(points);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
+}
+BENCHMARK(BM_BuildProfile)->Arg(0)->Arg(1);
+
+void BM_SweepWheel(benchmark::State& state) {
+  const lw::CamJob job = JobOf(state.range(0));
+  const lw::CamProfile profile = ProfileOf(job);
+  const double radius = lw::ValidateJob(job).Values->WheelRadius;
+  for (auto _ : state) {
+    lw::SweepTable table = lw::SweepWheel(profile, radius, nullptr);
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["points"] = static_cast<double>(profile.Points.size());
+  state.SetItemsProcessed(state.iterations() * lw::SweepStepCount *
+                          static_cast<std::int64_t>(profile.Points.size()));
+}
+BENCHMARK(BM_SweepWheel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The least a bit-exact sweep that keeps every turned outline can do: per point and step one
+// sincos, two products, the reach test with its square root, and the store of the turned point.
+void BM_SweepFloor(benchmark::State& state) {
+  const lw::CamJob job = JobOf(state.range(0));
+  const lw::CamProfile profile = ProfileOf(job);
+  const double reach = 3.0 * 3.0;
+  std::vector<double> radii;
+  std::vector<double> angles;
+  for (const lw::ProfilePoint& p : profile.Points) {
+    radii.push_back(std::sqrt(p.x * p.x + p.y * p.y));
+    angles.push_back(lw::PointAngle(p.y, p.x));
+  }
+  const std::size_t n = radii.size();
+  for (auto _ : state) {
+    std::vector<std::vector<lw::ProfilePoint>> steps(lw::SweepStepCount);
+    for (int k = 0; k < lw::SweepStepCount; ++k) {
+      const double rotation = (-180 + 1.5 * k) * lw::Pi * lw::OneOver180;
+      std::vector<lw::ProfilePoint>& turned = steps[static_cast<std::size_t>(k)];
+      turned.resize(n + 2);
+      double best = lw::NoContact;
+      for (std::size_t i = 0; i < n; ++i) {
+        double s = 0;
+        double c = 0;
+        ::sincos(angles[i] + rotation, &s, &c);
+        const lw::ProfilePoint q{c * radii[i], s * radii[i]};
+        const double d = reach - q.x * q.x;
+        if (d >= 0) best = std::max(best, std::sqrt(d) + q.y);
+        turned[i + 2] = q;
+      }
+      turned[0] = {best, 3};
+    }
+    benchmark::DoNotOptimize(steps);
+  }
+  state.SetItemsProcessed(state.iterations() * lw::SweepStepCount * static_cast<std::int64_t>(n));
+}
+BENCHMARK(BM_SweepFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_WholeJob(benchmark::State& state) {
+  const lw::CamJob job = JobOf(state.range(0));
+  for (auto _ : state) {
+    lw::JobOutcome outcome = lw::RunJob(job);
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK(BM_WholeJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "Listings.h"
+#include "NumberText.h"
+#include "Job.h"
+#include "TestJobs.h"
+
+namespace lw {
+namespace {
+
+// A sweep table of keys alone: the listings read nothing else of a step.
+SweepTable KeysTable(const std::vector<std::string>& keys) {
+  SweepTable table;
+  for (const std::string& key : keys) table.Entries.push_back({key, {}});
+  return table;
+}
+
+std::vector<std::string> Keys(std::initializer_list<std::pair<int, std::string>> runs) {
+  std::vector<std::string> keys;
+  for (const auto& [count, key] : runs) keys.insert(keys.end(), count, key);
+  return keys;
+}
+
+struct ListingCase {
+  std::string name;
+  std::vector<std::string> keys;
+  double h;
+  std::vector<std::string> grinder;
+};
+
+TEST(WriteListings, CompactsRunsOfEqualHeight) {
+  const ListingCase cases[] = {
+      {"all equal", Keys({{241, "1.50000000"}}), 1.5, {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
+      {"six lines",
+       Keys({{1, "2.00000000"}, {3, "1.99000000"}, {1, "1.98000000"}, {236, "2.00000000"}}), 2,
+       {"Z0.0000 Y0.0000", "Z0.0008 Y-0.0100", "Z0.0025 Y-0.0100", "Z0.0033 Y-0.0200",
+        "Z0.0042 Y0.0000", "Z0.2000 Y0.0000"}},
+      {"negative zero joins the run",
+       Keys({{1, "2.00000000"}, {1, "1.99996000"}, {1, "2.00000000"}, {238, "1.99000000"}}), 2,
+       {"Z0.0000 Y0.0000", "Z0.0017 Y0.0000", "Z0.0025 Y-0.0100", "Z0.2000 Y-0.0100"}},
+      {"run of exactly two",
+       Keys({{2, "1.00000000"}, {239, "0.50000000"}}), 1,
+       {"Z0.0000 Y0.0000", "Z0.0008 Y0.0000", "Z0.0017 Y-0.5000", "Z0.2000 Y-0.5000"}},
+      {"differences beyond the 4th decimal",
+       Keys({{1, "1.00001000"}, {1, "1.00002000"}, {239, "1.00003000"}}), 1.00003,
+       {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
+  };
+  for (const ListingCase& c : cases) {
+    VectorSink grinder;
+    VectorSink spreadsheet;
+    grinder.Append("left over");
+    WriteListings(KeysTable(c.keys), c.h, grinder, spreadsheet);
+    EXPECT_EQ(grinder.Lines, c.grinder) << c.name;
+    ASSERT_EQ(spreadsheet.Lines.size(), grinder.Lines.size()) << c.name;
+    for (std::size_t i = 0; i < grinder.Lines.size(); ++i) {
+      std::string tabbed = grinder.Lines[i];
+      tabbed[tabbed.find(' ')] = '\t';
+      EXPECT_EQ(spreadsheet.Lines[i], tabbed) << c.name << ", line " << i;
+    }
+  }
+}
+
+TEST(WriteListings, AlternatingHeightsKeepEveryLine) {
+  std::vector<std::string> keys;
+  for (int k = 0; k < SweepStepCount; ++k) keys.push_back(k % 2 ? "0.99000000" : "1.00000000");
+  VectorSink grinder;
+  VectorSink spreadsheet;
+  WriteListings(KeysTable(keys), 1, grinder, spreadsheet);
+  ASSERT_EQ(grinder.Lines.size(), 241u);
+  ASSERT_EQ(spreadsheet.Lines.size(), 241u);
+  const std::pair<int, std::string> zTexts[] = {
+      {0, "Z0.0000 Y0.0000"}, {1, "Z0.0008 Y-0.0100"}, {2, "Z0.0017 Y0.0000"},
+      {3, "Z0.0025 Y-0.0100"}, {4, "Z0.0033 Y0.0000"}, {5, "Z0.0042 Y-0.0100"},
+      {6, "Z0.0050 Y0.0000"}, {120, "Z0.1000 Y0.0000"}, {239, "Z0.1992 Y-0.0100"},
+      {240, "Z0.2000 Y0.0000"}};
+  for (const auto& [k, line] : zTexts) EXPECT_EQ(grinder.Lines[k], line) << "pass " << k;
+  EXPECT_EQ(spreadsheet.Lines[1], "Z0.0008\tY-0.0100");
+}
+
+TEST(WriteListings, FollowsTheDecimalSeparator) {
+  test::SeparatorScope comma(',');
+  VectorSink grinder;
+  VectorSink spreadsheet;
+  WriteListings(KeysTable(Keys({{1, "2,00000000"}, {240, "1,99000000"}})), 2, grinder,
+                spreadsheet);
+  EXPECT_EQ(grinder.Lines,
+            (std::vector<std::string>{"Z0,0000 Y0,0000", "Z0,0008 Y-0,0100", "Z0,2000 Y-0,0100"}));
+  EXPECT_EQ(spreadsheet.Lines[1], "Z0,0008\tY-0,0100");
+}
+
+TEST(WriteListings, KeyWrittenWithAnotherSeparatorStopsWithTheLinesSoFar) {
+  SweepTable table = KeysTable(Keys({{241, "1.50000000"}}));
+  test::SeparatorScope comma(',');
+  table.Entries[0].Key = "1,50000000";
+  VectorSink grinder;
+  VectorSink spreadsheet;
+  try {
+    WriteListings(table, 1.5, grinder, spreadsheet);
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& error) {
+    EXPECT_STREQ(error.what(), "'1.50000000' is not a valid floating point value");
+  }
+  EXPECT_EQ(grinder.Lines, std::vector<std::string>{"Z0,0000 Y0,0000"});
+  EXPECT_EQ(spreadsheet.Lines.size(), 1u);
+}
+
+TEST(RunJob, GivesListingsOrTheValidationMessage) {
+  const JobOutcome circle = RunJob(test::UniformJob("1"));
+  ASSERT_TRUE(circle.Listings);
+  EXPECT_EQ(circle.Listings->Grinder.front(), "Z0.0000 Y0.0000");
+  EXPECT_EQ(circle.Listings->Grinder.back().substr(0, 8), "Z0.2000 ");
+  EXPECT_EQ(RunJob(test::UniformJob("1")).Listings->Grinder, circle.Listings->Grinder);
+
+  const JobOutcome invalid = RunJob(test::UniformJob("1", "7"));
+  EXPECT_FALSE(invalid.Listings);
+  EXPECT_EQ(invalid.Message, WheelMessage);
+}
+
+}  // namespace
+}  // namespace lw

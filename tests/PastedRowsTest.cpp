@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "PastedRows.h"
+#include "TestJobs.h"
+
+namespace lw {
+namespace {
+
+struct RowCase {
+  std::string line;
+  std::optional<std::string> key;  // nothing: the row names nothing
+  std::string distance;
+};
+
+TEST(ReadPastedRow, NamesAStationByItsWholeAngle) {
+  const RowCase cases[] = {
+      {"30\t1.25", "30", "1.25"},
+      {"30.0\t1.25", "30", "1.25"},
+      {"030\t1.25", "30", "1.25"},
+      {" +30 \t1.25", "30", "1.25"},
+      {"3E1\t1.25", "30", "1.25"},
+      {"-0\t1.25", "0", "1.25"},
+      {"30\t1.25  ", "30", "1.25  "},
+      {"30\t1.25\t7", "30", "1.25\t7"},
+      {"30\t", "30", ""},
+      {"18\t1.25", "18", "1.25"},      // a whole angle, which then finds no station
+      {"360\t1.25", "360", "1.25"},
+      {"1e20\t1", "100000000000000000000", "1"},
+      {"2.5\t1.25", "2.5", "1.25"},    // a fractional angle keeps its own text
+      {"-2\t1.25", std::nullopt, ""},
+      {"abc\t1.25", std::nullopt, ""},
+      {"\t1.25", std::nullopt, ""},
+      {"30 1.25", std::nullopt, ""},
+      {"", std::nullopt, ""},
+  };
+  for (const RowCase& c : cases) {
+    const std::optional<PastedRow> row = ReadPastedRow(c.line);
+    ASSERT_EQ(row.has_value(), c.key.has_value()) << c.line;
+    if (!row) continue;
+    EXPECT_EQ(row->AngleKey, *c.key) << c.line;
+    EXPECT_EQ(row->DistanceText, c.distance) << c.line;
+  }
+}
+
+TEST(ReadPastedRow, KeepsAtMost999CharactersOfDistance) {
+  const std::string ascii(1200, '7');
+  EXPECT_EQ(ReadPastedRow("30\t" + ascii)->DistanceText, ascii.substr(0, 999));
+  std::string wide;
+  for (int i = 0; i < 1000; ++i) wide += "\xC3\xA9";  // 1000 two-byte characters
+  EXPECT_EQ(ReadPastedRow("30\t" + wide)->DistanceText, wide.substr(0, 999 * 2));
+  EXPECT_EQ(ReadPastedRow("30\t" + ascii.substr(0, 999))->DistanceText.size(), 999u);
+}
+
+TEST(ReadPastedRow, AngleBeyondTheDoubleRangeOverflows) {
+  EXPECT_THROW(ReadPastedRow("1e400\t1.25"), EOverflow);
+}
+
+TEST(ReadPastedRow, FollowsTheDecimalSeparator) {
+  test::SeparatorScope comma(',');
+  EXPECT_EQ(ReadPastedRow("30,0\t1")->AngleKey, "30");
+  EXPECT_FALSE(ReadPastedRow("30.0\t1"));
+}
+
+TEST(PastedLines, SplitsAsPasted) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n", {""}},
+      {"a\rb", {"a\rb"}},
+  };
+  for (const auto& [text, lines] : cases) {
+    const auto views = PastedLines(text);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), lines) << text;
+  }
+}
+
+}  // namespace
+}  // namespace lw

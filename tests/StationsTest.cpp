@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "NumberText.h"
+#include "Stations.h"
+#include "TestJobs.h"
+
+namespace lw {
+namespace {
+
+using test::StationOf;
+using test::UniformJob;
+
+TEST(StationTable, HasTheThreeRunsOfAngles) {
+  const auto& angles = StationTable::Angles();
+  ASSERT_EQ(angles.size(), 82u);
+  for (std::size_t k = 1; k < angles.size(); ++k) {
+    const int step = angles[k] - angles[k - 1];
+    const int expected = (angles[k] <= 16 || angles[k] >= 346) ? 2 : (k == 9 || k == 74) ? 4 : 5;
+    EXPECT_EQ(step, expected) << "station " << k;
+  }
+  for (std::int32_t a : angles) {
+    if (a != 0) {
+      EXPECT_TRUE(StationTable::FindKey(WholeToText(360 - a))) << "mirror of " << a;
+    }
+  }
+  EXPECT_EQ(StationTable::FieldName(0), "Degree0Edit");
+  EXPECT_EQ(StationTable::FieldName(StationOf(25)), "Degree25Edit");
+  EXPECT_EQ(StationTable::Caption(81), "358 Degrees");
+  EXPECT_EQ(StationTable::Caption(StationOf(125)), "125 Degrees");
+}
+
+TEST(StationTable, FindsOnlyExactKeys) {
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+      {"0", 0}, {"358", 81}, {"344", 74}, {"20", 9},
+      {"18", std::nullopt}, {"342", std::nullopt}, {"360", std::nullopt},
+      {"020", std::nullopt}, {"20.0", std::nullopt}, {"", std::nullopt}};
+  for (const auto& [key, station] : cases) EXPECT_EQ(StationTable::FindKey(key), station) << key;
+}
+
+struct ValidationCase {
+  std::string name;
+  std::string wheel;
+  std::string factor;
+  int emptyStation;  // -1: no distance is empty
+  std::string message;  // empty: the job is valid
+};
+
+TEST(ValidateJob, ReportsTheFirstFailedCheckOnly) {
+  const ValidationCase cases[] = {
+      {"smallest wheel", "4", "1", -1, ""},
+      {"largest wheel", "6", "1", -1, ""},
+      {"small factor", "5", "0.001", -1, ""},
+      {"wheel 3.99", "3.99", "1", -1, std::string(WheelMessage)},
+      {"wheel 6.01", "6.01", "1", -1, std::string(WheelMessage)},
+      {"wheel empty", "", "1", -1, std::string(WheelMessage)},
+      {"wheel abc", "abc", "1", -1, std::string(WheelMessage)},
+      {"wheel -5", "-5", "1", -1, std::string(WheelMessage)},
+      {"wheel with a tab", "\t5", "1", -1, std::string(WheelMessage)},
+      {"wheel 3e308 halves into range", "3e308", "1", -1, std::string(WheelMessage)},
+      {"factor 0", "5", "0", -1, std::string(FactorMessage)},
+      {"factor -1", "5", "-1", -1, std::string(FactorMessage)},
+      {"factor empty", "5", "", -1, std::string(FactorMessage)},
+      {"factor x", "5", "x", -1, std::string(FactorMessage)},
+      {"factor -0", "5", "-0", -1, std::string(FactorMessage)},
+      {"empty at 0", "5", "1", 0, std::string(MissingDistanceMessage)},
+      {"empty at 358", "5", "1", 81, std::string(MissingDistanceMessage)},
+      {"empty at 125", "5", "1", static_cast<int>(StationOf(125)),
+       std::string(MissingDistanceMessage)},
+      {"all three bad", "3", "0", 5, std::string(WheelMessage)},
+      {"factor and distance bad", "5", "0", 5, std::string(FactorMessage)},
+  };
+  for (const ValidationCase& c : cases) {
+    CamJob job = UniformJob("1", c.wheel, c.factor);
+    if (c.emptyStation >= 0) job.DistanceTexts[static_cast<std::size_t>(c.emptyStation)] = "";
+    const Validation result = ValidateJob(job);
+    EXPECT_EQ(result.Message, c.message) << c.name;
+    EXPECT_EQ(result.Values.has_value(), c.message.empty()) << c.name;
+  }
+}
+
+TEST(ValidateJob, YieldsRadiusAndFactor) {
+  const Validation result = ValidateJob(UniformJob(" ", "5.5", "0.25"));  // blanks are no gap
+  ASSERT_TRUE(result.Values);
+  EXPECT_EQ(result.Values->WheelRadius, 2.75);
+  EXPECT_EQ(result.Values->ScaleDownFactor, 0.25);
+}
+
+TEST(ValidateJob, OverflowComesBeforeAnyMessage) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1e400", "1"}, {"5", "1e400"}, {"-1e400", ""}, {"5", "1e309"}};
+  for (const auto& [wheel, factor] : cases) {
+    CamJob job = UniformJob("1", wheel, factor);
+    job.DistanceTexts[3] = "";
+    EXPECT_THROW(ValidateJob(job), EOverflow) << wheel << " / " << factor;
+  }
+}
+
+TEST(BuildStationLines, JoinsAngleAndTextUnchanged) {
+  CamJob job = UniformJob("1");
+  job.DistanceTexts[StationOf(25)] = "1.5";
+  job.DistanceTexts[0] = " \"0.75\" ,x";
+  const std::vector<std::string> lines = BuildStationLines(job);
+  ASSERT_EQ(lines.size(), 83u);
+  EXPECT_EQ(lines[0], "0, \"0.75\" ,x");
+  EXPECT_EQ(lines[StationOf(25)], "25,1.5");
+  EXPECT_EQ(lines[81], "358,1");
+  EXPECT_EQ(lines[82], "360, \"0.75\" ,x");
+}
+
+TEST(SplitCommaList, SeparatesByCommasAndBlanks) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"0,", {"0", ""}},
+      {"0,,5", {"0", "", "5"}},
+      {"0, 1.25 ", {"0", "1.25"}},
+      {"0,1 2", {"0", "1", "2"}},
+      {"0,\"1.25\"", {"0", "1.25"}},
+      {"0,\"a \"\"b\"\", c\"", {"0", "a \"b\", c"}},
+      {"0,\"unclosed", {"0", "unclosed"}},
+      {"0,\"\"", {"0", ""}},
+      {"\t 0 ,\x01 5\x1f", {"0", "5"}},
+      {"0,,", {"0", "", ""}},
+      {"", {}},
+      {"   ", {}},
+      {",", {"", ""}},
+  };
+  for (const auto& [text, items] : cases) EXPECT_EQ(SplitCommaList(text), items) << text;
+}
+
+TEST(ReadStationLine, ReadsTheDistanceItem) {
+  const std::pair<std::string, double> cases[] = {
+      {"1.25", 1.25}, {"  1.25  ", 1.25}, {"1 25", 1},   {"1,25", 1},
+      {",5", 0},      {"\"1.25\"", 1.25}, {"abc", 0},    {"1.25,junk", 1.25},
+  };
+  for (const auto& [distance, value] : cases) {
+    const StationReading reading = ReadStationLine("25," + distance);
+    EXPECT_EQ(reading.Angle, 25) << distance;
+    EXPECT_EQ(reading.Distance, value) << distance;
+  }
+  {
+    test::SeparatorScope comma(',');
+    EXPECT_EQ(ReadStationLine("25,1,25").Distance, 1);  // the comma separates items first
+  }
+}
+
+TEST(ReadStationLine, FailsWithoutADistanceItem) {
+  for (const std::string line : {"25,   ", "25", "25 \t"}) {
+    try {
+      ReadStationLine(line);
+      ADD_FAILURE() << "no failure for '" << line << "'";
+    } catch (const EListIndexError& error) {
+      EXPECT_STREQ(error.what(), "List index out of bounds (1)");
+    }
+  }
+  EXPECT_EQ(ReadStationLine("25,").Distance, 0);  // a final comma gives an empty item
+  EXPECT_THROW(ReadStationLine("25,1e400"), EOverflow);
+}
+
+}  // namespace
+}  // namespace lw
