@@ -1,0 +1,287 @@
+// The generate command end to end, and the results window with its diagram.
+#include <QClipboard>
+#include <QFile>
+#include <QTest>
+
+#include <malloc.h>
+
+#include "Diagram.h"
+#include "UiHarness.h"
+
+using uitest::AnswerModals;
+using uitest::Program;
+using uitest::SeenModal;
+
+namespace {
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
+const QString Data = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/tests/data/");
+
+int BlackPixels(const QImage& image) {
+  int black = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) black += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+  }
+  return black;
+}
+
+}  // namespace
+
+class GenerateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void invalidJobShowsItsMessageAndChangesNothing();
+  void requestShowsProgressCursorAndResults();
+  void listingsMatchTheCompanion();
+  void blankDistanceEndsWithTheListIndexFailure();
+  void outputFormatSwitchesAndReopensOnGrinder();
+  void typingDuringTheSweepLeavesTheRequestAlone();
+  void closeDuringTheSweepWaitsForTheRequest();
+  void diagramSetsOnePixelPerPoint();
+  void allZeroJobDrawsAWhiteImage();
+  void copiedListingEndsEveryLineWithCrLf();
+  void manyRequestsLeaveMemoryFlat();
+};
+
+void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
+  struct Case {
+    const char* wheel;
+    const char* factor;
+    int emptyAngle;  // -1: none
+    QString message;
+  };
+  const Case cases[] = {
+      {"3.9", "1", -1, "The wheel diameter must be between 4 and 6."},
+      {"5", "0", -1, "The scale down factor must be greater than 0."},
+      {"5", "1", 0, "One of the distances is missing."},
+      {"5", "1", 358, "One of the distances is missing."},
+      {"5", "1", 125, "One of the distances is missing."},
+      {"abc", "0", 20, "The wheel diameter must be between 4 and 6."},
+      {"5", "1", 1000, "The cam outline would have "},  // a refused outline: see below
+  };
+  Program p;
+  p.FillJob("5", "1", "1");
+  AnswerModals([&] { p.form1.ProcessButton->click(); });  // one good request first
+  const QStringList listings = p.GrinderLines();
+  const lw::CamProfile* profile = &*p.form1.CamProfile;
+  const auto points = profile->Points;
+  for (const Case& c : cases) {
+    p.FillJob(c.wheel, c.factor, "1");
+    if (c.emptyAngle == 1000) p.Field(90)->setText("1e6");
+    else if (c.emptyAngle >= 0) p.Field(c.emptyAngle)->setText(QString());
+    const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+    QCOMPARE(seen.size(), std::size_t{1});
+    QCOMPARE(seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
+    QVERIFY2(seen[0].text.startsWith(c.message), qPrintable(seen[0].text));
+    QCOMPARE(p.form1.ProgressBar->value(), 360);
+    QVERIFY(p.form1.CamProfile->Points == points);
+    QCOMPARE(p.GrinderLines(), listings);
+    QVERIFY(p.form1.SweepTable.Entries.empty());
+    QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+  }
+}
+
+void GenerateTest::requestShowsProgressCursorAndResults() {
+  Program p;
+  p.FillJob("5", "1", "1");
+  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  std::vector<int> positions;
+  std::vector<ui::ScreenCursor> cursors;
+  QObject::connect(p.form1.ProgressBar, &QProgressBar::valueChanged, [&](int value) {
+    positions.push_back(value);
+    cursors.push_back(ui::CurrentScreenCursor());
+    QVERIFY(!p.form1.ProcessButton->isEnabled());
+  });
+  ui::ScreenCursor cursorAtResults = ui::ScreenCursor::Busy;
+  std::size_t entriesAtResults = 0;
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
+    cursorAtResults = ui::CurrentScreenCursor();
+    entriesAtResults = p.form1.SweepTable.Entries.size();
+  });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(seen[0].results);
+  QCOMPARE(seen[0].title, QStringLiteral("Marvok Lobewright Results"));
+  QCOMPARE(positions.size(), std::size_t{241});
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    QCOMPARE(positions[k], static_cast<int>(1.5 * static_cast<double>(k)));
+    QCOMPARE(cursors[k], ui::ScreenCursor::Busy);
+  }
+  QCOMPARE(p.form1.ProgressBar->value(), 360);
+  QCOMPARE(cursorAtResults, ui::ScreenCursor::Default);
+  QCOMPARE(entriesAtResults, std::size_t{241});
+  QVERIFY(p.form1.SweepTable.Entries.empty());  // released when the results window closed
+  QVERIFY(p.form1.ProcessButton->isEnabled());
+  QCOMPARE(p.form1.DiagramStep, 120);
+}
+
+void GenerateTest::listingsMatchTheCompanion() {
+  Program p;
+  p.form1.CopyMemo->setPlainText(ReadText(Examples + "engine-lobe.txt"));
+  p.form1.LoadDistancesButton->click();
+  p.form1.WheelDiameterEdit->setText("5.5");
+  p.form1.ScaleDownFactorEdit->setText("1");
+  for (int request = 0; request < 2; ++request) {
+    AnswerModals([&] { p.form1.ProcessButton->click(); });
+    QCOMPARE(p.GrinderLines().join('\n') + '\n', ReadText(Data + "engine-lobe.grinder.expected"));
+    QCOMPARE(p.ExcelLines().join('\n') + '\n',
+             ReadText(Data + "engine-lobe.spreadsheet.expected"));
+  }
+}
+
+void GenerateTest::blankDistanceEndsWithTheListIndexFailure() {
+  Program p;
+  p.FillJob("5", "1", "1");
+  p.Field(90)->setText(" ");
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(!seen[0].results);
+  QCOMPARE(seen[0].icon, QMessageBox::Critical);
+  QCOMPARE(seen[0].title, QStringLiteral("ui_tests"));
+  QCOMPARE(seen[0].text, QStringLiteral("List index out of bounds (1)"));
+  QCOMPARE(p.form1.ProgressBar->value(), 0);
+  QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+  QVERIFY(p.form1.ProcessButton->isEnabled());
+  // The next request starts clean.
+  p.Field(90)->setText("1");
+  QVERIFY(AnswerModals([&] { p.form1.ProcessButton->click(); }).at(0).results);
+}
+
+void GenerateTest::outputFormatSwitchesAndReopensOnGrinder() {
+  Program p;
+  p.FillJob("5", "1", "1");
+  ui::TResultForm& r = p.resultForm;
+  AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
+    QVERIFY(r.GrinderOutputRadioButton->isChecked());
+    QVERIFY(r.GrinderOutputMemo->isVisible());
+    QVERIFY(!r.ExcelOutputMemo->isVisible());
+    r.ExcelOutputRadioButton->click();
+    QVERIFY(r.ExcelOutputMemo->isVisible());
+    QVERIFY(!r.GrinderOutputMemo->isVisible());
+    QVERIFY(r.GrinderOutputMemo->toPlainText().startsWith("Z0.0000 Y0.0000"));
+    QVERIFY(r.ExcelOutputMemo->toPlainText().startsWith("Z0.0000\tY0.0000"));
+    r.GrinderOutputRadioButton->click();
+    QVERIFY(r.GrinderOutputMemo->isVisible());
+    QVERIFY(!r.ExcelOutputMemo->isVisible());
+    r.ExcelOutputRadioButton->click();
+  });
+  QVERIFY(r.ExcelOutputRadioButton->isChecked());
+  bool reopenedOnGrinder = false;
+  AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
+    reopenedOnGrinder = r.GrinderOutputRadioButton->isChecked() &&
+                        r.GrinderOutputMemo->isVisible() && !r.ExcelOutputMemo->isVisible();
+  });
+  QVERIFY(reopenedOnGrinder);
+}
+
+void GenerateTest::typingDuringTheSweepLeavesTheRequestAlone() {
+  Program p;
+  p.FillJob("5", "1", "1");
+  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const QStringList circle = p.GrinderLines();
+  auto typing = QObject::connect(p.form1.ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+    if (v == 180) p.Field(90)->setText("1.1");
+  });
+  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QObject::disconnect(typing);
+  QCOMPARE(p.GrinderLines(), circle);
+  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QVERIFY(p.GrinderLines() != circle);  // the next request takes the new value
+}
+
+void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
+  Program p;
+  p.FillJob("5", "1", "1");
+  QObject::connect(p.form1.ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+    if (v == 90) {
+      p.form1.close();
+      QVERIFY(p.form1.isVisible());
+      QVERIFY(p.form1.CamProfile.has_value());  // not released under the running sweep
+    }
+  });
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QVERIFY(seen.empty());  // the request ends without its results window
+  QTRY_VERIFY(!p.form1.isVisible());
+  QVERIFY(!p.form1.CamProfile.has_value());
+  QVERIFY(p.form1.SweepTable.Entries.empty());
+  QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+}
+
+void GenerateTest::diagramSetsOnePixelPerPoint() {
+  Program p;
+  lw::SweepStep step;
+  step.Records = {{3.5, 2.5}, {0, 1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  p.form1.SweepTable.Entries.resize(241);
+  p.form1.SweepTable.Entries[120].Step = step;
+  p.form1.DiagramStep = 120;
+  p.resultForm.FormActivate();
+  const QImage& image = p.resultForm.Canvas();
+  QCOMPARE(image.size(), QSize(300, 300));
+  QCOMPARE(p.resultForm.XScale, 150 / 1.05);
+  QCOMPARE(p.resultForm.YScale, 150 / 1.05);
+  for (const QPoint pixel : {QPoint(293, 150), QPoint(150, 7), QPoint(7, 150), QPoint(150, 293)}) {
+    QCOMPARE(image.pixel(pixel), qRgb(0, 0, 0));
+  }
+  QCOMPARE(BlackPixels(image), 4);
+  p.resultForm.FormActivate();  // drawn anew, the same picture
+  QCOMPARE(BlackPixels(p.resultForm.Canvas()), 4);
+  p.form1.SweepTable = {};
+}
+
+void GenerateTest::allZeroJobDrawsAWhiteImage() {
+  Program p;
+  p.FillJob("5", "1", "0");
+  int black = -1;
+  QStringList lines;
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
+    black = BlackPixels(p.resultForm.Canvas());
+    lines = p.GrinderLines();
+  });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(p.resultForm.Canvas().size(), QSize(300, 300));
+  QCOMPARE(black, 0);
+  QCOMPARE(lines, QStringList({"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}));
+}
+
+void GenerateTest::copiedListingEndsEveryLineWithCrLf() {
+  Program p;
+  p.FillJob("5", "1", "0");
+  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  ui::TMemo* memo = p.resultForm.GrinderOutputMemo;
+  memo->selectAll();
+  memo->copy();
+  QCOMPARE(QApplication::clipboard()->text(),
+           QStringLiteral("Z0.0000 Y0.0000\r\nZ0.2000 Y0.0000\r\n"));
+}
+
+void GenerateTest::manyRequestsLeaveMemoryFlat() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("the leak checker of this build watches the memory instead");
+#endif
+  Program p;
+  p.FillJob("5", "1", "1");
+  auto requests = [&](int count) {
+    for (int i = 0; i < count; ++i) AnswerModals([&] { p.form1.ProcessButton->click(); });
+    return mallinfo2().uordblks;
+  };
+  requests(20);
+  const std::size_t atHundred = requests(80);
+  const std::size_t atTwoHundred = requests(100);
+  // One sweep of this job holds about 5 MB; a leak of one per request would show hundreds.
+  QVERIFY2(atTwoHundred < atHundred + 512 * 1024,
+           qPrintable(QStringLiteral("%1 -> %2 bytes").arg(atHundred).arg(atTwoHundred)));
+}
+
+#include "GenerateTest.moc"
+
+int RunGenerateTest(int argc, char** argv) {
+  GenerateTest test;
+  return QTest::qExec(&test, argc, argv);
+}

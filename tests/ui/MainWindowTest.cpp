@@ -1,0 +1,245 @@
+// The main window: layout, tab order, station index, pasted distances and the error display.
+#include <QClipboard>
+#include <QScrollBar>
+#include <QLocale>
+#include <QTest>
+
+#include "NumberText.h"
+#include "Platform.h"
+#include "UiHarness.h"
+
+using uitest::AnswerModals;
+using uitest::Program;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsStandWhereTheyBelong();
+  void stationFieldsFormOneColumnInTabOrder();
+  void stationIndexFindsExactKeysOnly();
+  void loadingPastedRowsFillsTheNamedFields();
+  void overflowingAngleStopsTheLoadAtItsRow();
+  void manyPastedRowsLoadTheSameTwice();
+  void errorDisplayAddsAPeriodAfterLettersAndDigits();
+  void errorInAHandlerIsShownAndTheWindowGoesOn();
+  void separatorFollowsTheLocale();
+};
+
+void MainWindowTest::controlsStandWhereTheyBelong() {
+  Program p;
+  ui::TForm1& f = p.form1;
+  QCOMPARE(f.windowTitle(), QStringLiteral("Marvok Lobewright"));
+  struct Case {
+    QWidget* widget;
+    QRect geometry;
+    QString text;
+  };
+  const Case cases[] = {
+      {f.ScrollBox, {4, 2, 383, 460}, {}},
+      {f.ProcessButton, {105, 472, 160, 25}, QStringLiteral("Generate Cam Grinder G-Code")},
+      {f.ProgressBar, {4, 504, 381, 16}, {}},
+      {f.WheelDiameterEdit, {164, 4, 80, 21}, {}},
+      {f.ScaleDownFactorEdit, {164, 28, 80, 21}, {}},
+      {f.DegreeInstructionLabel, {8, 60, 327, 13},
+       QStringLiteral("Distance from the cam's center (Inches) for each angle (start at TDC):")},
+      {f.Label1, {176, 92, 179, 13}, QStringLiteral("Copy tab delimited angle and distance")},
+      {f.CopyMemo, {188, 108, 150, 300}, {}},
+      {f.LoadDistancesButton, {213, 416, 100, 25}, QStringLiteral("Load Distances")},
+      {f.VersionLabel, {307, 2025, 49, 14}, QStringLiteral("v100705")},
+  };
+  for (const Case& c : cases) {
+    const QString name = c.widget->objectName();
+    QVERIFY2(c.widget->geometry() == c.geometry, qPrintable(name));
+    if (auto* label = qobject_cast<QLabel*>(c.widget)) QCOMPARE(label->text(), c.text);
+    if (auto* button = qobject_cast<QPushButton*>(c.widget)) QCOMPARE(button->text(), c.text);
+  }
+  QCOMPARE(f.WheelDiameterEdit->EditLabel()->text(),
+           QStringLiteral("Grinding Wheel Diameter (Inches)"));
+  QCOMPARE(f.ScaleDownFactorEdit->EditLabel()->text(), QStringLiteral("Scale Down Factor"));
+  const QRect label = f.WheelDiameterEdit->EditLabel()->geometry();
+  QCOMPARE(label.right() + 1 + 3, 164);
+  QCOMPARE(f.ProgressBar->minimum(), 0);
+  QCOMPARE(f.ProgressBar->maximum(), 360);
+  QCOMPARE(f.ProgressBar->value(), 0);
+  QVERIFY(f.VersionLabel->alignment() & Qt::AlignRight);
+  QVERIFY(f.ScrollBox->verticalScrollBar()->isVisible());
+  QVERIFY(!f.ScrollBox->horizontalScrollBar()->isVisible());
+}
+
+void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
+  Program p;
+  const std::pair<int, int> tops[] = {{0, 76},   {14, 244},  {16, 268},  {20, 292},
+                                      {340, 1828}, {344, 1852}, {358, 2020}};
+  for (const auto& [angle, top] : tops) {
+    ui::TLabeledEdit* field = p.Field(angle);
+    QCOMPARE(field->geometry(), QRect(80, top, 80, 21));
+    QCOMPARE(field->objectName(), QStringLiteral("Degree%1Edit").arg(angle));
+    QCOMPARE(field->EditLabel()->text(), QStringLiteral("%1 Degrees").arg(angle));
+    QVERIFY(p.form1.findChild<ui::TLabeledEdit*>(field->objectName()) == field);
+  }
+  // Tab from the wheel field through every stop, the text box included, back to the start.
+  std::vector<QWidget*> expected = {p.form1.WheelDiameterEdit, p.form1.ScaleDownFactorEdit};
+  for (ui::TLabeledEdit* edit : p.form1.StationEdits) expected.push_back(edit);
+  expected.insert(expected.end(),
+                  {p.form1.LoadDistancesButton, p.form1.CopyMemo, p.form1.ProcessButton});
+  p.form1.WheelDiameterEdit->setFocus();
+  for (std::size_t i = 1; i <= expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* want = expected[i % expected.size()];
+    QVERIFY2(QApplication::focusWidget() == want,
+             qPrintable(QStringLiteral("stop %1 should be %2, is %3")
+                            .arg(i)
+                            .arg(want->objectName(), QApplication::focusWidget()->objectName())));
+  }
+  // The Tab key moves on from the paste area; a pasted tab still lands in it.
+  p.form1.CopyMemo->insertPlainText(QStringLiteral("30\t1.5"));
+  QCOMPARE(p.form1.CopyMemo->toPlainText(), QStringLiteral("30\t1.5"));
+}
+
+void MainWindowTest::stationIndexFindsExactKeysOnly() {
+  Program p;
+  auto& index = *p.form1.StationIndex;
+  QCOMPARE(index.Count(), std::size_t{82});
+  QCOMPARE(index.Strings(0), QStringLiteral("0"));
+  QCOMPARE(index.Strings(1), QStringLiteral("10"));
+  QCOMPARE(index.Strings(2), QStringLiteral("100"));
+  for (std::size_t i = 1; i < index.Count(); ++i) {
+    QVERIFY(QString::compare(index.Strings(i - 1), index.Strings(i), Qt::CaseInsensitive) < 0);
+  }
+  const std::pair<QString, int> found[] = {{"0", 0}, {"358", 358}, {"344", 344}, {"125", 125}};
+  for (const auto& [key, angle] : found) {
+    const auto at = index.Find(key);
+    QVERIFY2(at.has_value(), qPrintable(key));
+    QVERIFY(index.Objects(*at) == p.Field(angle));
+  }
+  for (const QString key : {"18", "342", "360", "020", "20.0", "", " 20"}) {
+    QVERIFY2(!index.Find(key), qPrintable(key));
+  }
+  p.form1.FormActivate();  // a later activation changes nothing
+  QCOMPARE(index.Count(), std::size_t{82});
+  index.AddObject(QStringLiteral("20"), nullptr);  // an equal key is ignored
+  QVERIFY(index.Objects(*index.Find(QStringLiteral("20"))) == p.Field(20));
+}
+
+void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
+  struct Case {
+    const char* name;
+    QString pasted;
+    int angle;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"plain", "30\t1.25", 30, "1.25"},
+      {"30.0", "30.0\t1.25", 30, "1.25"},
+      {"030", "030\t1.25", 30, "1.25"},
+      {"signed, blanks", " +30 \t1.25", 30, "1.25"},
+      {"exponent", "3E1\t1.25", 30, "1.25"},
+      {"minus zero", "-0\t1.25", 0, "1.25"},
+      {"blanks kept", "30\t1.25  ", 30, "1.25  "},
+      {"further tab", "30\t1.25\t7", 30, "1.25\t7"},
+      {"nothing after the tab", "30\t", 30, ""},
+      {"later row wins", "30\t1.0\n30\t2.0", 30, "2.0"},
+      {"CR LF rows", "25\t1\r\n30\t2\r\n", 30, "2"},
+      {"not a station", "18\t1.25\n342\t1.25\n360\t1.25", 20, ""},
+      {"fractional", "2.5\t1.25", 2, ""},
+      {"negative", "-2\t1.25", 2, ""},
+      {"not a number", "abc\t1.25\n\t1.25\n30 1.25", 30, ""},
+      {"long distance", "30\t" + QString(1200, '7'), 30, QString(999, '7')},
+      {"huge whole angle", "1e20\t5", 0, ""},
+  };
+  Program p;
+  for (const Case& c : cases) {
+    p.form1.WheelDiameterEdit->setText(QStringLiteral("5"));
+    for (ui::TLabeledEdit* edit : p.form1.StationEdits) edit->setText(QStringLiteral("old"));
+    p.form1.CopyMemo->setPlainText(c.pasted);
+    QVERIFY(AnswerModals([&] { p.form1.LoadDistancesButton->click(); }).empty());
+    QVERIFY2(p.Field(c.angle)->text() == c.expected, c.name);
+    int filled = 0;
+    for (ui::TLabeledEdit* edit : p.form1.StationEdits) filled += edit->text().isEmpty() ? 0 : 1;
+    QVERIFY2(filled <= 2, c.name);  // every other field was emptied
+    QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
+    QCOMPARE(p.form1.CopyMemo->toPlainText(), QString(c.pasted).remove(QLatin1Char('\r')));
+  }
+}
+
+void MainWindowTest::overflowingAngleStopsTheLoadAtItsRow() {
+  Program p;
+  p.form1.CopyMemo->setPlainText(QStringLiteral("20\t1\n1e400\t1.25\n30\t2"));
+  const auto seen = AnswerModals([&] { p.form1.LoadDistancesButton->click(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].text, QStringLiteral("Floating point overflow."));
+  QCOMPARE(seen[0].icon, QMessageBox::Critical);
+  QCOMPARE(p.Field(20)->text(), QStringLiteral("1"));
+  QCOMPARE(p.Field(30)->text(), QString());
+  QVERIFY(p.form1.isVisible());
+}
+
+void MainWindowTest::manyPastedRowsLoadTheSameTwice() {
+  Program p;
+  QString pasted;
+  for (int i = 0; i < 100000; ++i) {
+    const int angle = lw::StationTable::Angles()[static_cast<std::size_t>(i % 82)];
+    pasted += QStringLiteral("%1\t%2.%3\n").arg(angle).arg(i % 7).arg(i, 20, 10, QLatin1Char('0'));
+  }
+  p.form1.CopyMemo->setPlainText(pasted);
+  for (int press = 0; press < 2; ++press) {
+    p.form1.LoadDistancesButton->click();
+    // The last 82 rows name each station once, the last of them row 99999.
+    for (int i = 100000 - 82; i < 100000; ++i) {
+      const int angle = lw::StationTable::Angles()[static_cast<std::size_t>(i % 82)];
+      QCOMPARE(p.Field(angle)->text(),
+               QStringLiteral("%1.%2").arg(i % 7).arg(i, 20, 10, QLatin1Char('0')));
+    }
+  }
+}
+
+void MainWindowTest::errorDisplayAddsAPeriodAfterLettersAndDigits() {
+  const std::pair<QString, QString> cases[] = {
+      {"Floating point overflow", "Floating point overflow."},
+      {"List index out of bounds (1)", "List index out of bounds (1)"},
+      {"ends in 7", "ends in 7."},
+      {"already.", "already."},
+      {"'x' is not a valid floating point value", "'x' is not a valid floating point value."},
+      {"", ""},
+      {"dash-", "dash-"},
+  };
+  for (const auto& [message, shown] : cases) QCOMPARE(ui::ErrorDisplayText(message), shown);
+  QCOMPARE(ui::TApplication::Title(), QStringLiteral("ui_tests"));
+}
+
+void MainWindowTest::errorInAHandlerIsShownAndTheWindowGoesOn() {
+  Program p;
+  // A wheel diameter beyond the double range overflows before any validation message.
+  p.FillJob(QStringLiteral("1e400"), QStringLiteral("1"), QStringLiteral("1"));
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].title, QStringLiteral("ui_tests"));
+  QCOMPARE(seen[0].text, QStringLiteral("Floating point overflow."));
+  QVERIFY(p.form1.ProcessButton->isEnabled());
+  p.form1.CopyMemo->setPlainText(QStringLiteral("30\t2"));
+  p.form1.LoadDistancesButton->click();
+  QCOMPARE(p.Field(30)->text(), QStringLiteral("2"));
+}
+
+void MainWindowTest::separatorFollowsTheLocale() {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(qApp, &change);
+  QCOMPARE(lw::DecimalSeparator(), ',');
+  Program p;
+  p.form1.CopyMemo->setPlainText(QStringLiteral("30,0\t1\n40.0\t1"));
+  p.form1.LoadDistancesButton->click();
+  QCOMPARE(p.Field(30)->text(), QStringLiteral("1"));
+  QCOMPARE(p.Field(40)->text(), QString());
+  QLocale::setDefault(QLocale::c());
+  QApplication::sendEvent(qApp, &change);
+  QCOMPARE(lw::DecimalSeparator(), '.');
+}
+
+#include "MainWindowTest.moc"
+
+int RunMainWindowTest(int argc, char** argv) {
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}

@@ -1,0 +1,73 @@
+// What the window tests share: the two windows of a running program, and a hand that answers
+// every modal window while an action runs.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Stations.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace uitest {
+
+// A modal window as it was seen when it opened.
+struct SeenModal {
+  QString title;
+  QString text;  // a message box's text; empty for the results window
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool results = false;
+};
+
+// The windows as the program creates them: the main window first, then the hidden results window.
+struct Program {
+  ui::TForm1 form1;
+  ui::TResultForm resultForm{form1};
+  Program() {
+    form1.AttachResultForm(resultForm);
+    form1.show();
+    form1.activateWindow();
+    QApplication::processEvents();
+    form1.FormActivate();
+  }
+  ui::TLabeledEdit* Field(int angle) { return form1.StationEdits[lw::StationTable::FindKey(std::to_string(angle)).value()]; }
+  void FillJob(const QString& wheel, const QString& factor, const QString& distance) {
+    form1.WheelDiameterEdit->setText(wheel);
+    form1.ScaleDownFactorEdit->setText(factor);
+    for (ui::TLabeledEdit* edit : form1.StationEdits) edit->setText(distance);
+  }
+  QStringList GrinderLines() const { return resultForm.GrinderOutputMemo->toPlainText().split('\n'); }
+  QStringList ExcelLines() const { return resultForm.ExcelOutputMemo->toPlainText().split('\n'); }
+};
+
+// Runs `action`; every modal window that opens meanwhile is recorded and closed (a message box
+// by its OK button). `onResults` looks at the results window before it is closed.
+inline std::vector<SeenModal> AnswerModals(const std::function<void()>& action,
+                                           const std::function<void(QWidget*)>& onResults = {}) {
+  std::vector<SeenModal> seen;
+  QTimer timer;
+  timer.setInterval(2);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      seen.push_back({box->windowTitle(), box->text(), box->icon(), false});
+      box->button(QMessageBox::Ok)->click();
+    } else {
+      seen.push_back({modal->windowTitle(), {}, QMessageBox::NoIcon, true});
+      if (onResults) onResults(modal);
+      modal->close();
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+  return seen;
+}
+
+}  // namespace uitest

@@ -1,0 +1,148 @@
+#include "Platform.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "Errors.h"
+#include "NumberText.h"
+
+namespace ui {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  FollowLocaleSeparator();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) FollowLocaleSeparator();
+  // The last line of defence: a handler that let an error through still does not end the program.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowException(error);
+  } catch (...) {
+    ShowException(std::runtime_error("Unknown error"));
+  }
+  return false;
+}
+
+QString TApplication::Title() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  QMessageBox box(QMessageBox::Critical, Title(), ErrorDisplayText(QString::fromUtf8(error.what())),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+void FollowLocaleSeparator() {
+  lw::SetDecimalSeparator(lw::SeparatorFromSetting(QLocale().decimalPoint().toStdString()));
+}
+
+QString ErrorDisplayText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void MessageBox(QWidget* parent, const QString& text, const QString& caption) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void SetScreenCursor(ScreenCursor cursor) {
+  if (cursor == ScreenCursor::Busy) {
+    if (QApplication::overrideCursor() == nullptr) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return;
+  }
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
+
+ScreenCursor CurrentScreenCursor() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor ? ScreenCursor::Busy
+                                                                : ScreenCursor::Default;
+}
+
+TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name, const QString& caption,
+                           QRect geometry)
+    : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+  constexpr int LabelSpacing = 3;
+  setObjectName(name);
+  setGeometry(geometry);
+  label_->setBuddy(this);
+  label_->adjustSize();
+  label_->move(geometry.left() - LabelSpacing - label_->width(),
+               geometry.top() + (geometry.height() - label_->height()) / 2);
+}
+
+TMemo::TMemo(QWidget* parent, const QString& name, QRect geometry) : QPlainTextEdit(parent) {
+  setObjectName(name);
+  setGeometry(geometry);
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+std::string TMemo::TextUtf8() const {
+  QString text = document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text.toStdString();
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  QString text = cursor.selectedText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  const bool whole =
+      cursor.selectionStart() == 0 && cursor.selectionEnd() == document()->characterCount() - 1;
+  if (whole && !text.isEmpty()) text += QStringLiteral("\r\n");
+  auto* data = new QMimeData;  // the caller takes ownership
+  data->setText(text);
+  return data;
+}
+
+std::size_t MemoLines::Count() const {
+  const QTextDocument* document = memo_.document();
+  return document->isEmpty() ? 0 : static_cast<std::size_t>(document->blockCount());
+}
+
+void MemoLines::Clear() { memo_.clear(); }
+
+void MemoLines::Append(const std::string& line) {
+  if (Count() == 0) {
+    memo_.setPlainText(QString::fromStdString(line));
+  } else {
+    memo_.appendPlainText(QString::fromStdString(line));
+  }
+}
+
+void MemoLines::Delete(std::size_t index) {
+  const std::size_t count = Count();
+  if (index >= count) throw lw::EListIndexError(index);
+  if (count == 1) {
+    memo_.clear();
+    return;
+  }
+  QTextDocument* document = memo_.document();
+  const QTextBlock block = document->findBlockByNumber(static_cast<int>(index));
+  QTextCursor cursor(document);
+  if (block.next().isValid()) {
+    // The line and the break after it.
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+  } else {
+    // The last line and the break before it.
+    cursor.setPosition(block.position() - 1);
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+  }
+  cursor.removeSelectedText();
+}
+
+}  // namespace ui

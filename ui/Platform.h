@@ -1,0 +1,143 @@
+// The small platform layer over Qt 6 Widgets: application, error display, message box, cursor,
+// labelled edit field, text box lines and the sorted string list.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Listings.h"
+
+namespace ui {
+
+// The application object: takes the decimal separator from the user's locale at start and again
+// whenever Qt announces a locale change, and shows any error that escapes an event handler.
+class TApplication : public QApplication {
+ public:
+  TApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // The caption of the error display: the program file's name without folder and extension.
+  static QString Title();
+  // Shows the error's message in a modal box with an error icon and one OK button.
+  static void ShowException(const std::exception& error);
+};
+
+// The decimal separator of the user's locale (or of the default locale a program set).
+void FollowLocaleSeparator();
+
+// The error display's text: the message with a period added when its last character comes
+// after the period in character order.
+QString ErrorDisplayText(const QString& message);
+
+// Runs an event handler so that no error leaves it: an error is shown by the error display and
+// the program goes on. Every handler of the windows runs through this.
+template <typename Handler>
+void RunGuarded(Handler&& handler) noexcept {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (const std::exception& error) {
+    TApplication::ShowException(error);
+  } catch (...) {
+    TApplication::ShowException(std::runtime_error("Unknown error"));
+  }
+}
+
+// A slot that runs `member` of `object` guarded, for pointer-to-member connects.
+template <typename Object>
+auto Guarded(Object* object, void (Object::*member)()) {
+  return [object, member] { RunGuarded([&] { (object->*member)(); }); };
+}
+
+// A modal box with the text, the caption and one OK button, no icon; returns when dismissed.
+void MessageBox(QWidget* parent, const QString& text, const QString& caption);
+
+// Dispatches every pending event; handlers may run inside.
+void ProcessMessages();
+
+enum class ScreenCursor { Default, Busy };
+// The cursor over all of the program's windows; takes effect at once.
+void SetScreenCursor(ScreenCursor cursor);
+ScreenCursor CurrentScreenCursor();
+
+// A single-line edit field with its label on its left: the label's right edge 3 pixels from the
+// field, centred on it vertically.
+class TLabeledEdit : public QLineEdit {
+ public:
+  TLabeledEdit(QWidget* parent, const QString& name, const QString& caption, QRect geometry);
+  QLabel* EditLabel() const { return label_; }
+
+ private:
+  QLabel* label_;
+};
+
+// A multi-line plain-text box: Tab moves on to the next control, and text copied out of it ends
+// every line with a carriage return and a line feed.
+class TMemo : public QPlainTextEdit {
+ public:
+  TMemo(QWidget* parent, const QString& name, QRect geometry);
+  // The lines of the box as typed or pasted; a final empty line after the last break not counted.
+  std::string TextUtf8() const;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+};
+
+// The lines of a text box, as the listings write them.
+class MemoLines final : public lw::LineSink {
+ public:
+  explicit MemoLines(QPlainTextEdit& memo) : memo_(memo) {}
+  void Clear() override;
+  void Append(const std::string& line) override;
+  void Delete(std::size_t index) override;
+  std::size_t Count() const;
+
+ private:
+  QPlainTextEdit& memo_;
+};
+
+// A list kept sorted by key under a case-insensitive comparison, one object per key; adding a
+// key that compares equal to one present changes nothing.
+template <typename Object>
+class SortedStringList {
+ public:
+  void AddObject(const QString& key, Object object) {
+    const std::size_t at = LowerBound(key);
+    if (at < entries_.size() && Compare(entries_[at].first, key) == 0) return;
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), {key, object});
+  }
+  // The position of the entry whose key compares equal, found by bisection.
+  std::optional<std::size_t> Find(const QString& key) const {
+    const std::size_t at = LowerBound(key);
+    if (at < entries_.size() && Compare(entries_[at].first, key) == 0) return at;
+    return std::nullopt;
+  }
+  std::size_t Count() const { return entries_.size(); }
+  const QString& Strings(std::size_t index) const { return entries_.at(index).first; }
+  Object Objects(std::size_t index) const { return entries_.at(index).second; }
+
+ private:
+  static int Compare(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
+  std::size_t LowerBound(const QString& key) const {
+    const auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), key,
+        [](const std::pair<QString, Object>& entry, const QString& k) {
+          return Compare(entry.first, k) < 0;
+        });
+    return static_cast<std::size_t>(it - entries_.begin());
+  }
+  std::vector<std::pair<QString, Object>> entries_;
+};
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+// The desktop program's start: the application, the main window, then the hidden results window.
+#pragma once
+
+namespace ui {
+
+// Runs the program until the main window closes; shows any error that escapes; returns 0 always.
+int RunProgram(int argc, char** argv);
+
+}  // namespace ui

@@ -1,0 +1,247 @@
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include "Errors.h"
+#include "Listings.h"
+#include "NumberText.h"
+#include "PastedRows.h"
+#include "Unit2.h"
+
+namespace ui {
+namespace {
+
+// The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
+constexpr QSize ClientSize{392, 523};
+constexpr int FontPixels = 11;
+constexpr QSize ScrollContent{360, 2025 + 14};
+constexpr int StationLeft = 80;
+constexpr int StationTop = 76;
+constexpr int StationPitch = 24;
+constexpr QSize FieldSize{80, 21};
+constexpr int ProgressMax = 360;
+
+}  // namespace
+
+// One generate request from the start of its sweep: the button stays disabled, and however the
+// request ends the cursor is restored, the sweep released and a deferred close carried out.
+class TForm1::Request {
+ public:
+  explicit Request(TForm1& form) : form_(form), focus_(QApplication::focusWidget()) {
+    form_.requestRunning_ = true;
+    form_.ProcessButton->setEnabled(false);
+  }
+  ~Request() {
+    SetScreenCursor(ScreenCursor::Default);
+    form_.SweepTable = {};
+    form_.ProcessButton->setEnabled(true);
+    if (focus_ == form_.ProcessButton) form_.ProcessButton->setFocus();
+    form_.requestRunning_ = false;
+    if (form_.closePending_) {
+      form_.closePending_ = false;
+      QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
+    }
+  }
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+
+ private:
+  TForm1& form_;
+  QPointer<QWidget> focus_;
+};
+
+TForm1::TForm1() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Marvok Lobewright"));
+  QFont windowFont = font();
+  windowFont.setPixelSize(FontPixels);
+  setFont(windowFont);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  resize(ClientSize);
+
+  ScrollBox = new QScrollArea(this);
+  ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+  ScrollBox->setGeometry(4, 2, 383, 460);
+  ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ScrollBox->setFocusPolicy(Qt::NoFocus);
+  auto* content = new QWidget;
+  content->resize(ScrollContent);
+
+  WheelDiameterEdit = new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
+                                       QStringLiteral("Grinding Wheel Diameter (Inches)"),
+                                       {164, 4, 80, 21});
+  ScaleDownFactorEdit = new TLabeledEdit(content, QStringLiteral("ScaleDownFactorEdit"),
+                                         QStringLiteral("Scale Down Factor"), {164, 28, 80, 21});
+  DegreeInstructionLabel = new QLabel(
+      QStringLiteral("Distance from the cam's center (Inches) for each angle (start at TDC):"),
+      content);
+  DegreeInstructionLabel->setObjectName(QStringLiteral("DegreeInstructionLabel"));
+  DegreeInstructionLabel->setGeometry(8, 60, 327, 13);
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    const QRect geometry{QPoint{StationLeft, StationTop + StationPitch * static_cast<int>(k)},
+                         FieldSize};
+    StationEdits[k] =
+        new TLabeledEdit(content, QString::fromStdString(lw::StationTable::FieldName(k)),
+                         QString::fromStdString(lw::StationTable::Caption(k)), geometry);
+  }
+  Label1 = new QLabel(QStringLiteral("Copy tab delimited angle and distance"), content);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(176, 92, 179, 13);
+  CopyMemo = new TMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
+  CopyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  LoadDistancesButton = new QPushButton(QStringLiteral("Load Distances"), content);
+  LoadDistancesButton->setObjectName(QStringLiteral("LoadDistancesButton"));
+  LoadDistancesButton->setGeometry(213, 416, 100, 25);
+  VersionLabel = new QLabel(QStringLiteral("v100705"), content);
+  VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+  VersionLabel->setGeometry(307, 2025, 49, 14);
+  VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont versionFont(QStringLiteral("Courier New"));
+  versionFont.setStyleHint(QFont::Monospace);
+  versionFont.setPixelSize(FontPixels);
+  VersionLabel->setFont(versionFont);
+  ScrollBox->setWidget(content);
+
+  ProcessButton = new QPushButton(QStringLiteral("Generate Cam Grinder G-Code"), this);
+  ProcessButton->setObjectName(QStringLiteral("ProcessButton"));
+  ProcessButton->setGeometry(105, 472, 160, 25);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setGeometry(4, 504, 381, 16);
+  ProgressBar->setRange(0, ProgressMax);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+
+  QWidget* previous = WheelDiameterEdit;
+  auto chain = [&previous](QWidget* next) {
+    QWidget::setTabOrder(previous, next);
+    previous = next;
+  };
+  chain(ScaleDownFactorEdit);
+  for (TLabeledEdit* edit : StationEdits) chain(edit);
+  chain(LoadDistancesButton);
+  chain(CopyMemo);
+  chain(ProcessButton);
+  chain(ProgressBar);
+
+  connect(LoadDistancesButton, &QPushButton::clicked, this,
+          Guarded(this, &TForm1::LoadDistancesButtonClick));
+  connect(ProcessButton, &QPushButton::clicked, this, Guarded(this, &TForm1::ProcessButtonClick));
+
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) RunGuarded([this] { FormActivate(); });
+  return QWidget::event(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The outline must not be released under a running sweep: the close waits for the request.
+  if (requestRunning_) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  RunGuarded([this] { FormClose(); });
+  event->accept();
+}
+
+void TForm1::FormActivate() {
+  if (ActivatedOnce) return;
+  ActivatedOnce = true;
+  StationIndex.emplace();
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    StationIndex->AddObject(QString::fromStdString(lw::WholeToText(lw::StationTable::Angles()[k])),
+                            StationEdits[k]);
+  }
+}
+
+void TForm1::FormClose() { CamProfile.reset(); }
+
+void TForm1::LoadDistancesButtonClick() {
+  FormActivate();  // the index exists from the first activation on; this only makes sure
+  for (std::size_t i = 0; i < StationIndex->Count(); ++i) StationIndex->Objects(i)->clear();
+  // Each field is set once, with the last row that names it; rows before a failing row still
+  // count.
+  std::vector<std::optional<std::string>> loaded(StationIndex->Count());
+  auto fill = [&] {
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+      if (loaded[i]) StationIndex->Objects(i)->setText(QString::fromStdString(*loaded[i]));
+    }
+  };
+  const std::string pasted = CopyMemo->TextUtf8();
+  try {
+    for (std::string_view line : lw::PastedLines(pasted)) {
+      const std::optional<lw::PastedRow> row = lw::ReadPastedRow(line);
+      if (!row) continue;
+      if (const auto at = StationIndex->Find(QString::fromStdString(row->AngleKey))) {
+        loaded[*at] = row->DistanceText;
+      }
+    }
+  } catch (...) {
+    fill();
+    throw;
+  }
+  fill();
+}
+
+lw::CamJob TForm1::CollectJob() const {
+  lw::CamJob job;
+  job.WheelDiameterText = WheelDiameterEdit->text().toStdString();
+  job.ScaleDownFactorText = ScaleDownFactorEdit->text().toStdString();
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    job.DistanceTexts[k] = StationEdits[k]->text().toStdString();
+  }
+  return job;
+}
+
+void TForm1::ProcessButtonClick() {
+  if (requestRunning_ || resultForm_ == nullptr) return;
+  const lw::CamJob job = CollectJob();
+  const lw::Validation validation = lw::ValidateJob(job);
+  if (!validation.Values) {
+    MessageBox(this, QString::fromStdString(validation.Message), QStringLiteral("Error"));
+    return;
+  }
+  try {
+    CamProfile = lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor);
+  } catch (const lw::EJobRefused& refusal) {
+    MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));
+    return;
+  }
+
+  const Request request(*this);
+  SetScreenCursor(ScreenCursor::Busy);
+  ProgressBar->setValue(0);
+  DiagramStep = lw::DiagramStepIndex;
+  SweepTable = {};
+  try {
+    SweepTable = lw::SweepWheel(*CamProfile, validation.Values->WheelRadius,
+                                [this](double /*angle*/, int position) {
+                                  ProgressBar->setValue(position);
+                                  ProcessMessages();
+                                  if (closePending_) throw RequestAbandoned{};
+                                });
+  } catch (const RequestAbandoned&) {
+    return;  // the window closes as soon as the request has cleaned up
+  }
+
+  TResultForm& results = *resultForm_;
+  MemoLines grinder(*results.GrinderOutputMemo);
+  MemoLines spreadsheet(*results.ExcelOutputMemo);
+  lw::WriteListings(SweepTable, SweepTable.MaxContactHeight, grinder, spreadsheet);
+  results.GrinderOutputRadioButton->setChecked(true);
+  results.GrinderOutputRadioButtonClick();
+  SetScreenCursor(ScreenCursor::Default);
+  results.exec();
+}
+
+}  // namespace ui

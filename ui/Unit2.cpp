@@ -1,0 +1,129 @@
+#include "Unit2.h"
+
+#include <QPixmap>
+
+#include "Diagram.h"
+#include "Errors.h"
+#include "Unit1.h"
+
+namespace ui {
+namespace {
+
+constexpr QSize ClientSize{542, 523};
+constexpr int FontPixels = 11;
+constexpr QRect MemoGeometry{4, 24, 200, 494};
+
+void Toggle(QRadioButton* button, TResultForm* form, void (TResultForm::*handler)()) {
+  // A selection that changes runs the handler, whether the user or the program made it.
+  QObject::connect(button, &QRadioButton::toggled, form, [form, handler](bool checked) {
+    if (checked) RunGuarded([&] { (form->*handler)(); });
+  });
+}
+
+}  // namespace
+
+TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
+  setObjectName(QStringLiteral("ResultForm"));
+  setWindowTitle(QStringLiteral("Marvok Lobewright Results"));
+  QFont windowFont = font();
+  windowFont.setPixelSize(FontPixels);
+  setFont(windowFont);
+  resize(ClientSize);
+
+  Label1 = new QLabel(QStringLiteral("G-code for the cam grinder:"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(8, 8, 129, 13);
+  Label2 = new QLabel(QStringLiteral("Cam diagram:"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(232, 116, 64, 13);
+  // Created first, so the grinder listing lies on top of it.
+  ExcelOutputMemo = new TMemo(this, QStringLiteral("ExcelOutputMemo"), MemoGeometry);
+  GrinderOutputMemo = new TMemo(this, QStringLiteral("GrinderOutputMemo"), MemoGeometry);
+  for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  BackButton = new QPushButton(QStringLiteral("Back"), this);
+  BackButton->setObjectName(QStringLiteral("BackButton"));
+  BackButton->setGeometry(428, 42, 75, 25);
+  BackButton->setAutoDefault(false);
+
+  CamShapeScrollBox = new QScrollArea(this);
+  CamShapeScrollBox->setObjectName(QStringLiteral("CamShapeScrollBox"));
+  CamShapeScrollBox->setGeometry(224, 132, 304, 304);
+  CamShapeScrollBox->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  CamShapeScrollBox->setFocusPolicy(Qt::NoFocus);
+  CamShapeScrollBox->setBackgroundRole(QPalette::Base);
+  CamShapeScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+  Image1 = new QLabel;
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setFixedSize(lw::DiagramSize, lw::DiagramSize);
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  CamShapeScrollBox->setWidget(Image1);
+
+  GroupBox1 = new QGroupBox(QStringLiteral(" Output Format "), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(224, 20, 113, 65);
+  GrinderOutputRadioButton = new QRadioButton(QStringLiteral("Grinder Output"), GroupBox1);
+  GrinderOutputRadioButton->setObjectName(QStringLiteral("GrinderOutputRadioButton"));
+  GrinderOutputRadioButton->setGeometry(12, 20, 93, 17);
+  GrinderOutputRadioButton->setChecked(true);
+  ExcelOutputRadioButton = new QRadioButton(QStringLiteral("Excel Output"), GroupBox1);
+  ExcelOutputRadioButton->setObjectName(QStringLiteral("ExcelOutputRadioButton"));
+  ExcelOutputRadioButton->setGeometry(12, 40, 93, 17);
+
+  QWidget::setTabOrder(GrinderOutputMemo, BackButton);
+  QWidget::setTabOrder(BackButton, CamShapeScrollBox);
+  QWidget::setTabOrder(CamShapeScrollBox, GrinderOutputRadioButton);
+  QWidget::setTabOrder(GrinderOutputRadioButton, ExcelOutputRadioButton);
+  QWidget::setTabOrder(ExcelOutputRadioButton, ExcelOutputMemo);
+
+  connect(BackButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::BackButtonClick));
+  Toggle(GrinderOutputRadioButton, this, &TResultForm::GrinderOutputRadioButtonClick);
+  Toggle(ExcelOutputRadioButton, this, &TResultForm::ExcelOutputRadioButtonClick);
+}
+
+bool TResultForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) RunGuarded([this] { FormActivate(); });
+  return QDialog::event(event);
+}
+
+void TResultForm::showEvent(QShowEvent* event) {
+  move(form1_.frameGeometry().center() - rect().center());
+  QDialog::showEvent(event);
+}
+
+void TResultForm::FormActivate() {
+  const auto& entries = form1_.SweepTable.Entries;
+  const auto step = static_cast<std::size_t>(form1_.DiagramStep);
+  if (form1_.DiagramStep < 0 || step >= entries.size()) throw lw::EListIndexError(step);
+  ShownStep = &entries[step].Step;
+  DrawCamDiagram();
+}
+
+void TResultForm::DrawCamDiagram() {
+  if (canvas_.isNull()) canvas_ = QImage(Image1->size(), QImage::Format_RGB32);
+  canvas_.fill(Qt::white);
+  if (ShownStep != nullptr) {
+    const lw::DiagramPlot plot = lw::PlotDiagram(*ShownStep, canvas_.width(), canvas_.height());
+    XScale = plot.XScale;
+    YScale = plot.YScale;
+    for (const lw::DiagramPixel& pixel : plot.Pixels) {
+      canvas_.setPixel(pixel.Column, pixel.Row, qRgb(0, 0, 0));
+    }
+  }
+  Image1->setPixmap(QPixmap::fromImage(canvas_));
+}
+
+void TResultForm::BackButtonClick() { close(); }
+
+void TResultForm::GrinderOutputRadioButtonClick() {
+  GrinderOutputMemo->setVisible(true);
+  ExcelOutputMemo->setVisible(false);
+}
+
+void TResultForm::ExcelOutputRadioButtonClick() {
+  ExcelOutputMemo->setVisible(true);
+  GrinderOutputMemo->setVisible(false);
+}
+
+}  // namespace ui

@@ -1,0 +1,59 @@
+// The results window: either listing at the user's choice, and the diagram of the cam.
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+
+#include "Platform.h"
+#include "Sweep.h"
+
+namespace ui {
+
+class TForm1;
+
+class TResultForm : public QDialog {
+ public:
+  // Reads the sweep and the step to draw from `form1` at each activation.
+  explicit TResultForm(const TForm1& form1);
+
+  TMemo* GrinderOutputMemo;
+  QPushButton* BackButton;
+  QLabel* Label1;
+  QScrollArea* CamShapeScrollBox;
+  QLabel* Image1;
+  QLabel* Label2;
+  QGroupBox* GroupBox1;
+  QRadioButton* GrinderOutputRadioButton;
+  QRadioButton* ExcelOutputRadioButton;
+  TMemo* ExcelOutputMemo;
+
+  const lw::SweepStep* ShownStep = nullptr;  // the step drawn; the main window's sweep owns it
+  double XScale = 0;
+  double YScale = 0;
+
+  // Event handlers; the window runs each of them guarded.
+  void FormActivate();
+  void BackButtonClick();
+  void GrinderOutputRadioButtonClick();
+  void ExcelOutputRadioButtonClick();
+  // Draws ShownStep: a white image with one black pixel per turned outline point.
+  void DrawCamDiagram();
+
+  // The diagram's bitmap, kept for the window's life once drawn.
+  const QImage& Canvas() const { return canvas_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  const TForm1& form1_;
+  QImage canvas_;
+};
+
+}  // namespace ui
