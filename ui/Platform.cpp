@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
@@ -71,6 +72,23 @@ ScreenCursor CurrentScreenCursor() {
                                                                 : ScreenCursor::Default;
 }
 
+QFont WindowFont() {
+  constexpr int FontPixels = 11;
+  QFont font = QApplication::font();
+  font.setPixelSize(FontPixels);
+  font.setStretch(QFont::Condensed);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  const int needed = label->sizeHint().width();
+  if (needed > geometry.width()) label->resize(needed, geometry.height());
+  return label;
+}
+
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name, const QString& caption,
                            QRect geometry)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
@@ -78,6 +96,15 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name, const QString& 
   setObjectName(name);
   setGeometry(geometry);
   label_->setBuddy(this);
+  // A caption wider than the room left of its field is set smaller, a pixel at a time, to fit.
+  constexpr int SmallestPixels = 9;
+  QFont labelFont = label_->font();
+  labelFont.setPixelSize(QFontInfo(labelFont).pixelSize());
+  while (label_->sizeHint().width() > geometry.left() - LabelSpacing &&
+         labelFont.pixelSize() > SmallestPixels) {
+    labelFont.setPixelSize(labelFont.pixelSize() - 1);
+    label_->setFont(labelFont);
+  }
   label_->adjustSize();
   label_->move(geometry.left() - LabelSpacing - label_->width(),
                geometry.top() + (geometry.height() - label_->height()) / 2);

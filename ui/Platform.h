@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,13 @@ enum class ScreenCursor { Default, Busy };
 // The cursor over all of the program's windows; takes effect at once.
 void SetScreenCursor(ScreenCursor cursor);
 ScreenCursor CurrentScreenCursor();
+
+// The windows' font: 11 pixels high and condensed, so that captions laid out for a narrow dialog
+// font fit their places.
+QFont WindowFont();
+
+// A static text at `geometry`, widened where its text needs more room than the layout gives.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry);
 
 // A single-line edit field with its label on its left: the label's right edge 3 pixels from the
 // field, centred on it vertically.

@@ -15,7 +15,7 @@ namespace {
 
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
-constexpr int FontPixels = 11;
+constexpr int VersionFontPixels = 11;
 constexpr QSize ScrollContent{360, 2025 + 14};
 constexpr int StationLeft = 80;
 constexpr int StationTop = 76;
@@ -55,9 +55,7 @@ class TForm1::Request {
 TForm1::TForm1() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Marvok Lobewright"));
-  QFont windowFont = font();
-  windowFont.setPixelSize(FontPixels);
-  setFont(windowFont);
+  setFont(WindowFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   resize(ClientSize);
@@ -68,7 +66,7 @@ TForm1::TForm1() {
   ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setFocusPolicy(Qt::NoFocus);
-  auto* content = new QWidget;
+  auto* content = new QWidget(this);  // a child from the start, so that it has the window's font
   content->resize(ScrollContent);
 
   WheelDiameterEdit = new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
@@ -76,11 +74,10 @@ TForm1::TForm1() {
                                        {164, 4, 80, 21});
   ScaleDownFactorEdit = new TLabeledEdit(content, QStringLiteral("ScaleDownFactorEdit"),
                                          QStringLiteral("Scale Down Factor"), {164, 28, 80, 21});
-  DegreeInstructionLabel = new QLabel(
+  DegreeInstructionLabel = MakeLabel(
+      content, QStringLiteral("DegreeInstructionLabel"),
       QStringLiteral("Distance from the cam's center (Inches) for each angle (start at TDC):"),
-      content);
-  DegreeInstructionLabel->setObjectName(QStringLiteral("DegreeInstructionLabel"));
-  DegreeInstructionLabel->setGeometry(8, 60, 327, 13);
+      {8, 60, 327, 13});
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     const QRect geometry{QPoint{StationLeft, StationTop + StationPitch * static_cast<int>(k)},
                          FieldSize};
@@ -88,22 +85,20 @@ TForm1::TForm1() {
         new TLabeledEdit(content, QString::fromStdString(lw::StationTable::FieldName(k)),
                          QString::fromStdString(lw::StationTable::Caption(k)), geometry);
   }
-  Label1 = new QLabel(QStringLiteral("Copy tab delimited angle and distance"), content);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(176, 92, 179, 13);
+  Label1 = MakeLabel(content, QStringLiteral("Label1"),
+                     QStringLiteral("Copy tab delimited angle and distance"), {176, 92, 179, 13});
   CopyMemo = new TMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
   CopyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LoadDistancesButton = new QPushButton(QStringLiteral("Load Distances"), content);
   LoadDistancesButton->setObjectName(QStringLiteral("LoadDistancesButton"));
   LoadDistancesButton->setGeometry(213, 416, 100, 25);
-  VersionLabel = new QLabel(QStringLiteral("v100705"), content);
-  VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-  VersionLabel->setGeometry(307, 2025, 49, 14);
+  VersionLabel = MakeLabel(content, QStringLiteral("VersionLabel"), QStringLiteral("v100705"),
+                           {307, 2025, 49, 14});
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont versionFont(QStringLiteral("Courier New"));
   versionFont.setStyleHint(QFont::Monospace);
-  versionFont.setPixelSize(FontPixels);
+  versionFont.setPixelSize(VersionFontPixels);
   VersionLabel->setFont(versionFont);
   ScrollBox->setWidget(content);
 

@@ -10,7 +10,6 @@ namespace ui {
 namespace {
 
 constexpr QSize ClientSize{542, 523};
-constexpr int FontPixels = 11;
 constexpr QRect MemoGeometry{4, 24, 200, 494};
 
 void Toggle(QRadioButton* button, TResultForm* form, void (TResultForm::*handler)()) {
@@ -25,17 +24,13 @@ void Toggle(QRadioButton* button, TResultForm* form, void (TResultForm::*handler
 TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   setObjectName(QStringLiteral("ResultForm"));
   setWindowTitle(QStringLiteral("Marvok Lobewright Results"));
-  QFont windowFont = font();
-  windowFont.setPixelSize(FontPixels);
-  setFont(windowFont);
+  setFont(WindowFont());
   resize(ClientSize);
 
-  Label1 = new QLabel(QStringLiteral("G-code for the cam grinder:"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(8, 8, 129, 13);
-  Label2 = new QLabel(QStringLiteral("Cam diagram:"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(232, 116, 64, 13);
+  Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("G-code for the cam grinder:"),
+                     {8, 8, 129, 13});
+  Label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Cam diagram:"),
+                     {232, 116, 64, 13});
   // Created first, so the grinder listing lies on top of it.
   ExcelOutputMemo = new TMemo(this, QStringLiteral("ExcelOutputMemo"), MemoGeometry);
   GrinderOutputMemo = new TMemo(this, QStringLiteral("GrinderOutputMemo"), MemoGeometry);

@@ -50,15 +50,26 @@ void MainWindowTest::controlsStandWhereTheyBelong() {
   };
   for (const Case& c : cases) {
     const QString name = c.widget->objectName();
-    QVERIFY2(c.widget->geometry() == c.geometry, qPrintable(name));
-    if (auto* label = qobject_cast<QLabel*>(c.widget)) QCOMPARE(label->text(), c.text);
+    if (auto* label = qobject_cast<QLabel*>(c.widget)) {
+      // A label may be widened to show its whole text in a wider font than the layout's.
+      QVERIFY2(label->pos() == c.geometry.topLeft(), qPrintable(name));
+      QVERIFY2(label->height() == c.geometry.height(), qPrintable(name));
+      QVERIFY2(label->width() >= c.geometry.width(), qPrintable(name));
+      QCOMPARE(label->text(), c.text);
+    } else {
+      QVERIFY2(c.widget->geometry() == c.geometry, qPrintable(name));
+    }
     if (auto* button = qobject_cast<QPushButton*>(c.widget)) QCOMPARE(button->text(), c.text);
   }
   QCOMPARE(f.WheelDiameterEdit->EditLabel()->text(),
            QStringLiteral("Grinding Wheel Diameter (Inches)"));
   QCOMPARE(f.ScaleDownFactorEdit->EditLabel()->text(), QStringLiteral("Scale Down Factor"));
-  const QRect label = f.WheelDiameterEdit->EditLabel()->geometry();
-  QCOMPARE(label.right() + 1 + 3, 164);
+  for (const ui::TLabeledEdit* edit : {f.WheelDiameterEdit, f.ScaleDownFactorEdit}) {
+    const QRect label = edit->EditLabel()->geometry();
+    QCOMPARE(label.right() + 1 + 3, edit->x());
+    QVERIFY(label.left() >= 0);
+    QCOMPARE(label.center().y(), edit->geometry().center().y());
+  }
   QCOMPARE(f.ProgressBar->minimum(), 0);
   QCOMPARE(f.ProgressBar->maximum(), 360);
   QCOMPARE(f.ProgressBar->value(), 0);
