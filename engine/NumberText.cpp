@@ -1,7 +1,6 @@
 #include "NumberText.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -130,7 +129,6 @@ std::optional<long double> ReadNumber(std::string_view text) {
   // Only digits and an exponent reach the C library, so its locale plays no part.
   digits += 'e';
   digits += std::to_string(scale);
-  errno = 0;
   long double value = std::strtold(digits.c_str(), nullptr);
   if (std::isinf(value)) return std::nullopt;
   return negative ? -value : value;

@@ -22,6 +22,7 @@ void VectorSink::Delete(std::size_t index) {
 
 void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& grinder,
                    LineSink& spreadsheet) {
+  if (table.Entries.size() < SweepStepCount) throw EListIndexError(table.Entries.size());
   grinder.Clear();
   spreadsheet.Clear();
   std::string previousY(NoPreviousY);
@@ -29,7 +30,7 @@ void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& g
   std::size_t lines = 0;
   std::size_t k = 0;
   for (double a = 0; a <= LastRotation; a += RotationStep, ++k) {
-    const double h = StoreDouble(ParseNumber(table.Entries.at(k).Key));
+    const double h = StoreDouble(ParseNumber(table.Entries[k].Key));
     const std::string z = FormatFixed(a * ZPerTurn * OneOver360, ListingPlaces);
     const std::string y = FormatFixed(h - maxContactHeight, ListingPlaces);
     if (y == previousY) {

@@ -28,8 +28,9 @@ class VectorSink final : public LineSink {
 
 // Clears both sinks and writes one line per sweep step (Z 0 to 0.2 per turn, Y the step's key
 // height less `maxContactHeight`), keeping only the first and last line of every run of equal Y
-// texts. Needs all 241 steps. Throws EConvertError when a key no longer reads back (the decimal
-// separator changed since the sweep); the sinks then hold the lines written so far.
+// texts. Throws EListIndexError when the table has fewer than 241 steps, and EConvertError when
+// a key no longer reads back (the decimal separator changed since the sweep); the sinks then hold
+// the lines written so far.
 void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& grinder,
                    LineSink& spreadsheet);
 

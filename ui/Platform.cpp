@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include <limits>
+
 #include <QCursor>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -95,6 +97,7 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name, const QString& 
   constexpr int LabelSpacing = 3;
   setObjectName(name);
   setGeometry(geometry);
+  setMaxLength(std::numeric_limits<int>::max());  // the fields accept any text, however long
   label_->setBuddy(this);
   // A caption wider than the room left of its field is set smaller, a pixel at a time, to fit.
   constexpr int SmallestPixels = 9;

@@ -1,0 +1,34 @@
+// Speed of "Load Distances" on a large paste, through the real main window (offscreen).
+#include <benchmark/benchmark.h>
+
+#include "Platform.h"
+#include "Stations.h"
+#include "Unit1.h"
+
+namespace {
+
+void BM_LoadDistances(benchmark::State& state) {
+  ui::TForm1 form;
+  form.FormActivate();
+  QString pasted;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    const auto station = static_cast<std::size_t>(i % static_cast<std::int64_t>(lw::StationCount));
+    pasted += QStringLiteral("%1\t%2\n").arg(lw::StationTable::Angles()[station]).arg(1.0 + i * 1e-6);
+  }
+  form.CopyMemo->setPlainText(pasted);
+  for (auto _ : state) form.LoadDistancesButtonClick();
+  state.counters["bytes"] = static_cast<double>(pasted.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadDistances)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ui::TApplication application(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
