@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ranges>
 
 #include "Errors.h"
 
@@ -34,12 +35,12 @@ std::string ZeroText(int places) {
 
 // Adds one unit in the last place of a digit string; returns true when it carried out of it.
 bool IncrementDigits(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
+  for (char& digit : std::ranges::reverse_view(digits)) {
+    if (digit != '9') {
+      ++digit;
       return false;
     }
-    *it = '0';
+    digit = '0';
   }
   digits.insert(digits.begin(), '1');
   return true;

@@ -8,7 +8,6 @@ namespace lw {
 namespace {
 
 constexpr double FirstAngle = -180.0;
-constexpr double LastAngle = 180.0;
 constexpr double AngleStep = 1.5;
 constexpr std::size_t TurnedFrom = 2;  // records before the turned points: header, touching point
 
@@ -71,24 +70,26 @@ SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
                       const SweepProgress& progress) {
   SweepTable table;
   table.Entries.reserve(SweepStepCount);
-  // The polar records become the last step's records, turned in place, so that the sweep's peak
-  // is its 241 steps and nothing more.
-  std::vector<ProfilePoint> polar = PolarRecords(profile);
-  for (double angle = FirstAngle; angle <= LastAngle; angle += AngleStep) {
+  // Step k turns `source` into `step`, which may hold the source itself.
+  auto addStep = [&](int k, const std::vector<ProfilePoint>& source, SweepStep& step) {
+    // -180 + 1.5k is exact, as the repeated addition of 1.5 from -180 would be.
+    const double angle = FirstAngle + AngleStep * k;
     if (progress) progress(angle, TruncateToWhole(angle + 180));
     const double rotation = angle * Pi * OneOver180 + profile.PhaseOffset;
-    SweepStep step;
-    if (angle + AngleStep > LastAngle) {
-      step.Records = std::move(polar);
-      TurnStep(step.Records, step.Records, wheelRadius, rotation);
-    } else {
-      step.Records.resize(polar.size());
-      TurnStep(polar, step.Records, wheelRadius, rotation);
-    }
+    TurnStep(source, step.Records, wheelRadius, rotation);
     const double h = step.ContactHeight();
     if (h > table.MaxContactHeight) table.MaxContactHeight = h;
     table.Entries.push_back({FormatFixed(h, KeyPlaces), std::move(step)});
+  };
+  std::vector<ProfilePoint> polar = PolarRecords(profile);
+  for (int k = 0; k + 1 < SweepStepCount; ++k) {
+    SweepStep step{std::vector<ProfilePoint>(polar.size())};
+    addStep(k, polar, step);
   }
+  // The polar records become the last step's records, turned in place, so that the sweep's peak
+  // is its 241 steps and nothing more.
+  SweepStep last{std::move(polar)};
+  addStep(SweepStepCount - 1, last.Records, last);
   return table;
 }
 

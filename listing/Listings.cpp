@@ -8,10 +8,18 @@ namespace {
 
 constexpr double ZPerTurn = 0.2;
 constexpr double OneOver360 = 1.0 / 360.0;
-constexpr double LastRotation = 360;
 constexpr double RotationStep = 1.5;
 // Has one decimal, so it equals no Y text and the first line always opens a run.
 constexpr std::string_view NoPreviousY = "999999.9";
+
+std::string ListingLine(const std::string& z, char separator, const std::string& y) {
+  std::string line = "Z";
+  line += z;
+  line += separator;
+  line += 'Y';
+  line += y;
+  return line;
+}
 
 }  // namespace
 
@@ -28,8 +36,9 @@ void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& g
   std::string previousY(NoPreviousY);
   bool inRun = false;
   std::size_t lines = 0;
-  std::size_t k = 0;
-  for (double a = 0; a <= LastRotation; a += RotationStep, ++k) {
+  for (std::size_t k = 0; k < SweepStepCount; ++k) {
+    // 1.5k is exact, as the repeated addition of 1.5 from 0 would be.
+    const double a = RotationStep * static_cast<double>(k);
     const double h = StoreDouble(ParseNumber(table.Entries[k].Key));
     const std::string z = FormatFixed(a * ZPerTurn * OneOver360, ListingPlaces);
     const std::string y = FormatFixed(h - maxContactHeight, ListingPlaces);
@@ -45,8 +54,8 @@ void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& g
       inRun = false;
       previousY = y;
     }
-    grinder.Append("Z" + z + " Y" + y);
-    spreadsheet.Append("Z" + z + "\tY" + y);
+    grinder.Append(ListingLine(z, ' ', y));
+    spreadsheet.Append(ListingLine(z, '\t', y));
     ++lines;
   }
 }
