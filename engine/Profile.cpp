@@ -53,9 +53,10 @@ void AddPoint(CamProfile& profile, ProfilePoint point) {
 }  // namespace
 
 std::string TooManyPointsMessage(double pointCount) {
-  const std::string count = pointCount < 1e15 ? WholeValueToText(pointCount)
-                                              : "more than " + WholeValueToText(1e15);
-  return "The cam outline would have " + count + " points; at most " +
+  constexpr double Countable = 1e15;
+  const std::string count = pointCount < Countable ? WholeValueToText(pointCount) + " points"
+                                                   : "too many points to count";
+  return "The cam outline would have " + count + "; at most " +
          WholeValueToText(static_cast<double>(MaxProfilePoints)) +
          " can be ground. Check the distances and the scale down factor.";
 }

@@ -31,8 +31,8 @@ struct CamProfile {
 // this keeps it under a gigabyte while a cam of 10 inches radius (about 12,600 points) passes.
 inline constexpr std::size_t MaxProfilePoints = 250000;
 
-// The message of a refused job, naming its point count (or "more than" the limit when it has
-// run beyond counting) and the limit.
+// The message of a refused job, naming its point count (or that it ran beyond counting, as an
+// outline whose coordinates overflow does) and the limit.
 std::string TooManyPointsMessage(double pointCount);
 
 // Angle of (x, y) from +x, counterclockwise, in radians; HalfPi on +y, -HalfPi for x = 0 and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Errors.h"
 #include "Profile.h"
@@ -111,7 +112,11 @@ TEST(BuildProfile, RefusesAnOutlineTooLargeToSweepBeforeBuildingIt) {
   EXPECT_EQ(TooManyPointsMessage(400000001),
             "The cam outline would have 400000001 points; at most 250000 can be ground. Check "
             "the distances and the scale down factor.");
-  EXPECT_EQ(TooManyPointsMessage(1e300).find("more than 1000000000000000 points"), 27u);
+  EXPECT_EQ(TooManyPointsMessage(1e300),
+            "The cam outline would have too many points to count; at most 250000 can be ground. "
+            "Check the distances and the scale down factor.");
+  EXPECT_EQ(TooManyPointsMessage(std::numeric_limits<double>::infinity()),
+            TooManyPointsMessage(1e300));
 }
 
 TEST(BuildProfile, AcceptsACamOfTenInches) {

@@ -5,6 +5,7 @@
 
 int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);
+int RunStressTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   ui::TApplication application(argc, argv);
   int failed = RunMainWindowTest(argc, argv);
   failed += RunGenerateTest(argc, argv);
+  failed += RunStressTest(argc, argv);
   return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,94 @@
+// Hostile jobs through the real windows: each ends in a result or a clear message, and the
+// program keeps working.
+#include <QTest>
+
+#include <functional>
+
+#include "UiHarness.h"
+
+using uitest::AnswerModals;
+using uitest::Program;
+
+class StressTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void hostileJobsEndInAResultOrAMessage();
+  void severalMegabytesOfPastedRows();
+};
+
+void StressTest::hostileJobsEndInAResultOrAMessage() {
+  struct Case {
+    const char* name;
+    std::function<void(Program&)> setup;
+    QString message;  // empty: the results window opens
+  };
+  const Case cases[] = {
+      {"field of 100,000 characters",
+       [](Program& p) { p.Field(90)->setText("0." + QString(99998, '5')); }, {}},
+      {"field of 100,000 digits beyond any range",
+       [](Program& p) { p.Field(90)->setText(QString(100000, '9')); }, {}},
+      {"distance 1e6", [](Program& p) { p.Field(90)->setText("1e6"); },
+       "The cam outline would have "},
+      {"distance 1e308", [](Program& p) { p.Field(90)->setText("1e308"); },
+       "The cam outline would have "},
+      {"factor 1e-300", [](Program& p) { p.form1.ScaleDownFactorEdit->setText("1e-300"); },
+       "The cam outline would have too many points to count"},
+      {"factor 1e-300 on distances of 1e-300",
+       [](Program& p) {
+         p.FillJob("5", "1e-300", "1e-300");
+         p.Field(90)->setText("2e-300");
+       },
+       {}},
+      {"factor 1e400", [](Program& p) { p.form1.ScaleDownFactorEdit->setText("1e400"); },
+       "Floating point overflow."},
+      {"distance 1e300, factor 1e-10",
+       [](Program& p) {
+         p.form1.ScaleDownFactorEdit->setText("1e-10");
+         p.Field(30)->setText("1e300");
+       },
+       "Floating point overflow."},
+  };
+  Program p;
+  for (const Case& c : cases) {
+    p.FillJob("5", "1", "1");
+    c.setup(p);
+    const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+    QVERIFY2(seen.size() == 1, c.name);
+    if (c.message.isEmpty()) {
+      QVERIFY2(seen[0].results, c.name);
+      QVERIFY2(p.GrinderLines().size() >= 2, c.name);
+    } else {
+      QVERIFY2(seen[0].text.startsWith(c.message), qPrintable(seen[0].text));
+    }
+    // And the program goes on: a sound job right after.
+    p.FillJob("5", "1", "1");
+    const auto next = AnswerModals([&] { p.form1.ProcessButton->click(); });
+    QVERIFY2(next.size() == 1 && next[0].results, c.name);
+    QVERIFY2(p.form1.ProcessButton->isEnabled(), c.name);
+  }
+}
+
+void StressTest::severalMegabytesOfPastedRows() {
+  Program p;
+  QString pasted;
+  for (int i = 0; i < 250000; ++i) {
+    const int angle = lw::StationTable::Angles()[static_cast<std::size_t>(i % 82)];
+    pasted += QStringLiteral("%1\t%2 junk after the number\n").arg(angle).arg(1.0 + (i % 82) * 1e-3);
+  }
+  QVERIFY(pasted.size() > 6'000'000);
+  p.form1.CopyMemo->setPlainText(pasted);
+  p.form1.LoadDistancesButton->click();
+  p.form1.WheelDiameterEdit->setText("5");
+  p.form1.ScaleDownFactorEdit->setText("1");
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(seen[0].results);
+}
+
+#include "StressTest.moc"
+
+int RunStressTest(int argc, char** argv) {
+  StressTest test;
+  return QTest::qExec(&test, argc, argv);
+}
