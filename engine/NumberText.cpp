@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <ranges>
 
 #include "Errors.h"
 
@@ -35,12 +34,12 @@ std::string ZeroText(int places) {
 
 // Adds one unit in the last place of a digit string; returns true when it carried out of it.
 bool IncrementDigits(std::string& digits) {
-  for (char& digit : std::ranges::reverse_view(digits)) {
-    if (digit != '9') {
-      ++digit;
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
       return false;
     }
-    digit = '0';
+    digits[i] = '0';
   }
   digits.insert(digits.begin(), '1');
   return true;

@@ -1,0 +1,57 @@
+// One whole job from the fuzzer's bytes: wheel, factor and 82 distance texts, one per line,
+// through validation, the outline (with its size limit), the sweep and the listings.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "Errors.h"
+#include "Listings.h"
+#include "Profile.h"
+#include "Stations.h"
+#include "Sweep.h"
+
+namespace {
+
+// A fuzzing budget, not a limit of the tool: larger outlines are built and refused or accepted
+// as usual, but only outlines this small are swept, so the fuzzer keeps its pace.
+constexpr std::size_t SweptPoints = 4000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  auto next = [&rest]() {
+    const std::size_t end = rest.find('\n');
+    const std::string_view text = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return std::string(text);
+  };
+  lw::CamJob job;
+  job.WheelDiameterText = next();
+  job.ScaleDownFactorText = next();
+  for (std::string& distance : job.DistanceTexts) distance = next();
+  try {
+    const lw::Validation validation = lw::ValidateJob(job);
+    if (!validation.Values) {
+      if (validation.Message.empty()) std::abort();
+      return 0;
+    }
+    const lw::CamProfile profile =
+        lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor);
+    if (profile.Points.size() > lw::MaxProfilePoints || profile.Points.size() < 165) std::abort();
+    if (profile.Points.size() > SweptPoints) return 0;
+    const lw::SweepTable table = lw::SweepWheel(profile, validation.Values->WheelRadius, nullptr);
+    if (table.Entries.size() != lw::SweepStepCount || table.MaxContactHeight < 0) std::abort();
+    lw::VectorSink grinder;
+    lw::VectorSink spreadsheet;
+    lw::WriteListings(table, table.MaxContactHeight, grinder, spreadsheet);
+    if (grinder.Lines.size() < 2 || grinder.Lines.size() > 241) std::abort();
+    if (grinder.Lines.size() != spreadsheet.Lines.size()) std::abort();
+    if (grinder.Lines.front().rfind("Z0.0000 Y", 0) != 0) std::abort();
+    if (grinder.Lines.back().rfind("Z0.2000 Y", 0) != 0) std::abort();
+  } catch (const lw::EngineError&) {
+    // Overflow, a blank distance, a refused outline: each a message for the user.
+  }
+  return 0;
+}
