@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           row->DistanceText) {
         std::abort();
       }
-      // A row that names a station has that station's angle before its tab.
+      // A row that names a station has that station's angle, held as a double, before its tab.
       if (const auto station = lw::StationTable::FindKey(row->AngleKey)) {
         const auto angle = lw::ReadNumber(line.substr(0, line.find('\t')));
-        if (!angle || *angle != lw::StationTable::Angles()[*station]) std::abort();
+        if (!angle || lw::StoreDouble(*angle) != lw::StationTable::Angles()[*station]) std::abort();
       }
     } catch (const lw::EOverflow&) {
       return 0;  // the load stops at this row

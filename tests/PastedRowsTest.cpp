@@ -21,6 +21,7 @@ TEST(ReadPastedRow, NamesAStationByItsWholeAngle) {
       {" +30 \t1.25", "30", "1.25"},
       {"3E1\t1.25", "30", "1.25"},
       {"-0\t1.25", "0", "1.25"},
+      {"1e-400\t1.25", "0", "1.25"},  // an angle too small for a double is held as 0
       {"30\t1.25  ", "30", "1.25  "},
       {"30\t1.25\t7", "30", "1.25\t7"},
       {"30\t", "30", ""},
