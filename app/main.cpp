@@ -1,4 +1,6 @@
 // Lobewright, the desktop program.
 #include "Program.h"
 
-int main(int argc, char** argv) { return ui::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  return ui::RunProgram(argc, argv);
+}

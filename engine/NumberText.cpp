@@ -23,7 +23,9 @@ constexpr long long SmallestDecimalExponent = -4952;
 constexpr int DecidingDigits = 18;
 constexpr int GeneralDigits = 15;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string ZeroText(int places) {
   std::string text = "0";
@@ -63,8 +65,12 @@ std::string GeneralForm(bool negative, const std::string& digits18, int exponent
 
 }  // namespace
 
-char DecimalSeparator() { return g_separator; }
-void SetDecimalSeparator(char separator) { g_separator = separator; }
+char DecimalSeparator() {
+  return g_separator;
+}
+void SetDecimalSeparator(char separator) {
+  g_separator = separator;
+}
 
 char SeparatorFromSetting(std::string_view setting) {
   return setting.size() == 1 ? setting[0] : DefaultSeparator;
@@ -160,9 +166,8 @@ std::string FormatFixed(double value, int places) {
 
   // "d.ddddddddddddddddde±x": the exact double correctly rounded to 18 significant digits.
   std::array<char, 64> buffer{};
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                     std::fabs(value), std::chars_format::scientific,
-                                     DecidingDigits - 1);
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                     std::chars_format::scientific, DecidingDigits - 1);
   const std::string_view scientific(buffer.data(), written.ptr - buffer.data());
   std::string digits18;
   digits18 += scientific[0];
@@ -199,7 +204,9 @@ std::string FormatFixed(double value, int places) {
   return text;
 }
 
-std::string WholeToText(std::int32_t n) { return std::to_string(n); }
+std::string WholeToText(std::int32_t n) {
+  return std::to_string(n);
+}
 
 std::string WholeValueToText(double whole) {
   // Room for the 309 digits of the largest double and a sign.

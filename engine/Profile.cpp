@@ -98,4 +98,3 @@ CamProfile BuildProfile(const std::vector<std::string>& stationLines, double sca
 }
 
 }  // namespace lw
-

@@ -31,7 +31,9 @@ const std::string& Item(const std::vector<std::string>& items, std::size_t index
 
 }  // namespace
 
-const std::array<std::int32_t, StationCount>& StationTable::Angles() { return lw::Angles; }
+const std::array<std::int32_t, StationCount>& StationTable::Angles() {
+  return lw::Angles;
+}
 
 std::string StationTable::FieldName(std::size_t station) {
   return "Degree" + WholeToText(lw::Angles.at(station)) + "Edit";

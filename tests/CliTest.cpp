@@ -31,8 +31,8 @@ std::string Quoted(const std::string& arg) {
 // Runs the companion in the C locale with the given arguments and standard input.
 Result RunCli(const std::vector<std::string>& args, const std::string& input = "") {
   // ctest runs the cases side by side: each keeps its own files.
-  const std::string dir = ::testing::TempDir() +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
+  const std::string dir =
+      ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
   const std::string in = dir + "cli-in.txt";
   const std::string out = dir + "cli-out.txt";
   const std::string err = dir + "cli-err.txt";
@@ -103,22 +103,46 @@ struct FailureCase {
 TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
   const std::string circle = ReadFile(Examples + "circle-radius-1.txt");
   const FailureCase cases[] = {
-      {"bad wheel", {"--wheel", "7", "--scale", "1"}, circle, 1,
+      {"bad wheel",
+       {"--wheel", "7", "--scale", "1"},
+       circle,
+       1,
        "Error: The wheel diameter must be between 4 and 6.\n"},
-      {"bad factor", {"--wheel", "5", "--scale", "0"}, circle, 1,
+      {"bad factor",
+       {"--wheel", "5", "--scale", "0"},
+       circle,
+       1,
        "Error: The scale down factor must be greater than 0.\n"},
-      {"missing station", {"--wheel", "5", "--scale", "1"}, "0\t1\n", 1,
+      {"missing station",
+       {"--wheel", "5", "--scale", "1"},
+       "0\t1\n",
+       1,
        "Error: One of the distances is missing.\n"},
-      {"factor overflow", {"--wheel", "5", "--scale", "1e400"}, circle, 2,
+      {"factor overflow",
+       {"--wheel", "5", "--scale", "1e400"},
+       circle,
+       2,
        "Error: Floating point overflow\n"},
-      {"blank distance", {"--wheel", "5", "--scale", "1"}, circle + "90\t \n", 2,
+      {"blank distance",
+       {"--wheel", "5", "--scale", "1"},
+       circle + "90\t \n",
+       2,
        "Error: List index out of bounds (1)\n"},
-      {"too large", {"--wheel", "5", "--scale", "1"}, circle + "90\t1e6\n", 2,
+      {"too large",
+       {"--wheel", "5", "--scale", "1"},
+       circle + "90\t1e6\n",
+       2,
        "Error: The cam outline would have "},
-      {"unreadable file", {"--wheel", "5", "--scale", "1", "/nonexistent/job.txt"}, "", 2,
+      {"unreadable file",
+       {"--wheel", "5", "--scale", "1", "/nonexistent/job.txt"},
+       "",
+       2,
        "Error: cannot read the job file '/nonexistent/job.txt'"},
       {"no wheel", {"--scale", "1"}, circle, 64, "lobewright-cli: --wheel and --scale"},
-      {"bad format", {"--wheel", "5", "--scale", "1", "--format", "csv"}, circle, 64,
+      {"bad format",
+       {"--wheel", "5", "--scale", "1", "--format", "csv"},
+       circle,
+       64,
        "lobewright-cli: --format takes"},
   };
   for (const FailureCase& c : cases) {

@@ -17,9 +17,9 @@ SweepStep StepOf(std::vector<ProfilePoint> turned) {
 
 TEST(RoundToDigits, RoundsHalfAwayFromZero) {
   const std::tuple<double, int, double> cases[] = {
-      {2.5, 0, 3},   {-2.5, 0, -3}, {2.49, 0, 2},           {-0.4, 0, 0},
-      {2.4999999999995, 0, 3},      {1.005, 2, 1.01},       {0, 0, 0},
-      {293.0, 0, 293}, {-1e300, 0, -1e300},
+      {2.5, 0, 3},  {-2.5, 0, -3},           {2.49, 0, 2},
+      {-0.4, 0, 0}, {2.4999999999995, 0, 3}, {1.005, 2, 1.01},
+      {0, 0, 0},    {293.0, 0, 293},         {-1e300, 0, -1e300},
   };
   for (const auto& [value, digits, result] : cases) {
     EXPECT_EQ(RoundToDigits(value, digits), result) << value << " at " << digits;

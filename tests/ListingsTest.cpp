@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Errors.h"
+#include "Job.h"
 #include "Listings.h"
 #include "NumberText.h"
-#include "Job.h"
 #include "TestJobs.h"
 
 namespace lw {
@@ -33,17 +33,21 @@ TEST(WriteListings, CompactsRunsOfEqualHeight) {
   const ListingCase cases[] = {
       {"all equal", Keys({{241, "1.50000000"}}), 1.5, {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
       {"six lines",
-       Keys({{1, "2.00000000"}, {3, "1.99000000"}, {1, "1.98000000"}, {236, "2.00000000"}}), 2,
+       Keys({{1, "2.00000000"}, {3, "1.99000000"}, {1, "1.98000000"}, {236, "2.00000000"}}),
+       2,
        {"Z0.0000 Y0.0000", "Z0.0008 Y-0.0100", "Z0.0025 Y-0.0100", "Z0.0033 Y-0.0200",
         "Z0.0042 Y0.0000", "Z0.2000 Y0.0000"}},
       {"negative zero joins the run",
-       Keys({{1, "2.00000000"}, {1, "1.99996000"}, {1, "2.00000000"}, {238, "1.99000000"}}), 2,
+       Keys({{1, "2.00000000"}, {1, "1.99996000"}, {1, "2.00000000"}, {238, "1.99000000"}}),
+       2,
        {"Z0.0000 Y0.0000", "Z0.0017 Y0.0000", "Z0.0025 Y-0.0100", "Z0.2000 Y-0.0100"}},
       {"run of exactly two",
-       Keys({{2, "1.00000000"}, {239, "0.50000000"}}), 1,
+       Keys({{2, "1.00000000"}, {239, "0.50000000"}}),
+       1,
        {"Z0.0000 Y0.0000", "Z0.0008 Y0.0000", "Z0.0017 Y-0.5000", "Z0.2000 Y-0.5000"}},
       {"differences beyond the 4th decimal",
-       Keys({{1, "1.00001000"}, {1, "1.00002000"}, {239, "1.00003000"}}), 1.00003,
+       Keys({{1, "1.00001000"}, {1, "1.00002000"}, {239, "1.00003000"}}),
+       1.00003,
        {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
   };
   for (const ListingCase& c : cases) {
@@ -70,9 +74,9 @@ TEST(WriteListings, AlternatingHeightsKeepEveryLine) {
   ASSERT_EQ(grinder.Lines.size(), 241u);
   ASSERT_EQ(spreadsheet.Lines.size(), 241u);
   const std::pair<int, std::string> zTexts[] = {
-      {0, "Z0.0000 Y0.0000"}, {1, "Z0.0008 Y-0.0100"}, {2, "Z0.0017 Y0.0000"},
-      {3, "Z0.0025 Y-0.0100"}, {4, "Z0.0033 Y0.0000"}, {5, "Z0.0042 Y-0.0100"},
-      {6, "Z0.0050 Y0.0000"}, {120, "Z0.1000 Y0.0000"}, {239, "Z0.1992 Y-0.0100"},
+      {0, "Z0.0000 Y0.0000"},  {1, "Z0.0008 Y-0.0100"},  {2, "Z0.0017 Y0.0000"},
+      {3, "Z0.0025 Y-0.0100"}, {4, "Z0.0033 Y0.0000"},   {5, "Z0.0042 Y-0.0100"},
+      {6, "Z0.0050 Y0.0000"},  {120, "Z0.1000 Y0.0000"}, {239, "Z0.1992 Y-0.0100"},
       {240, "Z0.2000 Y0.0000"}};
   for (const auto& [k, line] : zTexts) EXPECT_EQ(grinder.Lines[k], line) << "pass " << k;
   EXPECT_EQ(spreadsheet.Lines[1], "Z0.0008\tY-0.0100");
@@ -82,8 +86,7 @@ TEST(WriteListings, FollowsTheDecimalSeparator) {
   test::SeparatorScope comma(',');
   VectorSink grinder;
   VectorSink spreadsheet;
-  WriteListings(KeysTable(Keys({{1, "2,00000000"}, {240, "1,99000000"}})), 2, grinder,
-                spreadsheet);
+  WriteListings(KeysTable(Keys({{1, "2,00000000"}, {240, "1,99000000"}})), 2, grinder, spreadsheet);
   EXPECT_EQ(grinder.Lines,
             (std::vector<std::string>{"Z0,0000 Y0,0000", "Z0,0008 Y-0,0100", "Z0,2000 Y-0,0100"}));
   EXPECT_EQ(spreadsheet.Lines[1], "Z0,0008\tY-0,0100");

@@ -19,17 +19,43 @@ struct ParseCase {
 
 TEST(ParseNumber, FollowsTheGrammar) {
   const ParseCase cases[] = {
-      {"4.5", 4.5L},      {"  4.5  ", 4.5L},  {"+4.5", 4.5L},         {"-.5", -0.5L},
-      {"4.", 4.0L},       {".", 0.0L},        {"-.", -0.0L},          {"2e3", 2000.0L},
-      {"2E+3", 2000.0L},  {"2000e0", 2000.0L}, {"2e", 2.0L},          {"2.5e-1", 0.25L},
-      {"1e500", 1e500L},  {"1e4932", 1e4932L}, {"1e0000000000", 1.0L}, {"0.1", 0.1L},
-      {"007", 7.0L},      {"1e5000", std::nullopt}, {"2e4932", std::nullopt},
-      {"1e4999", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt},
-      {"+", std::nullopt}, {"-", std::nullopt}, {"4,5", std::nullopt},
-      {"1,000.5", std::nullopt}, {"\t4.5", std::nullopt}, {"4.5\t", std::nullopt},
-      {"4.5mm", std::nullopt}, {"1.2.3", std::nullopt}, {"INF", std::nullopt},
-      {"NAN", std::nullopt}, {"+-1", std::nullopt}, {"1 000", std::nullopt},
-      {"0x10", std::nullopt}, {"e5", std::nullopt}, {"1e+-5", std::nullopt},
+      {"4.5", 4.5L},
+      {"  4.5  ", 4.5L},
+      {"+4.5", 4.5L},
+      {"-.5", -0.5L},
+      {"4.", 4.0L},
+      {".", 0.0L},
+      {"-.", -0.0L},
+      {"2e3", 2000.0L},
+      {"2E+3", 2000.0L},
+      {"2000e0", 2000.0L},
+      {"2e", 2.0L},
+      {"2.5e-1", 0.25L},
+      {"1e500", 1e500L},
+      {"1e4932", 1e4932L},
+      {"1e0000000000", 1.0L},
+      {"0.1", 0.1L},
+      {"007", 7.0L},
+      {"1e5000", std::nullopt},
+      {"2e4932", std::nullopt},
+      {"1e4999", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"4,5", std::nullopt},
+      {"1,000.5", std::nullopt},
+      {"\t4.5", std::nullopt},
+      {"4.5\t", std::nullopt},
+      {"4.5mm", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"INF", std::nullopt},
+      {"NAN", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1 000", std::nullopt},
+      {"0x10", std::nullopt},
+      {"e5", std::nullopt},
+      {"1e+-5", std::nullopt},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE("text '" + c.text + "'");
@@ -80,12 +106,15 @@ TEST(ParseNumber, SurvivesHostileTexts) {
   const std::string tinyFraction = "0." + std::string(1000000, '0') + "1";
   const std::string longFraction = "1." + std::string(100000, '9');
   const std::string exponentDigits = "1e" + std::string(5000, '0') + "5";
-  const std::string withNul("4\0" "5", 3);
+  const std::string withNul(
+      "4\0"
+      "5",
+      3);
   const ParseCase cases[] = {
-      {manyDigits, std::nullopt},          // 7.7e199999 is beyond the 80-bit range
-      {tinyFraction, 0.0L},                // far below the smallest subnormal
-      {longFraction, 2.0L},                // rounds up to 2 in extended precision
-      {exponentDigits, 100000.0L},         // leading zeros keep the exponent below its stop
+      {manyDigits, std::nullopt},   // 7.7e199999 is beyond the 80-bit range
+      {tinyFraction, 0.0L},         // far below the smallest subnormal
+      {longFraction, 2.0L},         // rounds up to 2 in extended precision
+      {exponentDigits, 100000.0L},  // leading zeros keep the exponent below its stop
       {"1e" + std::string(5000, '9'), std::nullopt},
       {withNul, std::nullopt},
       {"4\xC3\xA9", std::nullopt},
@@ -164,8 +193,8 @@ TEST(FormatFixed, EveryTextReadsBackToTheSameText) {
       const std::string text = FormatFixed(value, places);
       const double back = StoreDouble(ParseNumber(text));
       ASSERT_EQ(FormatFixed(back, places), text) << "value " << value;
-      ASSERT_LE(std::fabs(back - value), std::pow(10.0, -places) * 0.5 * (1 + 1e-9) +
-                                             std::fabs(value) * 1e-15)
+      ASSERT_LE(std::fabs(back - value),
+                std::pow(10.0, -places) * 0.5 * (1 + 1e-9) + std::fabs(value) * 1e-15)
           << text;
     }
   }
@@ -192,9 +221,14 @@ TEST(WholeNumbers, WriteAndTruncate) {
       {0, "0"}, {358, "358"}, {-5, "-5"}, {-2147483647 - 1, "-2147483648"}};
   for (const auto& [n, text] : texts) EXPECT_EQ(WholeToText(n), text);
 
-  const std::pair<double, std::int32_t> truncations[] = {
-      {359.9, 359}, {-0.9, 0}, {2.7, 2}, {-2.7, -2}, {0.999, 0}, {-0.5, 0},
-      {2147483647.9, 2147483647}, {-2147483648.9, -2147483647 - 1}};
+  const std::pair<double, std::int32_t> truncations[] = {{359.9, 359},
+                                                         {-0.9, 0},
+                                                         {2.7, 2},
+                                                         {-2.7, -2},
+                                                         {0.999, 0},
+                                                         {-0.5, 0},
+                                                         {2147483647.9, 2147483647},
+                                                         {-2147483648.9, -2147483647 - 1}};
   for (const auto& [x, n] : truncations) EXPECT_EQ(TruncateToWhole(x), n) << x;
   for (double x : {2147483648.0, -2147483649.0, 1e300, std::nan("")}) {
     EXPECT_THROW(TruncateToWhole(x), EOverflow) << x;

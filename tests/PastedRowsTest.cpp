@@ -25,10 +25,10 @@ TEST(ReadPastedRow, NamesAStationByItsWholeAngle) {
       {"30\t1.25  ", "30", "1.25  "},
       {"30\t1.25\t7", "30", "1.25\t7"},
       {"30\t", "30", ""},
-      {"18\t1.25", "18", "1.25"},      // a whole angle, which then finds no station
+      {"18\t1.25", "18", "1.25"},  // a whole angle, which then finds no station
       {"360\t1.25", "360", "1.25"},
       {"1e20\t1", "100000000000000000000", "1"},
-      {"2.5\t1.25", "2.5", "1.25"},    // a fractional angle keeps its own text
+      {"2.5\t1.25", "2.5", "1.25"},  // a fractional angle keeps its own text
       {"-2\t1.25", std::nullopt, ""},
       {"abc\t1.25", std::nullopt, ""},
       {"\t1.25", std::nullopt, ""},

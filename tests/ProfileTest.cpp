@@ -43,9 +43,9 @@ TEST(BuildProfile, CountsPointsFromTheUnscaledOutline) {
     EXPECT_EQ(profile.Points.size(), c.points) << c.name;
     EXPECT_NEAR(profile.MaxRadius, c.maxRadius, Rounding) << c.name;
     EXPECT_NEAR(profile.PhaseOffset, c.phaseOffset, Rounding) << c.name;
-    EXPECT_EQ(CountProfilePoints(BuildStationLines(c.job),
-                                 ValidateJob(c.job).Values->ScaleDownFactor),
-              static_cast<double>(c.points))
+    EXPECT_EQ(
+        CountProfilePoints(BuildStationLines(c.job), ValidateJob(c.job).Values->ScaleDownFactor),
+        static_cast<double>(c.points))
         << c.name;
   }
 }
@@ -75,9 +75,14 @@ TEST(BuildProfile, TiesForTheLargestRadiusKeepTheFirstPoint) {
 
 TEST(PointAngle, HasItsOwnCases) {
   const std::tuple<double, double, double> cases[] = {
-      {1, 0, HalfPi},          {0, 0, 0 - HalfPi},     {-1, 0, 0 - HalfPi},
-      {0, -1, Pi},             {-1, -1, std::atan(1.0) - Pi}, {1, 1, std::atan(1.0)},
-      {1, -1, Pi + std::atan(-1.0)}, {-0.0, 1, 0.0},
+      {1, 0, HalfPi},
+      {0, 0, 0 - HalfPi},
+      {-1, 0, 0 - HalfPi},
+      {0, -1, Pi},
+      {-1, -1, std::atan(1.0) - Pi},
+      {1, 1, std::atan(1.0)},
+      {1, -1, Pi + std::atan(-1.0)},
+      {-0.0, 1, 0.0},
   };
   for (const auto& [y, x, angle] : cases) {
     EXPECT_EQ(PointAngle(y, x), angle) << "y " << y << ", x " << x;

@@ -31,10 +31,16 @@ TEST(StationTable, HasTheThreeRunsOfAngles) {
 }
 
 TEST(StationTable, FindsOnlyExactKeys) {
-  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
-      {"0", 0}, {"358", 81}, {"344", 74}, {"20", 9},
-      {"18", std::nullopt}, {"342", std::nullopt}, {"360", std::nullopt},
-      {"020", std::nullopt}, {"20.0", std::nullopt}, {"", std::nullopt}};
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {{"0", 0},
+                                                                      {"358", 81},
+                                                                      {"344", 74},
+                                                                      {"20", 9},
+                                                                      {"18", std::nullopt},
+                                                                      {"342", std::nullopt},
+                                                                      {"360", std::nullopt},
+                                                                      {"020", std::nullopt},
+                                                                      {"20.0", std::nullopt},
+                                                                      {"", std::nullopt}};
   for (const auto& [key, station] : cases) EXPECT_EQ(StationTable::FindKey(key), station) << key;
 }
 
@@ -42,7 +48,7 @@ struct ValidationCase {
   std::string name;
   std::string wheel;
   std::string factor;
-  int emptyStation;  // -1: no distance is empty
+  int emptyStation;     // -1: no distance is empty
   std::string message;  // empty: the job is valid
 };
 
@@ -129,8 +135,8 @@ TEST(SplitCommaList, SeparatesByCommasAndBlanks) {
 
 TEST(ReadStationLine, ReadsTheDistanceItem) {
   const std::pair<std::string, double> cases[] = {
-      {"1.25", 1.25}, {"  1.25  ", 1.25}, {"1 25", 1},   {"1,25", 1},
-      {",5", 0},      {"\"1.25\"", 1.25}, {"abc", 0},    {"1.25,junk", 1.25},
+      {"1.25", 1.25}, {"  1.25  ", 1.25}, {"1 25", 1}, {"1,25", 1},
+      {",5", 0},      {"\"1.25\"", 1.25}, {"abc", 0},  {"1.25,junk", 1.25},
   };
   for (const auto& [distance, value] : cases) {
     const StationReading reading = ReadStationLine("25," + distance);

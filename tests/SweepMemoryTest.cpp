@@ -33,12 +33,24 @@ void Release(void* pointer) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void operator delete(void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  Release(pointer);
+}
 
 namespace lw {
 namespace {

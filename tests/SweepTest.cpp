@@ -98,7 +98,8 @@ TEST(SweepWheel, UnreachableOutlineRecordsNoContact) {
   // within the wheel's reach of the y axis.
   const double a = 0.5 * Pi * OneOver180;
   CamProfile profile;
-  profile.Points = {{1e6 * std::cos(a), 1e6 * std::sin(a)}, {-1e6 * std::cos(a), -1e6 * std::sin(a)}};
+  profile.Points = {{1e6 * std::cos(a), 1e6 * std::sin(a)},
+                    {-1e6 * std::cos(a), -1e6 * std::sin(a)}};
   const SweepTable table = SweepWheel(profile, 3, nullptr);
   ASSERT_EQ(table.Entries.size(), 241u);
   for (const SweepEntry& entry : table.Entries) {

@@ -1,5 +1,6 @@
 // Draws the README's pictures: the main window with the example job loaded, and its results.
-// Usage: lobewright_screenshots EXAMPLE_JOB WHEEL FACTOR OUT_DIR (on any Qt platform, offscreen too).
+// Usage: lobewright_screenshots EXAMPLE_JOB WHEEL FACTOR OUT_DIR (on any Qt platform, offscreen
+// too).
 #include <QDir>
 #include <QFile>
 #include <QTimer>

@@ -58,7 +58,9 @@ void MessageBox(QWidget* parent, const QString& text, const QString& caption) {
   box.exec();
 }
 
-void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void SetScreenCursor(ScreenCursor cursor) {
   if (cursor == ScreenCursor::Busy) {
@@ -143,7 +145,9 @@ std::size_t MemoLines::Count() const {
   return document->isEmpty() ? 0 : static_cast<std::size_t>(document->blockCount());
 }
 
-void MemoLines::Clear() { memo_.clear(); }
+void MemoLines::Clear() {
+  memo_.clear();
+}
 
 void MemoLines::Append(const std::string& line) {
   if (Count() == 0) {

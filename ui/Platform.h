@@ -138,11 +138,10 @@ class SortedStringList {
     return QString::compare(a, b, Qt::CaseInsensitive);
   }
   std::size_t LowerBound(const QString& key) const {
-    const auto it = std::lower_bound(
-        entries_.begin(), entries_.end(), key,
-        [](const std::pair<QString, Object>& entry, const QString& k) {
-          return Compare(entry.first, k) < 0;
-        });
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                     [](const std::pair<QString, Object>& entry, const QString& k) {
+                                       return Compare(entry.first, k) < 0;
+                                     });
     return static_cast<std::size_t>(it - entries_.begin());
   }
   std::vector<std::pair<QString, Object>> entries_;

@@ -69,9 +69,9 @@ TForm1::TForm1() {
   auto* content = new QWidget(this);  // a child from the start, so that it has the window's font
   content->resize(ScrollContent);
 
-  WheelDiameterEdit = new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
-                                       QStringLiteral("Grinding Wheel Diameter (Inches)"),
-                                       {164, 4, 80, 21});
+  WheelDiameterEdit =
+      new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
+                       QStringLiteral("Grinding Wheel Diameter (Inches)"), {164, 4, 80, 21});
   ScaleDownFactorEdit = new TLabeledEdit(content, QStringLiteral("ScaleDownFactorEdit"),
                                          QStringLiteral("Scale Down Factor"), {164, 28, 80, 21});
   DegreeInstructionLabel = MakeLabel(
@@ -159,7 +159,9 @@ void TForm1::FormActivate() {
   }
 }
 
-void TForm1::FormClose() { CamProfile.reset(); }
+void TForm1::FormClose() {
+  CamProfile.reset();
+}
 
 void TForm1::LoadDistancesButtonClick() {
   FormActivate();  // the index exists from the first activation on; this only makes sure

@@ -29,8 +29,8 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
 
   Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("G-code for the cam grinder:"),
                      {8, 8, 129, 13});
-  Label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Cam diagram:"),
-                     {232, 116, 64, 13});
+  Label2 =
+      MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Cam diagram:"), {232, 116, 64, 13});
   // Created first, so the grinder listing lies on top of it.
   ExcelOutputMemo = new TMemo(this, QStringLiteral("ExcelOutputMemo"), MemoGeometry);
   GrinderOutputMemo = new TMemo(this, QStringLiteral("GrinderOutputMemo"), MemoGeometry);
@@ -109,7 +109,9 @@ void TResultForm::DrawCamDiagram() {
   Image1->setPixmap(QPixmap::fromImage(canvas_));
 }
 
-void TResultForm::BackButtonClick() { close(); }
+void TResultForm::BackButtonClick() {
+  close();
+}
 
 void TResultForm::GrinderOutputRadioButtonClick() {
   GrinderOutputMemo->setVisible(true);

@@ -74,8 +74,10 @@ void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
   const auto points = profile->Points;
   for (const Case& c : cases) {
     p.FillJob(c.wheel, c.factor, "1");
-    if (c.emptyAngle == 1000) p.Field(90)->setText("1e6");
-    else if (c.emptyAngle >= 0) p.Field(c.emptyAngle)->setText(QString());
+    if (c.emptyAngle == 1000)
+      p.Field(90)->setText("1e6");
+    else if (c.emptyAngle >= 0)
+      p.Field(c.emptyAngle)->setText(QString());
     const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
     QCOMPARE(seen.size(), std::size_t{1});
     QCOMPARE(seen[0].title, QStringLiteral("Error"));
@@ -102,10 +104,11 @@ void GenerateTest::requestShowsProgressCursorAndResults() {
   });
   ui::ScreenCursor cursorAtResults = ui::ScreenCursor::Busy;
   std::size_t entriesAtResults = 0;
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
-    cursorAtResults = ui::CurrentScreenCursor();
-    entriesAtResults = p.form1.SweepTable.Entries.size();
-  });
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
+                                 [&](QWidget*) {
+                                   cursorAtResults = ui::CurrentScreenCursor();
+                                   entriesAtResults = p.form1.SweepTable.Entries.size();
+                                 });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].results);
   QCOMPARE(seen[0].title, QStringLiteral("Marvok Lobewright Results"));
@@ -131,8 +134,7 @@ void GenerateTest::listingsMatchTheCompanion() {
   for (int request = 0; request < 2; ++request) {
     AnswerModals([&] { p.form1.ProcessButton->click(); });
     QCOMPARE(p.GrinderLines().join('\n') + '\n', ReadText(Data + "engine-lobe.grinder.expected"));
-    QCOMPARE(p.ExcelLines().join('\n') + '\n',
-             ReadText(Data + "engine-lobe.spreadsheet.expected"));
+    QCOMPARE(p.ExcelLines().join('\n') + '\n', ReadText(Data + "engine-lobe.spreadsheet.expected"));
   }
 }
 
@@ -158,26 +160,29 @@ void GenerateTest::outputFormatSwitchesAndReopensOnGrinder() {
   Program p;
   p.FillJob("5", "1", "1");
   ui::TResultForm& r = p.resultForm;
-  AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
-    QVERIFY(r.GrinderOutputRadioButton->isChecked());
-    QVERIFY(r.GrinderOutputMemo->isVisible());
-    QVERIFY(!r.ExcelOutputMemo->isVisible());
-    r.ExcelOutputRadioButton->click();
-    QVERIFY(r.ExcelOutputMemo->isVisible());
-    QVERIFY(!r.GrinderOutputMemo->isVisible());
-    QVERIFY(r.GrinderOutputMemo->toPlainText().startsWith("Z0.0000 Y0.0000"));
-    QVERIFY(r.ExcelOutputMemo->toPlainText().startsWith("Z0.0000\tY0.0000"));
-    r.GrinderOutputRadioButton->click();
-    QVERIFY(r.GrinderOutputMemo->isVisible());
-    QVERIFY(!r.ExcelOutputMemo->isVisible());
-    r.ExcelOutputRadioButton->click();
-  });
+  AnswerModals([&] { p.form1.ProcessButton->click(); },
+               [&](QWidget*) {
+                 QVERIFY(r.GrinderOutputRadioButton->isChecked());
+                 QVERIFY(r.GrinderOutputMemo->isVisible());
+                 QVERIFY(!r.ExcelOutputMemo->isVisible());
+                 r.ExcelOutputRadioButton->click();
+                 QVERIFY(r.ExcelOutputMemo->isVisible());
+                 QVERIFY(!r.GrinderOutputMemo->isVisible());
+                 QVERIFY(r.GrinderOutputMemo->toPlainText().startsWith("Z0.0000 Y0.0000"));
+                 QVERIFY(r.ExcelOutputMemo->toPlainText().startsWith("Z0.0000\tY0.0000"));
+                 r.GrinderOutputRadioButton->click();
+                 QVERIFY(r.GrinderOutputMemo->isVisible());
+                 QVERIFY(!r.ExcelOutputMemo->isVisible());
+                 r.ExcelOutputRadioButton->click();
+               });
   QVERIFY(r.ExcelOutputRadioButton->isChecked());
   bool reopenedOnGrinder = false;
-  AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
-    reopenedOnGrinder = r.GrinderOutputRadioButton->isChecked() &&
-                        r.GrinderOutputMemo->isVisible() && !r.ExcelOutputMemo->isVisible();
-  });
+  AnswerModals([&] { p.form1.ProcessButton->click(); },
+               [&](QWidget*) {
+                 reopenedOnGrinder = r.GrinderOutputRadioButton->isChecked() &&
+                                     r.GrinderOutputMemo->isVisible() &&
+                                     !r.ExcelOutputMemo->isVisible();
+               });
   QVERIFY(reopenedOnGrinder);
 }
 
@@ -240,10 +245,11 @@ void GenerateTest::allZeroJobDrawsAWhiteImage() {
   p.FillJob("5", "1", "0");
   int black = -1;
   QStringList lines;
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); }, [&](QWidget*) {
-    black = BlackPixels(p.resultForm.Canvas());
-    lines = p.GrinderLines();
-  });
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
+                                 [&](QWidget*) {
+                                   black = BlackPixels(p.resultForm.Canvas());
+                                   lines = p.GrinderLines();
+                                 });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(p.resultForm.Canvas().size(), QSize(300, 300));
   QCOMPARE(black, 0);

@@ -1,7 +1,7 @@
 // The main window: layout, tab order, station index, pasted distances and the error display.
 #include <QClipboard>
-#include <QScrollBar>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTest>
 
 #include "NumberText.h"
@@ -41,7 +41,8 @@ void MainWindowTest::controlsStandWhereTheyBelong() {
       {f.ProgressBar, {4, 504, 381, 16}, {}},
       {f.WheelDiameterEdit, {164, 4, 80, 21}, {}},
       {f.ScaleDownFactorEdit, {164, 28, 80, 21}, {}},
-      {f.DegreeInstructionLabel, {8, 60, 327, 13},
+      {f.DegreeInstructionLabel,
+       {8, 60, 327, 13},
        QStringLiteral("Distance from the cam's center (Inches) for each angle (start at TDC):")},
       {f.Label1, {176, 92, 179, 13}, QStringLiteral("Copy tab delimited angle and distance")},
       {f.CopyMemo, {188, 108, 150, 300}, {}},
@@ -80,7 +81,7 @@ void MainWindowTest::controlsStandWhereTheyBelong() {
 
 void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
   Program p;
-  const std::pair<int, int> tops[] = {{0, 76},   {14, 244},  {16, 268},  {20, 292},
+  const std::pair<int, int> tops[] = {{0, 76},     {14, 244},   {16, 268},  {20, 292},
                                       {340, 1828}, {344, 1852}, {358, 2020}};
   for (const auto& [angle, top] : tops) {
     ui::TLabeledEdit* field = p.Field(angle);

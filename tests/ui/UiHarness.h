@@ -35,13 +35,17 @@ struct Program {
     QApplication::processEvents();
     form1.FormActivate();
   }
-  ui::TLabeledEdit* Field(int angle) { return form1.StationEdits[lw::StationTable::FindKey(std::to_string(angle)).value()]; }
+  ui::TLabeledEdit* Field(int angle) {
+    return form1.StationEdits[lw::StationTable::FindKey(std::to_string(angle)).value()];
+  }
   void FillJob(const QString& wheel, const QString& factor, const QString& distance) {
     form1.WheelDiameterEdit->setText(wheel);
     form1.ScaleDownFactorEdit->setText(factor);
     for (ui::TLabeledEdit* edit : form1.StationEdits) edit->setText(distance);
   }
-  QStringList GrinderLines() const { return resultForm.GrinderOutputMemo->toPlainText().split('\n'); }
+  QStringList GrinderLines() const {
+    return resultForm.GrinderOutputMemo->toPlainText().split('\n');
+  }
   QStringList ExcelLines() const { return resultForm.ExcelOutputMemo->toPlainText().split('\n'); }
 };
 
