@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include <cmath>
+#include <optional>
 
 #include "Errors.h"
 #include "NumberText.h"
@@ -9,34 +10,42 @@
 namespace lw {
 namespace {
 
-// The station points of the outline and the segment counts between them, known before any
-// point is added, so that a job too large is refused before it costs memory.
+// One straight piece between two neighbouring station points.
+struct Segment {
+  ProfilePoint From;  // the previous line's computed point
+  double Dx = 0;
+  double Dy = 0;
+  double Count = 1;  // n, before truncation
+};
+
+// The outline's first point and its segments, known before any point is added, so that a job
+// too large is refused before it costs memory.
 struct ProfilePlan {
-  std::vector<ProfilePoint> Corners;
-  std::vector<double> SegmentCounts;  // n of each segment, before truncation
-  double PointCount = 1;              // the first point, then n + 1 for every segment
+  std::optional<ProfilePoint> First;
+  std::vector<Segment> Segments;
+  double PointCount = 1;  // the first point, then n + 1 for every segment
 };
 
 ProfilePlan PlanProfile(const std::vector<std::string>& stationLines, double factor) {
   ProfilePlan plan;
-  plan.Corners.reserve(stationLines.size());
-  plan.SegmentCounts.reserve(stationLines.size());
+  plan.Segments.reserve(stationLines.size());
+  ProfilePoint previous;
   for (const std::string& line : stationLines) {
     const StationReading reading = ReadStationLine(line);
     const double theta = (90 - reading.Angle) * Pi * OneOver180;
     const double r = CheckedDouble(reading.Distance / factor);
     const ProfilePoint point{std::cos(theta) * r, std::sin(theta) * r};
-    if (!plan.Corners.empty()) {
-      const ProfilePoint& previous = plan.Corners.back();
-      const double dx = point.x - previous.x;
-      const double dy = point.y - previous.y;
-      const double length = std::sqrt(dx * dx + dy * dy);
-      double n = std::trunc(length * PointsPerInch * factor);
-      if (n == 0) n = 1;
-      plan.SegmentCounts.push_back(n);
-      plan.PointCount += n + 1;
+    if (!plan.First) {
+      plan.First = point;
+    } else {
+      Segment segment{previous, point.x - previous.x, point.y - previous.y};
+      const double length = std::sqrt(segment.Dx * segment.Dx + segment.Dy * segment.Dy);
+      segment.Count = std::trunc(length * PointsPerInch * factor);
+      if (segment.Count == 0) segment.Count = 1;
+      plan.PointCount += segment.Count + 1;
+      plan.Segments.push_back(segment);
     }
-    plan.Corners.push_back(point);
+    previous = point;
   }
   return plan;
 }
@@ -80,16 +89,14 @@ CamProfile BuildProfile(const std::vector<std::string>& stationLines, double sca
     throw EJobRefused(TooManyPointsMessage(plan.PointCount));
   }
   CamProfile profile;
-  if (plan.Corners.empty()) return profile;
+  if (!plan.First) return profile;
   profile.Points.reserve(static_cast<std::size_t>(plan.PointCount));
-  AddPoint(profile, plan.Corners[0]);
-  for (std::size_t s = 1; s < plan.Corners.size(); ++s) {
-    const ProfilePoint p = plan.Corners[s - 1];
-    const double dx = plan.Corners[s].x - p.x;
-    const double dy = plan.Corners[s].y - p.y;
-    const std::int32_t n = TruncateToWhole(plan.SegmentCounts[s - 1]);
-    const double stepx = dx / n;
-    const double stepy = dy / n;
+  AddPoint(profile, *plan.First);
+  for (const Segment& segment : plan.Segments) {
+    const ProfilePoint p = segment.From;
+    const std::int32_t n = TruncateToWhole(segment.Count);
+    const double stepx = segment.Dx / n;
+    const double stepy = segment.Dy / n;
     for (std::int32_t i = 0; i <= n; ++i) {
       AddPoint(profile, {i * stepx + p.x, i * stepy + p.y});
     }

@@ -11,6 +11,11 @@ constexpr double FirstAngle = -180.0;
 constexpr double AngleStep = 1.5;
 constexpr std::size_t TurnedFrom = 2;  // records before the turned points: header, touching point
 
+// The radius and angle of a point, as every turn of it starts.
+ProfilePoint PolarOf(ProfilePoint p) {
+  return {std::sqrt(p.x * p.x + p.y * p.y), PointAngle(p.y, p.x)};
+}
+
 // Radius and angle of every point, in the records a step's turned points take. Both are the same
 // for every step, and each turned point is then exactly what RotatePoint makes of its point.
 std::vector<ProfilePoint> PolarRecords(const CamProfile& profile) {
@@ -18,7 +23,7 @@ std::vector<ProfilePoint> PolarRecords(const CamProfile& profile) {
   records.reserve(profile.Points.size() + TurnedFrom);
   records.resize(TurnedFrom);
   for (const ProfilePoint& p : profile.Points) {
-    records.push_back({std::sqrt(p.x * p.x + p.y * p.y), PointAngle(p.y, p.x)});
+    records.push_back(PolarOf(p));
   }
   return records;
 }
@@ -55,9 +60,9 @@ void TurnStep(const std::vector<ProfilePoint>& polar, std::vector<ProfilePoint>&
 }  // namespace
 
 ProfilePoint RotatePoint(ProfilePoint point, double rotation) {
-  const double r = std::sqrt(point.x * point.x + point.y * point.y);
-  const double a = PointAngle(point.y, point.x) + rotation;
-  return {std::cos(a) * r, std::sin(a) * r};
+  const ProfilePoint polar = PolarOf(point);
+  const double a = polar.y + rotation;
+  return {std::cos(a) * polar.x, std::sin(a) * polar.x};
 }
 
 SweepStep ComputeSweepStep(const CamProfile& profile, double wheelRadius, double rotation) {

@@ -54,30 +54,27 @@ void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
   struct Case {
     const char* wheel;
     const char* factor;
-    int emptyAngle;  // -1: none
+    int angle;  // the station whose field gets `text` instead of "1"; -1: none
+    const char* text;
     QString message;
   };
   const Case cases[] = {
-      {"3.9", "1", -1, "The wheel diameter must be between 4 and 6."},
-      {"5", "0", -1, "The scale down factor must be greater than 0."},
-      {"5", "1", 0, "One of the distances is missing."},
-      {"5", "1", 358, "One of the distances is missing."},
-      {"5", "1", 125, "One of the distances is missing."},
-      {"abc", "0", 20, "The wheel diameter must be between 4 and 6."},
-      {"5", "1", 1000, "The cam outline would have "},  // a refused outline: see below
+      {"3.9", "1", -1, "", "The wheel diameter must be between 4 and 6."},
+      {"5", "0", -1, "", "The scale down factor must be greater than 0."},
+      {"5", "1", 0, "", "One of the distances is missing."},
+      {"5", "1", 358, "", "One of the distances is missing."},
+      {"5", "1", 125, "", "One of the distances is missing."},
+      {"abc", "0", 20, "", "The wheel diameter must be between 4 and 6."},
+      {"5", "1", 90, "1e6", "The cam outline would have "},  // refused as too large
   };
   Program p;
   p.FillJob("5", "1", "1");
   AnswerModals([&] { p.form1.ProcessButton->click(); });  // one good request first
   const QStringList listings = p.GrinderLines();
-  const lw::CamProfile* profile = &*p.form1.CamProfile;
-  const auto points = profile->Points;
+  const auto points = p.form1.CamProfile->Points;
   for (const Case& c : cases) {
     p.FillJob(c.wheel, c.factor, "1");
-    if (c.emptyAngle == 1000)
-      p.Field(90)->setText("1e6");
-    else if (c.emptyAngle >= 0)
-      p.Field(c.emptyAngle)->setText(QString());
+    if (c.angle >= 0) p.Field(c.angle)->setText(c.text);
     const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
     QCOMPARE(seen.size(), std::size_t{1});
     QCOMPARE(seen[0].title, QStringLiteral("Error"));
