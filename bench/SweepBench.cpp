@@ -71,18 +71,15 @@ void BM_SweepFloor(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::vector<lw::ProfilePoint>> steps(lw::SweepStepCount);
     for (int k = 0; k < lw::SweepStepCount; ++k) {
-      const double rotation = (-180 + 1.5 * k) * lw::Pi * lw::OneOver180;
+      const double rotation = lw::SweepAngle(k) * lw::Pi * lw::OneOver180;
       std::vector<lw::ProfilePoint>& turned = steps[static_cast<std::size_t>(k)];
-      turned.resize(n + 2);
+      turned.resize(n + lw::FirstTurnedRecord);
       double best = lw::NoContact;
       for (std::size_t i = 0; i < n; ++i) {
-        double s = 0;
-        double c = 0;
-        ::sincos(angles[i] + rotation, &s, &c);
-        const lw::ProfilePoint q{c * radii[i], s * radii[i]};
-        const double d = reach - q.x * q.x;
-        if (d >= 0) best = std::max(best, std::sqrt(d) + q.y);
-        turned[i + 2] = q;
+        const lw::SineCosine sc = lw::SinCos(angles[i] + rotation);
+        const lw::ProfilePoint q{sc.Cosine * radii[i], sc.Sine * radii[i]};
+        if (const auto v = lw::WheelCentreHeight(reach, q)) best = std::max(best, *v);
+        turned[i + lw::FirstTurnedRecord] = q;
       }
       turned[0] = {best, 3};
     }
@@ -95,8 +92,8 @@ BENCHMARK(BM_SweepFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
   for (auto _ : state) {
-    lw::JobOutcome outcome = lw::RunJob(job);
-    benchmark::DoNotOptimize(outcome);
+    lw::JobListings listings = lw::RunJob(job);
+    benchmark::DoNotOptimize(listings);
   }
 }
 BENCHMARK(BM_WholeJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

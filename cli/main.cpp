@@ -34,7 +34,8 @@ constexpr std::string_view Usage =
     "  --format spreadsheet   the same with a tab between the words\n"
     "  --crlf                 end lines with CR LF instead of LF\n"
     "\n"
-    "Exit status: 0 done, 1 the job is invalid, 2 any other failure.\n";
+    "Exit status: 0 done, 1 the job is refused (invalid, or too large to grind), 2 any other\n"
+    "failure.\n";
 
 struct Options {
   std::string Wheel;
@@ -99,13 +100,12 @@ std::string ReadAll(const std::string& path) {
 
 // The distance texts the rows name, as "Load Distances" fills the station fields.
 std::array<std::string, lw::StationCount> LoadDistances(std::string_view pasted) {
+  lw::DistanceLoader loader;
+  loader.AddText(pasted);
+  if (loader.Failure()) std::rethrow_exception(loader.Failure());
   std::array<std::string, lw::StationCount> distances;
-  for (std::string_view line : lw::PastedLines(pasted)) {
-    const std::optional<lw::PastedRow> row = lw::ReadPastedRow(line);
-    if (!row) continue;
-    if (const auto station = lw::StationTable::FindKey(row->AngleKey)) {
-      distances[*station] = row->DistanceText;
-    }
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    distances[k] = loader.Texts()[k].value_or("");
   }
   return distances;
 }
@@ -115,13 +115,8 @@ int Run(const Options& options) {
   job.WheelDiameterText = options.Wheel;
   job.ScaleDownFactorText = options.Scale;
   job.DistanceTexts = LoadDistances(ReadAll(options.File));
-  const lw::JobOutcome outcome = lw::RunJob(job);
-  if (!outcome.Listings) {
-    std::cerr << "Error: " << outcome.Message << '\n';
-    return ExitInvalidJob;
-  }
-  const auto& lines =
-      options.Spreadsheet ? outcome.Listings->Spreadsheet : outcome.Listings->Grinder;
+  const lw::JobListings listings = lw::RunJob(job);
+  const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
   std::string text;
   for (const std::string& line : lines) text += line + (options.Crlf ? "\r\n" : "\n");
   std::cout << text << std::flush;
@@ -142,6 +137,9 @@ int main(int argc, char** argv) {
   }
   try {
     return Run(ReadOptions(args));
+  } catch (const lw::EJobRefused& refusal) {
+    std::cerr << "Error: " << refusal.what() << '\n';
+    return ExitInvalidJob;
   } catch (const UsageError& error) {
     std::cerr << "lobewright-cli: " << error.Message << "\n\n" << Usage;
     return ExitUsage;

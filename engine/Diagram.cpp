@@ -10,7 +10,6 @@ namespace {
 
 constexpr double Margin = 1.05;
 constexpr double AlmostHalf = 1e-12;
-constexpr std::size_t FirstTurned = 2;
 
 // The whole pixel coordinate of `position`, when it lies on an image `size` pixels across.
 std::optional<int> PixelOf(double position, int size) {
@@ -37,7 +36,7 @@ double RoundToDigits(double value, std::int32_t digits) {
 DiagramPlot PlotDiagram(const SweepStep& step, int width, int height) {
   const std::vector<ProfilePoint>& records = step.Records;
   double largest = -1.0;
-  for (std::size_t i = FirstTurned; i < records.size(); ++i) {
+  for (std::size_t i = FirstTurnedRecord; i < records.size(); ++i) {
     if (records[i].x > largest) largest = records[i].x;
     if (records[i].y > largest) largest = records[i].y;
   }
@@ -47,7 +46,7 @@ DiagramPlot PlotDiagram(const SweepStep& step, int width, int height) {
   if (extent == 0) return plot;  // everything at the centre: no scale to draw with
   plot.XScale = (width * 0.5) / extent;
   plot.YScale = (height * 0.5) / extent;
-  for (std::size_t i = FirstTurned; i < records.size(); ++i) {
+  for (std::size_t i = FirstTurnedRecord; i < records.size(); ++i) {
     const auto column = PixelOf(width * 0.5 + records[i].x * plot.XScale, width);
     const auto row = PixelOf(height * 0.5 - records[i].y * plot.YScale, height);
     if (column && row) plot.Pixels.push_back({*column, *row});

@@ -31,7 +31,8 @@ class EListIndexError : public EngineError {
       : EngineError("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
-// A job the tool refuses before doing any work, reported to the user like a failed validation.
+// A job the user must change (a failed validation, an outline too large to grind): the window
+// shows it in the "Error" box, the companion exits 1.
 class EJobRefused : public EngineError {
  public:
   using EngineError::EngineError;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NumberText.h"
+#include "Stations.h"
 
 namespace lw {
 namespace {
@@ -48,6 +49,28 @@ std::optional<PastedRow> ReadPastedRow(std::string_view line) {
   const std::string_view distance = line.substr(tab + 1);
   row.DistanceText = distance.substr(0, PrefixBytes(distance, MaxDistanceChars));
   return row;
+}
+
+DistanceLoader::DistanceLoader() : DistanceLoader(StationCount, &StationTable::FindKey) {}
+
+DistanceLoader::DistanceLoader(std::size_t slots, SlotFinder find)
+    : texts_(slots), find_(std::move(find)) {}
+
+void DistanceLoader::AddLine(std::string_view line) {
+  std::optional<PastedRow> row = ReadPastedRow(line);
+  if (!row) return;
+  const std::optional<std::size_t> slot = find_(row->AngleKey);
+  if (!slot || *slot >= texts_.size()) return;
+  texts_[*slot] = std::move(row->DistanceText);
+  named_ = true;
+}
+
+void DistanceLoader::AddText(std::string_view text) {
+  try {
+    for (std::string_view line : PastedLines(text)) AddLine(line);
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
 }
 
 }  // namespace lw

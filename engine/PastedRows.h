@@ -1,6 +1,9 @@
 // Pasted rows of an angle, a tab and a distance: which station a row names, and with what text.
 #pragma once
 
+#include <cstddef>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +28,34 @@ std::vector<std::string_view> PastedLines(std::string_view text);
 // more; otherwise the key and the first 999 characters after the first tab, unchanged.
 // Throws EOverflow for an angle beyond the double range.
 std::optional<PastedRow> ReadPastedRow(std::string_view line);
+
+// Where a row's angle key lands: a slot below the loader's slot count, or nothing.
+using SlotFinder = std::function<std::optional<std::size_t>(std::string_view key)>;
+
+// "Rows -> station texts": reads rows one at a time and keeps, for each slot, the distance text of
+// the last row that names it. Holds no more than one text per slot, whatever the row count.
+class DistanceLoader {
+ public:
+  // Slots are the stations in station order, found by StationTable::FindKey.
+  DistanceLoader();
+  DistanceLoader(std::size_t slots, SlotFinder find);
+  // Reads one line. Throws EOverflow for an angle beyond the double range; the rows read before
+  // it keep their texts.
+  void AddLine(std::string_view line);
+  // Reads every line of pasted text; an error stops the reading and is kept (see Failure).
+  void AddText(std::string_view text);
+  // The texts by slot; nothing where no row named the slot.
+  const std::vector<std::optional<std::string>>& Texts() const { return texts_; }
+  // Whether some row named a slot.
+  bool AnyNamed() const { return named_; }
+  // The error that stopped AddText, if any.
+  std::exception_ptr Failure() const { return failure_; }
+
+ private:
+  std::vector<std::optional<std::string>> texts_;
+  SlotFinder find_;
+  bool named_ = false;
+  std::exception_ptr failure_;
+};
 
 }  // namespace lw

@@ -1,5 +1,7 @@
 #include "Stations.h"
 
+#include <algorithm>
+
 #include "Errors.h"
 #include "NumberText.h"
 
@@ -44,10 +46,19 @@ std::string StationTable::Caption(std::size_t station) {
 }
 
 std::optional<std::size_t> StationTable::FindKey(std::string_view key) {
-  for (std::size_t k = 0; k < StationCount; ++k) {
-    if (WholeToText(lw::Angles[k]) == key) return k;
+  // Keys are the whole-number texts of the angles: no sign, no leading zero, at most 3 digits.
+  constexpr std::size_t LongestKey = 3;
+  if (key.empty() || key.size() > LongestKey || (key.size() > 1 && key[0] == '0')) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  std::int32_t angle = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    angle = angle * 10 + (c - '0');
+  }
+  const auto* it = std::lower_bound(lw::Angles.begin(), lw::Angles.end(), angle);
+  if (it == lw::Angles.end() || *it != angle) return std::nullopt;
+  return static_cast<std::size_t>(it - lw::Angles.begin());
 }
 
 Validation ValidateJob(const CamJob& job) {

@@ -7,21 +7,12 @@
 namespace lw {
 namespace {
 
-constexpr double FirstAngle = -180.0;
-constexpr double AngleStep = 1.5;
-constexpr std::size_t TurnedFrom = 2;  // records before the turned points: header, touching point
-
-// The radius and angle of a point, as every turn of it starts.
-ProfilePoint PolarOf(ProfilePoint p) {
-  return {std::sqrt(p.x * p.x + p.y * p.y), PointAngle(p.y, p.x)};
-}
-
 // Radius and angle of every point, in the records a step's turned points take. Both are the same
 // for every step, and each turned point is then exactly what RotatePoint makes of its point.
 std::vector<ProfilePoint> PolarRecords(const CamProfile& profile) {
   std::vector<ProfilePoint> records;
-  records.reserve(profile.Points.size() + TurnedFrom);
-  records.resize(TurnedFrom);
+  records.reserve(profile.Points.size() + FirstTurnedRecord);
+  records.resize(FirstTurnedRecord);
   for (const ProfilePoint& p : profile.Points) {
     records.push_back(PolarOf(p));
   }
@@ -32,32 +23,29 @@ std::vector<ProfilePoint> PolarRecords(const CamProfile& profile) {
 // touching point.
 void TurnStep(const std::vector<ProfilePoint>& polar, std::vector<ProfilePoint>& turned,
               double wheelRadius, double rotation) {
-  const double reach = wheelRadius * wheelRadius;
+  const double squaredRadius = wheelRadius * wheelRadius;
   double best = NoContact;
   ProfilePoint touching{};
   const std::size_t count = polar.size();
-  for (std::size_t i = TurnedFrom; i < count; ++i) {
+  for (std::size_t i = FirstTurnedRecord; i < count; ++i) {
     const double r = polar[i].x;
-    const double a = polar[i].y + rotation;
-    double sine = 0;
-    double cosine = 0;
-    ::sincos(a, &sine, &cosine);
-    const ProfilePoint q{cosine * r, sine * r};
-    const double d = reach - q.x * q.x;
-    if (d >= 0) {
-      const double v = std::sqrt(d) + q.y;
-      if (v >= best) {
-        best = v;
-        touching = q;
-      }
+    const SineCosine sc = SinCos(polar[i].y + rotation);
+    const ProfilePoint q{sc.Cosine * r, sc.Sine * r};
+    if (const std::optional<double> v = WheelCentreHeight(squaredRadius, q); v && *v >= best) {
+      best = *v;
+      touching = q;
     }
     turned[i] = q;
   }
-  turned[0] = {best, wheelRadius};
-  turned[1] = touching;
+  turned[HeaderRecord] = {best, wheelRadius};
+  turned[TouchingRecord] = touching;
 }
 
 }  // namespace
+
+ProfilePoint PolarOf(ProfilePoint point) {
+  return {std::sqrt(point.x * point.x + point.y * point.y), PointAngle(point.y, point.x)};
+}
 
 ProfilePoint RotatePoint(ProfilePoint point, double rotation) {
   const ProfilePoint polar = PolarOf(point);
@@ -77,8 +65,7 @@ SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
   table.Entries.reserve(SweepStepCount);
   // Step k turns `source` into `step`, which may hold the source itself.
   auto addStep = [&](int k, const std::vector<ProfilePoint>& source, SweepStep& step) {
-    // -180 + 1.5k is exact, as the repeated addition of 1.5 from -180 would be.
-    const double angle = FirstAngle + AngleStep * k;
+    const double angle = SweepAngle(k);
     if (progress) progress(angle, TruncateToWhole(angle + 180));
     const double rotation = angle * Pi * OneOver180 + profile.PhaseOffset;
     TurnStep(source, step.Records, wheelRadius, rotation);
@@ -96,6 +83,14 @@ SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
   SweepStep last{std::move(polar)};
   addStep(SweepStepCount - 1, last.Records, last);
   return table;
+}
+
+void ReleaseStepsExcept(SweepTable& table, int keep) {
+  for (std::size_t k = 0; k < table.Entries.size(); ++k) {
+    if (k != static_cast<std::size_t>(keep)) {
+      std::vector<ProfilePoint>().swap(table.Entries[k].Step.Records);
+    }
+  }
 }
 
 }  // namespace lw

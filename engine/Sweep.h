@@ -1,7 +1,9 @@
 // The wheel contact sweep: the outline turned through one revolution in 241 steps of 1.5 degrees.
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,14 +12,52 @@
 namespace lw {
 
 inline constexpr int SweepStepCount = 241;
-inline constexpr int DiagramStepIndex = 120;  // the entry at cam angle 0
+inline constexpr double SweepFirstAngle = -180.0;  // degrees, the cam angle of step 0
+inline constexpr double SweepAngleStep = 1.5;      // degrees between two steps
+inline constexpr int DiagramStepIndex = 120;       // the entry at cam angle 0
 inline constexpr double NoContact = -999999.9;
 
-// One step's records: 0 the header (contact height, wheel radius), 1 the touching point, then
-// every profile point turned by the step's rotation, in profile order (N + 2 records).
+// The cam angle of step k, -180 + 1.5k: exact, as the repeated addition of 1.5 from -180 is.
+constexpr double SweepAngle(int k) {
+  return SweepFirstAngle + SweepAngleStep * k;
+}
+
+// The records of a step: the header (contact height, wheel radius), the touching point, then the
+// turned outline points from FirstTurnedRecord on.
+inline constexpr std::size_t HeaderRecord = 0;
+inline constexpr std::size_t TouchingRecord = 1;
+inline constexpr std::size_t FirstTurnedRecord = 2;
+
+// The height of the centre of a wheel on the y axis whose rim passes through q, where
+// `squaredRadius` is the wheel radius squared; nothing when q is out of its reach (|x| > R).
+inline std::optional<double> WheelCentreHeight(double squaredRadius, ProfilePoint q) {
+  const double d = squaredRadius - q.x * q.x;
+  if (!(d >= 0)) return std::nullopt;
+  return std::sqrt(d) + q.y;
+}
+
+// A point's radius in x and its PointAngle in y: the form in which the sweep turns it, kept in
+// the record the turned point takes, so that the last step is turned in place.
+ProfilePoint PolarOf(ProfilePoint point);
+
+struct SineCosine {
+  double Sine = 0;
+  double Cosine = 0;
+};
+// std::sin(a) and std::cos(a) in one call, bit for bit the values the two calls give (glibc
+// computes both with the same routines); the sweep's turned points equal RotatePoint's on this.
+inline SineCosine SinCos(double a) {
+  SineCosine sc;
+  ::sincos(a, &sc.Sine, &sc.Cosine);
+  return sc;
+}
+
+// One step's records: N + 2 of them (see HeaderRecord).
 struct SweepStep {
   std::vector<ProfilePoint> Records;
-  double ContactHeight() const { return Records.at(0).x; }
+  double ContactHeight() const { return Records.at(HeaderRecord).x; }
+  // Whether some point was within the wheel's reach at a height above NoContact.
+  bool Touched() const { return ContactHeight() > NoContact; }
 };
 
 // One step with its key, the contact height written with 8 places ("0.00000000").
@@ -26,7 +66,8 @@ struct SweepEntry {
   SweepStep Step;
 };
 
-// The 241 steps in sweep order (entry k at cam angle -180 + 1.5k) and the largest contact height.
+// The 241 steps in sweep order (entry k at cam angle SweepAngle(k)) and the largest contact
+// height.
 struct SweepTable {
   std::vector<SweepEntry> Entries;
   double MaxContactHeight = 0;  // never below 0: the running maximum starts there
@@ -47,5 +88,9 @@ SweepStep ComputeSweepStep(const CamProfile& profile, double wheelRadius, double
 // The 241 steps from -180 to 180 degrees, each turned by its angle plus the profile's
 // PhaseOffset. Holds no more than the 241 steps' records while it runs.
 SweepTable SweepWheel(const CamProfile& profile, double wheelRadius, const SweepProgress& progress);
+
+// Gives back the records of every step but `keep` (keys and the largest height stay), once the
+// listings no longer need them.
+void ReleaseStepsExcept(SweepTable& table, int keep);
 
 }  // namespace lw

@@ -1,21 +1,29 @@
 #include "Job.h"
 
-#include "Listings.h"
-#include "Profile.h"
-#include "Sweep.h"
+#include "Errors.h"
 
 namespace lw {
 
-JobOutcome RunJob(const CamJob& job) {
+void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
+                LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks) {
   const Validation validation = ValidateJob(job);
-  if (!validation.Values) return {std::nullopt, validation.Message};
+  if (!validation.Values) throw EJobRefused(validation.Message);
   const JobValues values = *validation.Values;
-  const CamProfile profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor);
-  const SweepTable table = SweepWheel(profile, values.WheelRadius, nullptr);
+  profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor);
+  if (hooks.SweepStarting) hooks.SweepStarting();
+  sweep = {};
+  sweep = SweepWheel(*profile, values.WheelRadius, hooks.Progress);
+  WriteListings(sweep, sweep.MaxContactHeight, grinder, spreadsheet);
+  ReleaseStepsExcept(sweep, DiagramStepIndex);
+}
+
+JobListings RunJob(const CamJob& job) {
+  std::optional<CamProfile> profile;
+  SweepTable sweep;
   VectorSink grinder;
   VectorSink spreadsheet;
-  WriteListings(table, table.MaxContactHeight, grinder, spreadsheet);
-  return {JobListings{std::move(grinder.Lines), std::move(spreadsheet.Lines)}, {}};
+  RunRequest(job, profile, sweep, grinder, spreadsheet);
+  return {std::move(grinder.Lines), std::move(spreadsheet.Lines)};
 }
 
 }  // namespace lw

@@ -131,7 +131,7 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
       {"too large",
        {"--wheel", "5", "--scale", "1"},
        circle + "90\t1e6\n",
-       2,
+       1,
        "Error: The cam outline would have "},
       {"unreadable file",
        {"--wheel", "5", "--scale", "1", "/nonexistent/job.txt"},

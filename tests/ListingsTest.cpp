@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Errors.h"
 #include "Job.h"
 #include "Listings.h"
@@ -108,16 +110,79 @@ TEST(WriteListings, KeyWrittenWithAnotherSeparatorStopsWithTheLinesSoFar) {
   EXPECT_EQ(spreadsheet.Lines.size(), 1u);
 }
 
-TEST(RunJob, GivesListingsOrTheValidationMessage) {
-  const JobOutcome circle = RunJob(test::UniformJob("1"));
-  ASSERT_TRUE(circle.Listings);
-  EXPECT_EQ(circle.Listings->Grinder.front(), "Z0.0000 Y0.0000");
-  EXPECT_EQ(circle.Listings->Grinder.back().substr(0, 8), "Z0.2000 ");
-  EXPECT_EQ(RunJob(test::UniformJob("1")).Listings->Grinder, circle.Listings->Grinder);
+TEST(RunJob, GivesTheCircleListingOfTheExample) {
+  std::ifstream golden(LOBEWRIGHT_SOURCE_DIR "/tests/data/circle-radius-1.grinder.expected");
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(golden, line);) expected.push_back(line);
+  const JobListings listings = RunJob(test::UniformJob("1"));
+  EXPECT_EQ(listings.Grinder, expected);
+  ASSERT_EQ(listings.Spreadsheet.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    std::string tabbed = expected[i];
+    tabbed[tabbed.find(' ')] = '\t';
+    EXPECT_EQ(listings.Spreadsheet[i], tabbed) << "line " << i;
+  }
+}
 
-  const JobOutcome invalid = RunJob(test::UniformJob("1", "7"));
-  EXPECT_FALSE(invalid.Listings);
-  EXPECT_EQ(invalid.Message, WheelMessage);
+// What a request leaves with its caller: a refused job changes nothing it holds.
+class RunRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunRequest(test::UniformJob("1"), profile, sweep, grinder, spreadsheet);
+    heldPoints = profile->Points.size();
+    heldLines = grinder.Lines;
+  }
+  std::optional<CamProfile> profile;
+  SweepTable sweep;
+  VectorSink grinder;
+  VectorSink spreadsheet;
+  std::size_t heldPoints = 0;
+  std::vector<std::string> heldLines;
+};
+
+TEST_F(RunRequestTest, KeepsOnlyTheDiagramStepOnceTheListingsAreWritten) {
+  ASSERT_EQ(sweep.Entries.size(), static_cast<std::size_t>(SweepStepCount));
+  for (int k = 0; k < SweepStepCount; ++k) {
+    const std::size_t records = sweep.Entries[k].Step.Records.size();
+    EXPECT_EQ(records, k == DiagramStepIndex ? heldPoints + FirstTurnedRecord : 0u) << "step " << k;
+  }
+}
+
+TEST_F(RunRequestTest, RefusesABadJobWithItsMessageAndChangesNothing) {
+  CamJob tooLarge = test::UniformJob("1");
+  tooLarge.DistanceTexts[test::StationOf(90)] = "1e6";
+  const std::pair<CamJob, std::string> cases[] = {
+      {test::UniformJob("1", "7"), std::string(WheelMessage)},
+      {test::UniformJob("1", "5", "0"), std::string(FactorMessage)},
+      {test::UniformJob(""), std::string(MissingDistanceMessage)},
+      {tooLarge, "The cam outline would have "},
+  };
+  for (const auto& [job, message] : cases) {
+    bool hooked = false;
+    const RequestHooks hooks{[&] { hooked = true; }, [&](double, int) { hooked = true; }};
+    try {
+      RunRequest(job, profile, sweep, grinder, spreadsheet, hooks);
+      ADD_FAILURE() << message << ": not refused";
+    } catch (const EJobRefused& refusal) {
+      EXPECT_EQ(std::string(refusal.what()).substr(0, message.size()), message);
+    }
+    EXPECT_FALSE(hooked) << message;
+    EXPECT_EQ(profile->Points.size(), heldPoints) << message;
+    EXPECT_EQ(sweep.Entries.size(), static_cast<std::size_t>(SweepStepCount)) << message;
+    EXPECT_EQ(grinder.Lines, heldLines) << message;
+  }
+}
+
+TEST_F(RunRequestTest, AnnouncesTheSweepBeforeItsFirstStep) {
+  std::vector<std::string> calls;
+  const RequestHooks hooks{[&] { calls.emplace_back("starting"); },
+                           [&](double angle, int) {
+                             if (calls.size() < 2)
+                               calls.push_back(std::to_string(static_cast<int>(angle)));
+                           }};
+  RunRequest(test::UniformJob("2"), profile, sweep, grinder, spreadsheet, hooks);
+  EXPECT_EQ(calls, (std::vector<std::string>{"starting", "-180"}));
+  EXPECT_GT(profile->Points.size(), heldPoints);  // the outline of the new job
 }
 
 }  // namespace

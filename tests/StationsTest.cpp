@@ -40,6 +40,10 @@ TEST(StationTable, FindsOnlyExactKeys) {
                                                                       {"360", std::nullopt},
                                                                       {"020", std::nullopt},
                                                                       {"20.0", std::nullopt},
+                                                                      {"00", std::nullopt},
+                                                                      {"+20", std::nullopt},
+                                                                      {" 20", std::nullopt},
+                                                                      {"2000", std::nullopt},
                                                                       {"", std::nullopt}};
   for (const auto& [key, station] : cases) EXPECT_EQ(StationTable::FindKey(key), station) << key;
 }

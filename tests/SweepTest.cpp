@@ -27,13 +27,9 @@ std::vector<ProfilePoint> ReferenceStep(const CamProfile& profile, double r, dou
   std::vector<ProfilePoint> turned;
   for (const ProfilePoint& p : profile.Points) {
     const ProfilePoint q = RotatePoint(p, rotation);
-    const double d = r * r - q.x * q.x;
-    if (d >= 0) {
-      const double v = std::sqrt(d) + q.y;
-      if (v >= best) {
-        best = v;
-        touching = q;
-      }
+    if (const auto v = WheelCentreHeight(r * r, q); v && *v >= best) {
+      best = *v;
+      touching = q;
     }
     turned.push_back(q);
   }
@@ -59,7 +55,7 @@ TEST(SweepWheel, MatchesTheStepByStepDefinitionBitForBit) {
     const SweepTable table = SweepWheel(profile, r, nullptr);
     ASSERT_EQ(table.Entries.size(), 241u);
     for (int k = 0; k < SweepStepCount; k += 8) {
-      const double rotation = (-180 + 1.5 * k) * Pi * OneOver180 + profile.PhaseOffset;
+      const double rotation = SweepAngle(k) * Pi * OneOver180 + profile.PhaseOffset;
       const auto expected = ReferenceStep(profile, r, rotation);
       ASSERT_EQ(table.Entries[k].Step.Records, expected) << "step " << k;
       ASSERT_EQ(ComputeSweepStep(profile, r, rotation).Records, expected) << "step " << k;

@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "Errors.h"
-#include "Listings.h"
+#include "Job.h"
 #include "NumberText.h"
 #include "PastedRows.h"
 #include "Unit2.h"
@@ -165,29 +165,16 @@ void TForm1::FormClose() {
 
 void TForm1::LoadDistancesButtonClick() {
   FormActivate();  // the index exists from the first activation on; this only makes sure
-  for (std::size_t i = 0; i < StationIndex->Count(); ++i) StationIndex->Objects(i)->clear();
-  // Each field is set once, with the last row that names it; rows before a failing row still
-  // count.
-  std::vector<std::optional<std::string>> loaded(StationIndex->Count());
-  auto fill = [&] {
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-      if (loaded[i]) StationIndex->Objects(i)->setText(QString::fromStdString(*loaded[i]));
-    }
-  };
-  const std::string pasted = CopyMemo->TextUtf8();
-  try {
-    for (std::string_view line : lw::PastedLines(pasted)) {
-      const std::optional<lw::PastedRow> row = lw::ReadPastedRow(line);
-      if (!row) continue;
-      if (const auto at = StationIndex->Find(QString::fromStdString(row->AngleKey))) {
-        loaded[*at] = row->DistanceText;
-      }
-    }
-  } catch (...) {
-    fill();
-    throw;
+  lw::DistanceLoader loader(StationIndex->Count(), [this](std::string_view key) {
+    return StationIndex->Find(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+  });
+  loader.AddText(CopyMemo->TextUtf8());
+  // Each field is set once, with the last row that names it; rows before a failing row count.
+  for (std::size_t i = 0; i < StationIndex->Count(); ++i) {
+    const std::optional<std::string>& text = loader.Texts()[i];
+    StationIndex->Objects(i)->setText(text ? QString::fromStdString(*text) : QString());
   }
-  fill();
+  if (loader.Failure()) std::rethrow_exception(loader.Failure());
 }
 
 lw::CamJob TForm1::CollectJob() const {
@@ -203,38 +190,30 @@ lw::CamJob TForm1::CollectJob() const {
 void TForm1::ProcessButtonClick() {
   if (requestRunning_ || resultForm_ == nullptr) return;
   const lw::CamJob job = CollectJob();
-  const lw::Validation validation = lw::ValidateJob(job);
-  if (!validation.Values) {
-    MessageBox(this, QString::fromStdString(validation.Message), QStringLiteral("Error"));
-    return;
-  }
-  try {
-    CamProfile = lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor);
-  } catch (const lw::EJobRefused& refusal) {
-    MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));
-    return;
-  }
-
-  const Request request(*this);
-  SetScreenCursor(ScreenCursor::Busy);
-  ProgressBar->setValue(0);
-  DiagramStep = lw::DiagramStepIndex;
-  SweepTable = {};
-  try {
-    SweepTable = lw::SweepWheel(*CamProfile, validation.Values->WheelRadius,
-                                [this](double /*angle*/, int position) {
-                                  ProgressBar->setValue(position);
-                                  ProcessMessages();
-                                  if (closePending_) throw RequestAbandoned{};
-                                });
-  } catch (const RequestAbandoned&) {
-    return;  // the window closes as soon as the request has cleaned up
-  }
-
   TResultForm& results = *resultForm_;
   MemoLines grinder(*results.GrinderOutputMemo);
   MemoLines spreadsheet(*results.ExcelOutputMemo);
-  lw::WriteListings(SweepTable, SweepTable.MaxContactHeight, grinder, spreadsheet);
+  std::optional<Request> request;
+  const lw::RequestHooks hooks{[&] {
+                                 request.emplace(*this);
+                                 SetScreenCursor(ScreenCursor::Busy);
+                                 ProgressBar->setValue(0);
+                                 DiagramStep = lw::DiagramStepIndex;
+                               },
+                               [this](double /*angle*/, int position) {
+                                 ProgressBar->setValue(position);
+                                 ProcessMessages();
+                                 if (closePending_) throw RequestAbandoned{};
+                               }};
+  try {
+    lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);
+  } catch (const lw::EJobRefused& refusal) {
+    request.reset();
+    MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));
+    return;
+  } catch (const RequestAbandoned&) {
+    return;  // the window closes as soon as the request has cleaned up
+  }
   results.GrinderOutputRadioButton->setChecked(true);
   results.GrinderOutputRadioButtonClick();
   SetScreenCursor(ScreenCursor::Default);
