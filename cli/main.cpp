@@ -1,45 +1,56 @@
 // lobewright-cli: the grinder or spreadsheet listing of a job file, on standard output.
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Errors.h"
 #include "Job.h"
+#include "JobFile.h"
 #include "NumberText.h"
-#include "PastedRows.h"
 #include "Stations.h"
 
 namespace {
 
-constexpr int ExitInvalidJob = 1;
+constexpr int ExitRefused = 1;
 constexpr int ExitFailure = 2;
 constexpr int ExitUsage = 64;
 
 constexpr std::string_view Usage =
-    "Usage: lobewright-cli --wheel TEXT --scale TEXT [--format grinder|spreadsheet] [--crlf] "
-    "[FILE]\n"
+    "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--format grinder|spreadsheet] [--crlf]\n"
+    "                      [FILE]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
     "the cam's radius in inches at that angle; rows naming no station are ignored, later rows\n"
-    "win. --wheel is the grinding wheel diameter (4 to 6 inches), --scale the scale-down factor\n"
-    "every distance is divided by.\n"
+    "win. It may also hold the rows \"Wheel diameter<TAB>TEXT\" and \"Scale down "
+    "factor<TAB>TEXT\".\n"
+    "UTF-8 (with or without its mark) and UTF-16 with its mark are read; lines end at LF, CR LF\n"
+    "or CR. Numbers are read with the decimal separator of the locale.\n"
     "\n"
+    "  --wheel TEXT           the grinding wheel diameter, 4 to 6 inches (wins over the file's "
+    "row)\n"
+    "  --scale TEXT           the scale-down factor every distance is divided by (likewise)\n"
     "  --format grinder       \"Z... Y...\" lines for the grinder (the default)\n"
     "  --format spreadsheet   the same with a tab between the words\n"
     "  --crlf                 end lines with CR LF instead of LF\n"
     "\n"
-    "Exit status: 0 done, 1 the job is refused (invalid, or too large to grind), 2 any other\n"
-    "failure.\n";
+    "Exit status:\n"
+    "  0   the listing was written\n"
+    "  1   the job is refused: a value is missing, out of range, not a number or negative, the\n"
+    "      outline is too large to grind, or the wheel cannot reach it (message on stderr)\n"
+    "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
+    "      text; a number beyond the double range; the listing cannot be written\n"
+    "  64  the command line is wrong\n";
 
 struct Options {
-  std::string Wheel;
-  std::string Scale;
+  std::optional<std::string> Wheel;
+  std::optional<std::string> Scale;
   bool Spreadsheet = false;
   bool Crlf = false;
   std::string File = "-";
@@ -49,10 +60,14 @@ struct UsageError {
   std::string Message;
 };
 
+// A failure of the companion's own: the output could not be written.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 Options ReadOptions(const std::vector<std::string>& args) {
   Options options;
-  bool wheel = false;
-  bool scale = false;
   bool file = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -62,10 +77,8 @@ Options ReadOptions(const std::vector<std::string>& args) {
     };
     if (arg == "--wheel") {
       options.Wheel = value();
-      wheel = true;
     } else if (arg == "--scale") {
       options.Scale = value();
-      scale = true;
     } else if (arg == "--format") {
       const std::string& format = value();
       if (format != "grinder" && format != "spreadsheet") {
@@ -83,43 +96,42 @@ Options ReadOptions(const std::vector<std::string>& args) {
       throw UsageError{"more than one FILE given"};
     }
   }
-  if (!wheel || !scale) throw UsageError{"--wheel and --scale are required"};
   return options;
 }
 
-std::string ReadAll(const std::string& path) {
-  if (path == "-") {
-    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+// Writes all of `text` to standard output, or says why it could not.
+void WriteOut(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw OutputError(std::string("cannot write the listing: ") + std::strerror(errno));
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) throw lw::EngineError("cannot read the job file '" + path + "'");
-  return text.str();
 }
 
-// The distance texts the rows name, as "Load Distances" fills the station fields.
-std::array<std::string, lw::StationCount> LoadDistances(std::string_view pasted) {
-  lw::DistanceLoader loader;
-  loader.AddText(pasted);
-  if (loader.Failure()) std::rethrow_exception(loader.Failure());
-  std::array<std::string, lw::StationCount> distances;
+lw::CamJob JobOf(const Options& options) {
+  const lw::JobFile file = lw::ReadJobFile(options.File);
+  lw::CamJob job;
+  const std::optional<std::string> wheel = options.Wheel ? options.Wheel : file.WheelDiameterText;
+  const std::optional<std::string> scale = options.Scale ? options.Scale : file.ScaleDownFactorText;
+  if (!wheel) throw UsageError{"--wheel is needed: the job file has no wheel diameter row"};
+  if (!scale) throw UsageError{"--scale is needed: the job file has no scale down factor row"};
+  job.WheelDiameterText = *wheel;
+  job.ScaleDownFactorText = *scale;
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    distances[k] = loader.Texts()[k].value_or("");
+    job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
-  return distances;
+  return job;
 }
 
 int Run(const Options& options) {
-  lw::CamJob job;
-  job.WheelDiameterText = options.Wheel;
-  job.ScaleDownFactorText = options.Scale;
-  job.DistanceTexts = LoadDistances(ReadAll(options.File));
-  const lw::JobListings listings = lw::RunJob(job);
+  const lw::JobListings listings = lw::RunJob(JobOf(options));
   const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
   std::string text;
   for (const std::string& line : lines) text += line + (options.Crlf ? "\r\n" : "\n");
-  std::cout << text << std::flush;
+  WriteOut(text);
   return 0;
 }
 
@@ -129,17 +141,17 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   lw::SetDecimalSeparator(lw::SeparatorFromSetting(std::localeconv()->decimal_point));
   const std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
-      return 0;
-    }
-  }
   try {
+    for (const std::string& arg : args) {
+      if (arg == "--help" || arg == "-h") {
+        WriteOut(Usage);
+        return 0;
+      }
+    }
     return Run(ReadOptions(args));
   } catch (const lw::EJobRefused& refusal) {
     std::cerr << "Error: " << refusal.what() << '\n';
-    return ExitInvalidJob;
+    return ExitRefused;
   } catch (const UsageError& error) {
     std::cerr << "lobewright-cli: " << error.Message << "\n\n" << Usage;
     return ExitUsage;

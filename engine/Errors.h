@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lw {
 
@@ -16,6 +17,9 @@ class EngineError : public std::runtime_error {
 class EConvertError : public EngineError {
  public:
   using EngineError::EngineError;
+  static EConvertError NotANumber(std::string_view text) {
+    return EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  }
 };
 
 // A value too large for a double was stored as one: always "Floating point overflow".
@@ -31,8 +35,8 @@ class EListIndexError : public EngineError {
       : EngineError("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
-// A job the user must change (a failed validation, an outline too large to grind): the window
-// shows it in the "Error" box, the companion exits 1.
+// A job the user must change (a failed validation, an outline too large to grind, a wheel that
+// cannot reach the outline): the window shows it in the "Error" box, the companion exits 1.
 class EJobRefused : public EngineError {
  public:
   using EngineError::EngineError;

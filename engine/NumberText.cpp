@@ -146,7 +146,7 @@ long double ParseNumberOr(std::string_view text, long double fallback) {
 
 long double ParseNumber(std::string_view text) {
   if (auto value = ReadNumber(text)) return *value;
-  throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  throw EConvertError::NotANumber(text);
 }
 
 double StoreDouble(long double value) {

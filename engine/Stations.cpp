@@ -61,6 +61,27 @@ std::optional<std::size_t> StationTable::FindKey(std::string_view key) {
   return static_cast<std::size_t>(it - lw::Angles.begin());
 }
 
+std::string NotANumberMessage(std::size_t station) {
+  return "The distance at " + StationTable::Caption(station) + " is not a number.";
+}
+
+std::string NegativeDistanceMessage(std::size_t station) {
+  return "The distance at " + StationTable::Caption(station) + " must not be negative.";
+}
+
+bool IsBlankOnly(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsBlank);
+}
+
+std::optional<long double> DistanceNumber(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    text = text.substr(1, text.size() - 2);
+  }
+  return ReadNumber(text);
+}
+
 Validation ValidateJob(const CamJob& job) {
   const double radius = StoreDouble(ParseNumberOr(job.WheelDiameterText, 0) * 0.5L);
   if (!(radius >= 2 && radius <= 3)) return {std::nullopt, std::string(WheelMessage)};
@@ -68,6 +89,14 @@ Validation ValidateJob(const CamJob& job) {
   if (!(factor > 0)) return {std::nullopt, std::string(FactorMessage)};
   for (const std::string& distance : job.DistanceTexts) {
     if (distance.empty()) return {std::nullopt, std::string(MissingDistanceMessage)};
+  }
+  // A distance that is not a number, or a negative one, would be ground as some other cam.
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    const std::string& distance = job.DistanceTexts[k];
+    if (IsBlankOnly(distance)) continue;
+    const std::optional<long double> value = DistanceNumber(distance);
+    if (!value) return {std::nullopt, NotANumberMessage(k)};
+    if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k)};
   }
   return {JobValues{radius, factor}, {}};
 }
@@ -126,7 +155,12 @@ StationReading ReadStationLine(std::string_view line) {
   const std::vector<std::string> items = SplitCommaList(line);
   StationReading reading;
   reading.Angle = StoreDouble(ParseNumberOr(Item(items, 0), 0));
-  reading.Distance = StoreDouble(ParseNumberOr(Item(items, 1), 0));
+  Item(items, 1);
+  // The distance is read whole, so that a decimal comma stays inside its number.
+  const std::string_view distance = line.substr(line.find(',') + 1);
+  const std::optional<long double> value = DistanceNumber(distance);
+  if (!value) throw EConvertError::NotANumber(distance);
+  reading.Distance = StoreDouble(*value);
   return reading;
 }
 

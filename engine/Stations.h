@@ -48,8 +48,21 @@ struct Validation {
   std::string Message;
 };
 
-// Checks wheel, factor, then the 82 distances for an exactly empty text; reports the first
-// failure only. Throws EOverflow when the wheel radius or the factor is beyond the double range.
+// The message naming a station whose distance is not a number, or is negative.
+std::string NotANumberMessage(std::size_t station);
+std::string NegativeDistanceMessage(std::size_t station);
+
+// The number a distance text holds: the text without the blanks (codes 1 to 32) around it and
+// without one pair of double quotes enclosing all of it, read by the number grammar. Nothing when
+// that is not a number, or when the text is blanks only (see `IsBlankOnly`).
+std::optional<long double> DistanceNumber(std::string_view text);
+// Whether a text is made only of blanks (codes 1 to 32); the empty text is not.
+bool IsBlankOnly(std::string_view text);
+
+// Checks wheel, factor, the 82 distances for an exactly empty text, then, in one pass in station
+// order, each distance for a number (blanks only pass here: they fail as the outline is built)
+// that is not negative (-0 passes); reports the first failure only.
+// Throws EOverflow when the wheel radius or the factor is beyond the double range.
 Validation ValidateJob(const CamJob& job);
 
 // The 83 "angle,distance" lines of a job; the last is "360," with station 0's text.
@@ -58,13 +71,15 @@ std::vector<std::string> BuildStationLines(const CamJob& job);
 // The items of a comma list: commas and blanks (codes 1 to 32) separate, double quotes quote.
 std::vector<std::string> SplitCommaList(std::string_view text);
 
-// One station line read back: angle and distance, each parsed with fallback 0.
+// One station line read back: the angle (item 0, parsed with fallback 0) and the distance, the
+// whole text after the first comma read by DistanceNumber.
 struct StationReading {
   double Angle = 0;
   double Distance = 0;
 };
-// Throws EListIndexError(1) when the line has no distance item, EOverflow when a number is
-// beyond the double range.
+// Throws EListIndexError(0) for a line without items (empty or blanks only), EListIndexError(1)
+// when nothing but blanks follows the angle, EConvertError when the distance is not a number
+// (validation refuses such a job first), EOverflow when a number is beyond the double range.
 StationReading ReadStationLine(std::string_view line);
 
 }  // namespace lw

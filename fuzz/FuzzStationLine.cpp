@@ -1,4 +1,4 @@
-// Comma lists and station lines: any bytes split and read, or fail with the list-index failure.
+// Comma lists and station lines: any bytes split and read, or fail with the failure that fits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (items.size() < 2) std::abort();
   } catch (const lw::EListIndexError&) {
     if (items.size() >= 2) std::abort();
+  } catch (const lw::EConvertError&) {
+    // Only a distance that is not a number, never a missing one.
+    if (items.size() < 2 || lw::DistanceNumber(line.substr(line.find(',') + 1))) std::abort();
   } catch (const lw::EOverflow&) {
     if (items.empty()) std::abort();
   }

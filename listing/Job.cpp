@@ -1,8 +1,16 @@
 #include "Job.h"
 
+#include <algorithm>
+
 #include "Errors.h"
+#include "NumberText.h"
 
 namespace lw {
+
+std::string NoContactMessage(int stepsWithoutContact) {
+  return "The wheel cannot reach the outline at " + WholeToText(stepsWithoutContact) + " of " +
+         WholeToText(SweepStepCount) + " steps; check the distances and the scale down factor.";
+}
 
 void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
                 LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks) {
@@ -11,8 +19,12 @@ void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTabl
   const JobValues values = *validation.Values;
   profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor);
   if (hooks.SweepStarting) hooks.SweepStarting();
-  sweep = {};
-  sweep = SweepWheel(*profile, values.WheelRadius, hooks.Progress);
+  SweepTable table = SweepWheel(*profile, values.WheelRadius, hooks.Progress);
+  // A step without contact would send the wheel to NoContact, a million inches away.
+  const auto missed = std::count_if(table.Entries.begin(), table.Entries.end(),
+                                    [](const SweepEntry& entry) { return !entry.Step.Touched(); });
+  if (missed > 0) throw EJobRefused(NoContactMessage(static_cast<int>(missed)));
+  sweep = std::move(table);
   WriteListings(sweep, sweep.MaxContactHeight, grinder, spreadsheet);
   ReleaseStepsExcept(sweep, DiagramStepIndex);
 }

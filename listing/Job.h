@@ -19,11 +19,16 @@ struct RequestHooks {
   SweepProgress Progress;               // before each sweep step
 };
 
+// The message of a sweep in which the wheel reached no point at `stepsWithoutContact` steps.
+std::string NoContactMessage(int stepsWithoutContact);
+
 // Runs one request. `profile` and `sweep` are held by the caller (the window shares them with
-// the results window): the outline is replaced once it is built, the sweep when it starts; once the
+// the results window): the outline is replaced once it is built, the sweep once the wheel has
+// reached the outline at every step; once the
 // listings are written every step but the diagram's (DiagramStepIndex) has given back its records.
 // Throws EJobRefused, with the message the user is shown, for a job the user must change: a
-// failed validation or an outline too large to grind; nothing is changed then. Throws what the
+// failed validation, an outline too large to grind (nothing is changed then), or a wheel that
+// cannot reach the outline at some step (only the outline has been replaced then). Throws what the
 // steps and the hooks throw otherwise (EOverflow, EListIndexError, EConvertError); the sinks then
 // hold what was written so far.
 void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,

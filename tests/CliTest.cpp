@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,20 +29,41 @@ std::string Quoted(const std::string& arg) {
   return quoted + "'";
 }
 
-// Runs the companion in the C locale with the given arguments and standard input.
-Result RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-  // ctest runs the cases side by side: each keeps its own files.
-  const std::string dir =
-      ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
+// The directory of the running test, under the build tree: ctest runs the cases side by side,
+// and two users or two checkouts must not meet in one folder.
+std::string TestDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path dir =
+      std::filesystem::path(LOBEWRIGHT_TEST_DIR) / info->test_suite_name() / info->name();
+  std::filesystem::create_directories(dir);
+  return dir.string() + "/";
+}
+
+struct Invocation {
+  std::vector<std::string> args;
+  std::string input;
+  std::string locale = "C";
+  std::string stdoutTo;  // a redirection of standard output in place of the capture file
+};
+
+// Runs the companion with the given arguments, standard input and locale.
+Result RunCli(const Invocation& run) {
+  const std::string dir = TestDir();
   const std::string in = dir + "cli-in.txt";
   const std::string out = dir + "cli-out.txt";
   const std::string err = dir + "cli-err.txt";
-  std::ofstream(in, std::ios::binary) << input;
-  std::string command = "LC_ALL=C " + Quoted(LOBEWRIGHT_CLI);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " <" + Quoted(in) + " >" + Quoted(out) + " 2>" + Quoted(err);
+  std::ofstream(in, std::ios::binary) << run.input;
+  std::ofstream(out, std::ios::trunc).close();
+  std::string command = "LC_ALL=" + run.locale + " " + Quoted(LOBEWRIGHT_CLI);
+  for (const std::string& arg : run.args) command += " " + Quoted(arg);
+  command += " <" + Quoted(in) + " " + (run.stdoutTo.empty() ? ">" + Quoted(out) : run.stdoutTo) +
+             " 2>" + Quoted(err);
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+Result RunCli(const std::vector<std::string>& args, const std::string& input = "") {
+  return RunCli(Invocation{args, input, "C", ""});
 }
 
 const std::string Examples = LOBEWRIGHT_SOURCE_DIR "/examples/";
@@ -133,12 +155,38 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
        circle + "90\t1e6\n",
        1,
        "Error: The cam outline would have "},
-      {"unreadable file",
+      {"not a number",
+       {"--wheel", "5", "--scale", "1"},
+       circle + "25\t0.65in\n",
+       1,
+       "Error: The distance at 25 Degrees is not a number.\n"},
+      {"negative",
+       {"--wheel", "5", "--scale", "1"},
+       circle + "30\t-0.9010\n",
+       1,
+       "Error: The distance at 30 Degrees must not be negative.\n"},
+      {"wheel out of reach",
+       {"--wheel", "5", "--scale", "0.001"},
+       circle,
+       1,
+       "Error: The wheel cannot reach the outline at "},
+      {"missing file",
        {"--wheel", "5", "--scale", "1", "/nonexistent/job.txt"},
        "",
        2,
-       "Error: cannot read the job file '/nonexistent/job.txt'"},
-      {"no wheel", {"--scale", "1"}, circle, 64, "lobewright-cli: --wheel and --scale"},
+       "Error: cannot read the job file '/nonexistent/job.txt': No such file or directory\n"},
+      {"a folder",
+       {"--wheel", "5", "--scale", "1", "/"},
+       "",
+       2,
+       "Error: cannot read the job file '/': Is a directory\n"},
+      {"not text",
+       {"--wheel", "5", "--scale", "1"},
+       "0\t1\n2\t\xE9\n",
+       2,
+       "Error: the job file '-' is not UTF-8 or UTF-16 text\n"},
+      {"no wheel", {"--scale", "1"}, circle, 64, "lobewright-cli: --wheel is needed"},
+      {"no factor", {"--wheel", "5"}, circle, 64, "lobewright-cli: --scale is needed"},
       {"bad format",
        {"--wheel", "5", "--scale", "1", "--format", "csv"},
        circle,
@@ -153,10 +201,106 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
   }
 }
 
+TEST(Cli, NeverReportsAFailedWriteAsSuccess) {
+  const std::string circle = ReadFile(Examples + "circle-radius-1.txt");
+  const std::pair<std::string, std::string> cases[] = {
+      {">/dev/full", "Error: cannot write the listing: No space left on device\n"},
+      {">&-", "Error: cannot write the listing: Bad file descriptor\n"},
+  };
+  for (const auto& [redirection, message] : cases) {
+    const Result result =
+        RunCli(Invocation{{"--wheel", "5", "--scale", "1"}, circle, "C", redirection});
+    EXPECT_EQ(result.code, 2) << redirection;
+    EXPECT_EQ(result.err, message) << redirection;
+  }
+}
+
+TEST(Cli, RefusesAJobFileLargerThan64MiB) {
+  const std::string path = TestDir() + "large.txt";
+  {
+    std::ofstream large(path, std::ios::binary);
+    const std::string block(1 << 20, '\n');
+    for (int i = 0; i < 64; ++i) large << block;
+    large << "\n";
+  }
+  const Result result = RunCli({"--wheel", "5", "--scale", "1", path});
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: the job file '" + path + "' is larger than 64 MiB\n");
+  std::filesystem::remove(path);
+}
+
+// The text in UTF-16 with its mark, low byte first or high byte first (ASCII text only).
+std::string Utf16(const std::string& text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : text) bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(Cli, ReadsTheEncodingsAndLineEndsSpreadsheetsWrite) {
+  const std::string lf = ReadFile(Examples + "engine-lobe.txt");
+  const std::string expected = ReadFile(Data + "engine-lobe.grinder.expected");
+  const std::pair<std::string, std::string> cases[] = {
+      {"LF", lf},
+      {"CR LF", Replaced(lf, "\n", "\r\n")},
+      {"lone CR", Replaced(lf, "\n", "\r")},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + lf},
+      {"UTF-8 mark, CR LF", "\xEF\xBB\xBF" + Replaced(lf, "\n", "\r\n")},
+      {"UTF-16 LE", Utf16(Replaced(lf, "\n", "\r\n"), true)},
+      {"UTF-16 BE", Utf16(lf, false)},
+      {"UTF-16 LE, lone CR", Utf16(Replaced(lf, "\n", "\r"), true)},
+  };
+  for (const auto& [name, job] : cases) {
+    const Result result = RunCli({"--wheel", "5.5", "--scale", "1"}, job);
+    EXPECT_EQ(result.code, 0) << name << ": " << result.err;
+    EXPECT_EQ(result.out, expected) << name;
+  }
+}
+
+TEST(Cli, TakesWheelAndFactorFromTheJobFileUnlessGiven) {
+  const std::string job =
+      "Wheel diameter\t5.5\nScale down factor\t1\n" + ReadFile(Examples + "engine-lobe.txt");
+  const std::string expected = ReadFile(Data + "engine-lobe.grinder.expected");
+  EXPECT_EQ(RunCli({}, job).out, expected);
+  EXPECT_EQ(RunCli({"--wheel", "5.5"}, Replaced(job, "diameter\t5.5", "diameter\t9")).out,
+            expected);
+  const Result refused = RunCli({"--scale", "0"}, job);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "Error: The scale down factor must be greater than 0.\n");
+}
+
+// Needs the de_DE.UTF-8 locale, which scripts/install-deps generates.
+TEST(Cli, ReadsAndWritesTheDecimalCommaOfTheLocale) {
+  const std::string dots = ReadFile(Examples + "engine-lobe.txt") + "30\t\"0.8800\"\n";
+  const Result withDots = RunCli({"--wheel", "5.5", "--scale", "2.5"}, dots);
+  ASSERT_EQ(withDots.code, 0) << withDots.err;
+  const std::string commas = Replaced(Replaced(dots, ".", ","), "\n", "\r\n");
+  const Result withCommas =
+      RunCli(Invocation{{"--wheel", "5,5", "--scale", "2,5"}, commas, "de_DE.UTF-8", ""});
+  ASSERT_EQ(withCommas.code, 0) << "is the de_DE.UTF-8 locale installed? " << withCommas.err;
+  EXPECT_EQ(withCommas.out, Replaced(withDots.out, ".", ","));
+
+  const Result refused =
+      RunCli(Invocation{{"--wheel", "5,5", "--scale", "1"}, dots, "de_DE.UTF-8", ""});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Error: The distance at 0 Degrees is not a number.\n");
+}
+
 TEST(Cli, HelpPrintsTheUsage) {
   const Result result = RunCli({"--help"});
   EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.out.rfind("Usage: lobewright-cli --wheel TEXT --scale TEXT", 0), 0u);
+  EXPECT_EQ(result.out.rfind("Usage: lobewright-cli [--wheel TEXT] [--scale TEXT]", 0), 0u);
+  for (const char* status : {"  0 ", "  1 ", "  2 ", "  64 "}) {
+    EXPECT_NE(result.out.find(status), std::string::npos) << "exit status" << status;
+  }
 }
 
 }  // namespace

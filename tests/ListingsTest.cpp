@@ -173,6 +173,25 @@ TEST_F(RunRequestTest, RefusesABadJobWithItsMessageAndChangesNothing) {
   }
 }
 
+TEST_F(RunRequestTest, RefusesAWheelThatCannotReachTheOutlineBeforeAnyListing) {
+  // At a factor of a thousandth the points lie farther apart than the wheel is wide.
+  try {
+    RunRequest(test::UniformJob("1", "5", "0.001"), profile, sweep, grinder, spreadsheet);
+    ADD_FAILURE() << "not refused";
+  } catch (const EJobRefused& refusal) {
+    const std::string message = refusal.what();
+    EXPECT_EQ(message.rfind("The wheel cannot reach the outline at ", 0), 0u) << message;
+    EXPECT_NE(message.find(" of 241 steps; check the distances and the scale down factor."),
+              std::string::npos)
+        << message;
+  }
+  EXPECT_EQ(grinder.Lines, heldLines);
+  EXPECT_EQ(sweep.Entries[DiagramStepIndex].Step.Records.size(), heldPoints + FirstTurnedRecord);
+  EXPECT_EQ(NoContactMessage(7),
+            "The wheel cannot reach the outline at 7 of 241 steps; check the distances and the "
+            "scale down factor.");
+}
+
 TEST_F(RunRequestTest, AnnouncesTheSweepBeforeItsFirstStep) {
   std::vector<std::string> calls;
   const RequestHooks hooks{[&] { calls.emplace_back("starting"); },

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -26,7 +27,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 std::string RunInterpreter(const std::string& program) {
-  const std::string path = ::testing::TempDir() + "listing.ngc";
+  // A folder of the test's own under the build tree, so that two users never share a file.
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "rs274";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "listing.ngc").string();
   std::ofstream(path) << program;
   const std::string command = std::string(Interpreter) + " -g '" + path + "' 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);

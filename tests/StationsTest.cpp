@@ -89,6 +89,61 @@ TEST(ValidateJob, ReportsTheFirstFailedCheckOnly) {
   }
 }
 
+struct DistanceCase {
+  std::string name;
+  std::vector<std::pair<int, std::string>> distances;  // (station angle, text); others "1"
+  std::string message;                                 // empty: the job is valid
+  std::string wheel = "5";
+};
+
+TEST(ValidateJob, RefusesADistanceThatIsNotANonNegativeNumber) {
+  const DistanceCase cases[] = {
+      {"letters", {{25, "abc"}}, "The distance at 25 Degrees is not a number."},
+      {"a unit suffix", {{25, "0.65in"}}, "The distance at 25 Degrees is not a number."},
+      {"a letter inside", {{25, "0.7S0"}}, "The distance at 25 Degrees is not a number."},
+      {"an inner blank", {{25, "0.7 5"}}, "The distance at 25 Degrees is not a number."},
+      {"a comma in a point locale", {{25, "1,25"}}, "The distance at 25 Degrees is not a number."},
+      {"a comma tail", {{25, "0.6,junk"}}, "The distance at 25 Degrees is not a number."},
+      {"beyond the 80-bit range", {{25, "1e5000"}}, "The distance at 25 Degrees is not a number."},
+      {"half quoted", {{25, "\"1.5"}}, "The distance at 25 Degrees is not a number."},
+      {"quoted blanks", {{25, "\"  \""}}, "The distance at 25 Degrees is not a number."},
+      {"two bad stations, first named",
+       {{340, "x"}, {30, "y"}},
+       "The distance at 30 Degrees is not a number."},
+      {"negative", {{30, "-0.9010"}}, "The distance at 30 Degrees must not be negative."},
+      {"negative before a non-number",
+       {{0, "-1"}, {30, "x"}},
+       "The distance at 0 Degrees must not be negative."},
+      {"non-number before a negative",
+       {{0, "x"}, {30, "-1"}},
+       "The distance at 0 Degrees is not a number."},
+      {"negative zero", {{30, "-0"}}, ""},
+      {"quoted", {{25, "\"1.25\""}}, ""},
+      {"blanks and a tab around", {{25, " \t 1.25\t "}}, ""},
+      {"blanks around a quoted number", {{25, "  \"1.25\" "}}, ""},
+      {"other spellings", {{0, "+.5"}, {2, "4."}, {4, "2E-1"}, {6, "2e"}, {8, "1e400"}}, ""},
+      {"blanks only pass to the outline", {{25, "   "}}, ""},
+      {"a bad wheel first", {{25, "abc"}}, std::string(WheelMessage), "7"},
+      {"empty before not a number", {{25, "abc"}, {30, ""}}, std::string(MissingDistanceMessage)},
+  };
+  for (const DistanceCase& c : cases) {
+    CamJob job = UniformJob("1", c.wheel);
+    for (const auto& [angle, text] : c.distances) job.DistanceTexts[StationOf(angle)] = text;
+    const Validation result = ValidateJob(job);
+    EXPECT_EQ(result.Message, c.message) << c.name;
+    EXPECT_EQ(result.Values.has_value(), c.message.empty()) << c.name;
+  }
+}
+
+TEST(ValidateJob, ReadsDistancesWithTheLocaleSeparator) {
+  test::SeparatorScope comma(',');
+  CamJob job = UniformJob("1,25", "5,5", "2,5");
+  job.DistanceTexts[StationOf(30)] = "\"0,8800\"";
+  EXPECT_EQ(ValidateJob(job).Message, "");
+  job.DistanceTexts[0] = "1.25";
+  EXPECT_EQ(ValidateJob(job).Message, "The distance at 0 Degrees is not a number.");
+}
+
 TEST(ValidateJob, YieldsRadiusAndFactor) {
   const Validation result = ValidateJob(UniformJob(" ", "5.5", "0.25"));  // blanks are no gap
   ASSERT_TRUE(result.Values);
@@ -137,20 +192,26 @@ TEST(SplitCommaList, SeparatesByCommasAndBlanks) {
   for (const auto& [text, items] : cases) EXPECT_EQ(SplitCommaList(text), items) << text;
 }
 
-TEST(ReadStationLine, ReadsTheDistanceItem) {
+TEST(ReadStationLine, ReadsTheWholeDistanceText) {
   const std::pair<std::string, double> cases[] = {
-      {"1.25", 1.25}, {"  1.25  ", 1.25}, {"1 25", 1}, {"1,25", 1},
-      {",5", 0},      {"\"1.25\"", 1.25}, {"abc", 0},  {"1.25,junk", 1.25},
+      {"1.25", 1.25}, {"  1.25  ", 1.25}, {"\"1.25\"", 1.25}, {" \t\"1.25\" ", 1.25}, {"-0", 0},
   };
   for (const auto& [distance, value] : cases) {
     const StationReading reading = ReadStationLine("25," + distance);
     EXPECT_EQ(reading.Angle, 25) << distance;
     EXPECT_EQ(reading.Distance, value) << distance;
   }
-  {
-    test::SeparatorScope comma(',');
-    EXPECT_EQ(ReadStationLine("25,1,25").Distance, 1);  // the comma separates items first
+  for (const std::string distance : {"1 25", "1,25", ",5", "abc", "1.25,junk", ""}) {
+    try {
+      ReadStationLine("25," + distance);
+      ADD_FAILURE() << "'" << distance << "' read as a number";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(error.what(), "'" + distance + "' is not a valid floating point value");
+    }
   }
+  test::SeparatorScope comma(',');
+  EXPECT_EQ(ReadStationLine("25,1,25").Distance, 1.25);
+  EXPECT_EQ(ReadStationLine("360,\"0,8800\"").Distance, 0.88);
 }
 
 TEST(ReadStationLine, FailsWithoutADistanceItem) {
@@ -162,7 +223,12 @@ TEST(ReadStationLine, FailsWithoutADistanceItem) {
       EXPECT_STREQ(error.what(), "List index out of bounds (1)");
     }
   }
-  EXPECT_EQ(ReadStationLine("25,").Distance, 0);  // a final comma gives an empty item
+  try {
+    ReadStationLine("");
+    ADD_FAILURE() << "no failure for an empty line";
+  } catch (const EListIndexError& error) {
+    EXPECT_STREQ(error.what(), "List index out of bounds (0)");
+  }
   EXPECT_THROW(ReadStationLine("25,1e400"), EOverflow);
 }
 

@@ -29,7 +29,7 @@ void StressTest::hostileJobsEndInAResultOrAMessage() {
        {}},
       {"field of 100,000 digits beyond any range",
        [](Program& p) { p.Field(90)->setText(QString(100000, '9')); },
-       {}},
+       "The distance at 90 Degrees is not a number."},
       {"distance 1e6", [](Program& p) { p.Field(90)->setText("1e6"); },
        "The cam outline would have "},
       {"distance 1e308", [](Program& p) { p.Field(90)->setText("1e308"); },
@@ -77,7 +77,7 @@ void StressTest::severalMegabytesOfPastedRows() {
   for (int i = 0; i < 250000; ++i) {
     const int angle = lw::StationTable::Angles()[static_cast<std::size_t>(i % 82)];
     pasted +=
-        QStringLiteral("%1\t%2 junk after the number\n").arg(angle).arg(1.0 + (i % 82) * 1e-3);
+        QStringLiteral("%1\t%2                       \n").arg(angle).arg(1.0 + (i % 82) * 1e-3);
   }
   QVERIFY(pasted.size() > 6'000'000);
   p.form1.CopyMemo->setPlainText(pasted);

@@ -1,0 +1,249 @@
+#include "JobFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "PastedRows.h"
+
+namespace lw {
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeMark = "\xFF\xFE";
+constexpr std::string_view Utf16BeMark = "\xFE\xFF";
+constexpr std::size_t ChunkBytes = 1 << 16;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Closes a descriptor the reader opened; standard input stays open.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ > STDIN_FILENO) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+LineDecoder::LineDecoder(LineHandler onLine) : onLine_(std::move(onLine)) {}
+
+bool LineDecoder::Feed(std::string_view bytes) {
+  if (failed_) return false;
+  std::size_t i = 0;
+  if (encoding_ == Encoding::Unknown) {
+    // The mark decides; without one the text is UTF-8.
+    while (i < bytes.size() && head_.size() < Utf8Mark.size()) head_ += bytes[i++];
+    if (head_.size() < Utf8Mark.size() && i == bytes.size()) return true;
+    std::string head;
+    head.swap(head_);
+    if (StartsWith(head, Utf8Mark)) {
+      encoding_ = Encoding::Utf8;
+      head.erase(0, Utf8Mark.size());
+    } else if (StartsWith(head, Utf16LeMark)) {
+      encoding_ = Encoding::Utf16Le;
+      head.erase(0, Utf16LeMark.size());
+    } else if (StartsWith(head, Utf16BeMark)) {
+      encoding_ = Encoding::Utf16Be;
+      head.erase(0, Utf16BeMark.size());
+    } else {
+      encoding_ = Encoding::Utf8;
+    }
+    for (const char c : head) {
+      if (!DecodeByte(static_cast<unsigned char>(c))) return false;
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    if (!DecodeByte(static_cast<unsigned char>(bytes[i]))) return false;
+  }
+  return true;
+}
+
+bool LineDecoder::Finish() {
+  if (failed_) return false;
+  if (encoding_ == Encoding::Unknown) {
+    std::string head;
+    head.swap(head_);
+    encoding_ = Encoding::Utf8;
+    if (StartsWith(head, Utf16LeMark) || StartsWith(head, Utf16BeMark)) {
+      encoding_ = StartsWith(head, Utf16LeMark) ? Encoding::Utf16Le : Encoding::Utf16Be;
+      head.erase(0, Utf16LeMark.size());
+    }
+    for (const char c : head) {
+      if (!DecodeByte(static_cast<unsigned char>(c))) return false;
+    }
+  }
+  if (pending_ != 0 || unitBytes_ != 0 || highSurrogate_ != 0) {
+    failed_ = true;
+    return false;
+  }
+  if (!line_.empty()) EndLine();
+  return true;
+}
+
+bool LineDecoder::DecodeByte(unsigned char byte) {
+  if (encoding_ == Encoding::Utf8) {
+    if (pending_ > 0) {
+      if (byte < low_ || byte > high_) return failed_ = true, false;
+      low_ = 0x80;
+      high_ = 0xBF;
+      --pending_;
+    } else if (byte == 0) {
+      return failed_ = true, false;
+    } else if (byte >= 0x80) {
+      // The lead byte sets how many continuation bytes follow and the range of the first, so
+      // that overlong forms, surrogates and code points beyond U+10FFFF are refused.
+      if (byte >= 0xC2 && byte <= 0xDF) {
+        pending_ = 1;
+      } else if (byte >= 0xE0 && byte <= 0xEF) {
+        pending_ = 2;
+        if (byte == 0xE0) low_ = 0xA0;
+        if (byte == 0xED) high_ = 0x9F;
+      } else if (byte >= 0xF0 && byte <= 0xF4) {
+        pending_ = 3;
+        if (byte == 0xF0) low_ = 0x90;
+        if (byte == 0xF4) high_ = 0x8F;
+      } else {
+        return failed_ = true, false;
+      }
+    }
+    TakeUtf8(byte);
+    return true;
+  }
+  unit_ = encoding_ == Encoding::Utf16Le ? unit_ | (std::uint32_t{byte} << (8 * unitBytes_))
+                                         : (unit_ << 8) | byte;
+  if (++unitBytes_ < 2) return true;
+  const std::uint32_t unit = unit_;
+  unit_ = 0;
+  unitBytes_ = 0;
+  return TakeUnit(unit);
+}
+
+bool LineDecoder::TakeUnit(std::uint32_t unit) {
+  constexpr std::uint32_t HighFirst = 0xD800;
+  constexpr std::uint32_t LowFirst = 0xDC00;
+  constexpr std::uint32_t LowLast = 0xDFFF;
+  if (highSurrogate_ != 0) {
+    if (unit < LowFirst || unit > LowLast) return failed_ = true, false;
+    const std::uint32_t code = 0x10000 + ((highSurrogate_ - HighFirst) << 10) + (unit - LowFirst);
+    highSurrogate_ = 0;
+    return TakeCodePoint(code);
+  }
+  if (unit >= HighFirst && unit < LowFirst) {
+    highSurrogate_ = unit;
+    return true;
+  }
+  if (unit >= LowFirst && unit <= LowLast) return failed_ = true, false;
+  return TakeCodePoint(unit);
+}
+
+bool LineDecoder::TakeCodePoint(std::uint32_t code) {
+  if (code == 0) return failed_ = true, false;
+  if (code < 0x80) {
+    TakeUtf8(static_cast<unsigned char>(code));
+  } else if (code < 0x800) {
+    TakeUtf8(static_cast<unsigned char>(0xC0 | (code >> 6)));
+    TakeUtf8(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    TakeUtf8(static_cast<unsigned char>(0xE0 | (code >> 12)));
+    TakeUtf8(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
+    TakeUtf8(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+  } else {
+    TakeUtf8(static_cast<unsigned char>(0xF0 | (code >> 18)));
+    TakeUtf8(static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F)));
+    TakeUtf8(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
+    TakeUtf8(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+  }
+  return true;
+}
+
+void LineDecoder::TakeUtf8(unsigned char byte) {
+  if (byte == '\n') {
+    if (afterCr_) {
+      afterCr_ = false;  // the LF of a CR LF pair
+      return;
+    }
+    EndLine();
+    return;
+  }
+  afterCr_ = false;
+  if (byte == '\r') {
+    EndLine();
+    afterCr_ = true;
+    return;
+  }
+  if (!afterTab_) {
+    line_ += static_cast<char>(byte);
+    afterTab_ = byte == '\t';
+    return;
+  }
+  // After the tab only the first MaxDistanceChars characters are read; the rest is not kept.
+  if ((byte & 0xC0) != 0x80) ++charsAfterTab_;
+  if (charsAfterTab_ <= MaxDistanceChars) line_ += static_cast<char>(byte);
+}
+
+void LineDecoder::EndLine() {
+  onLine_(line_);
+  line_.clear();
+  afterTab_ = false;
+  charsAfterTab_ = 0;
+}
+
+void ReadJobLines(const std::string& path, const LineHandler& onLine) {
+  const std::string name = "the job file '" + path + "'";
+  auto failure = [&](int error) {
+    return JobFileError("cannot read " + name + ": " + std::strerror(error));
+  };
+  const Descriptor file(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) throw failure(errno);
+  LineDecoder decoder(onLine);
+  std::vector<char> buffer(ChunkBytes);
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw failure(errno);
+    }
+    if (got == 0) break;
+    total += static_cast<std::uint64_t>(got);
+    if (total > MaxJobFileBytes) throw JobFileError(name + " is larger than 64 MiB");
+    if (!decoder.Feed({buffer.data(), static_cast<std::size_t>(got)})) {
+      throw JobFileError(name + " is not UTF-8 or UTF-16 text");
+    }
+  }
+  if (!decoder.Finish()) throw JobFileError(name + " is not UTF-8 or UTF-16 text");
+}
+
+JobFile ReadJobFile(const std::string& path) {
+  JobFile job;
+  DistanceLoader loader;
+  const auto wheelRow = std::string(WheelRowName) + '\t';
+  const auto factorRow = std::string(FactorRowName) + '\t';
+  ReadJobLines(path, [&](std::string_view line) {
+    if (StartsWith(line, wheelRow)) {
+      job.WheelDiameterText = std::string(line.substr(wheelRow.size()));
+    } else if (StartsWith(line, factorRow)) {
+      job.ScaleDownFactorText = std::string(line.substr(factorRow.size()));
+    } else {
+      loader.AddLine(line);
+    }
+  });
+  for (std::size_t k = 0; k < StationCount; ++k) job.DistanceTexts[k] = loader.Texts()[k];
+  job.AnyStation = loader.AnyNamed();
+  return job;
+}
+
+}  // namespace lw

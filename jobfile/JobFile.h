@@ -1,0 +1,86 @@
+// Job files in and out: the encodings spreadsheets write, read as a stream within a size limit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Stations.h"
+
+namespace lw {
+
+inline constexpr std::uint64_t MaxJobFileBytes = std::uint64_t{64} << 20;  // 64 MiB
+inline constexpr std::string_view WheelRowName = "Wheel diameter";
+inline constexpr std::string_view FactorRowName = "Scale down factor";
+
+// A job file that cannot be read, is too large or is not text; the message names the file.
+class JobFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using LineHandler = std::function<void(std::string_view line)>;
+
+// Turns bytes, fed in pieces of any size, into UTF-8 lines: UTF-8 with or without its mark,
+// UTF-16 LE or BE with their mark; lines end at LF, CR LF or a lone CR, and a final empty line
+// after the last break is not counted. Of each line it keeps what the pasted-row rule reads: the
+// text up to the first tab and at most MaxDistanceChars characters after it.
+class LineDecoder {
+ public:
+  explicit LineDecoder(LineHandler onLine);
+  // Returns false, and takes nothing more, once the bytes are not text in those encodings
+  // (invalid UTF-8 or UTF-16, or a NUL character).
+  bool Feed(std::string_view bytes);
+  // Ends the last line; false when the text ended inside a character.
+  bool Finish();
+
+ private:
+  bool DecodeByte(unsigned char byte);
+  bool TakeUnit(std::uint32_t unit);
+  bool TakeCodePoint(std::uint32_t code);
+  void TakeUtf8(unsigned char byte);
+  void EndLine();
+
+  enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+  LineHandler onLine_;
+  Encoding encoding_ = Encoding::Unknown;
+  std::string head_;  // the first bytes, until the mark is known
+  bool failed_ = false;
+  // UTF-8 check state
+  int pending_ = 0;  // continuation bytes still expected
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+  // UTF-16 state
+  int unitBytes_ = 0;
+  std::uint32_t unit_ = 0;
+  std::uint32_t highSurrogate_ = 0;
+  // the line being gathered
+  std::string line_;
+  bool afterCr_ = false;
+  bool afterTab_ = false;
+  std::size_t charsAfterTab_ = 0;
+};
+
+// Reads the file at `path` ("-" for standard input) line by line. Throws JobFileError naming the
+// file when it cannot be read, is larger than MaxJobFileBytes, or is not text.
+void ReadJobLines(const std::string& path, const LineHandler& onLine);
+
+// What a job file holds: the parameter rows ("Wheel diameter<TAB>TEXT", "Scale down factor<TAB>
+// TEXT") and the distance text of each station a row names (the pasted-row rule).
+struct JobFile {
+  std::optional<std::string> WheelDiameterText;
+  std::optional<std::string> ScaleDownFactorText;
+  std::array<std::optional<std::string>, StationCount> DistanceTexts;
+  bool AnyStation = false;
+};
+
+// Reads a job file. Throws JobFileError as ReadJobLines does, and EOverflow for a row whose angle
+// is beyond the double range.
+JobFile ReadJobFile(const std::string& path);
+
+}  // namespace lw
