@@ -37,7 +37,9 @@ class GenerateTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void invalidJobShowsItsMessageAndChangesNothing_data();
   void invalidJobShowsItsMessageAndChangesNothing();
+  void unreachableOutlineWritesNoListing();
   void requestShowsProgressCursorAndResults();
   void listingsMatchTheCompanion();
   void blankDistanceEndsWithTheListIndexFailure();
@@ -50,42 +52,78 @@ class GenerateTest : public QObject {
   void manyRequestsLeaveMemoryFlat();
 };
 
+void GenerateTest::invalidJobShowsItsMessageAndChangesNothing_data() {
+  QTest::addColumn<QString>("wheel");
+  QTest::addColumn<QString>("factor");
+  QTest::addColumn<int>("angle");  // the station whose field gets `text` instead of "1"; -1: none
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  const QString wheel = QStringLiteral("The wheel diameter must be between 4 and 6.");
+  const QString missing = QStringLiteral("One of the distances is missing.");
+  QTest::newRow("wheel 3.9") << "3.9" << "1" << -1 << "" << wheel;
+  QTest::newRow("factor 0") << "5" << "0" << -1 << ""
+                            << "The scale down factor must be greater than 0.";
+  QTest::newRow("empty at 0") << "5" << "1" << 0 << "" << missing;
+  QTest::newRow("empty at 358") << "5" << "1" << 358 << "" << missing;
+  QTest::newRow("empty at 125") << "5" << "1" << 125 << "" << missing;
+  QTest::newRow("wheel before the rest") << "abc" << "0" << 20 << "" << wheel;
+  QTest::newRow("not a number") << "5" << "1" << 25 << "0.65in"
+                                << "The distance at 25 Degrees is not a number.";
+  QTest::newRow("negative") << "5" << "1" << 30 << "-0.9010"
+                            << "The distance at 30 Degrees must not be negative.";
+  QTest::newRow("too large") << "5" << "1" << 90 << "1e6"
+                             << "The cam outline would have 400000859 points; at most 250000 can "
+                                "be ground. Check the distances and the scale down factor.";
+}
+
 void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
-  struct Case {
-    const char* wheel;
-    const char* factor;
-    int angle;  // the station whose field gets `text` instead of "1"; -1: none
-    const char* text;
-    QString message;
-  };
-  const Case cases[] = {
-      {"3.9", "1", -1, "", "The wheel diameter must be between 4 and 6."},
-      {"5", "0", -1, "", "The scale down factor must be greater than 0."},
-      {"5", "1", 0, "", "One of the distances is missing."},
-      {"5", "1", 358, "", "One of the distances is missing."},
-      {"5", "1", 125, "", "One of the distances is missing."},
-      {"abc", "0", 20, "", "The wheel diameter must be between 4 and 6."},
-      {"5", "1", 90, "1e6", "The cam outline would have "},  // refused as too large
-  };
+  QFETCH(QString, wheel);
+  QFETCH(QString, factor);
+  QFETCH(int, angle);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
   Program p;
   p.FillJob("5", "1", "1");
   AnswerModals([&] { p.form1.ProcessButton->click(); });  // one good request first
   const QStringList listings = p.GrinderLines();
   const auto points = p.form1.CamProfile->Points;
-  for (const Case& c : cases) {
-    p.FillJob(c.wheel, c.factor, "1");
-    if (c.angle >= 0) p.Field(c.angle)->setText(c.text);
-    const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
-    QCOMPARE(seen.size(), std::size_t{1});
-    QCOMPARE(seen[0].title, QStringLiteral("Error"));
-    QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
-    QVERIFY2(seen[0].text.startsWith(c.message), qPrintable(seen[0].text));
-    QCOMPARE(p.form1.ProgressBar->value(), 360);
-    QVERIFY(p.form1.CamProfile->Points == points);
-    QCOMPARE(p.GrinderLines(), listings);
-    QVERIFY(p.form1.SweepTable.Entries.empty());
-    QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
-  }
+  p.FillJob(wheel, factor, "1");
+  if (angle >= 0) p.Field(angle)->setText(text);
+  QStringList fields;
+  for (const QLineEdit* edit : p.form1.findChildren<QLineEdit*>()) fields << edit->text();
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].title, QStringLiteral("Error"));
+  QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(seen[0].text, message);
+  QCOMPARE(p.form1.ProgressBar->value(), 360);
+  QVERIFY(p.form1.CamProfile->Points == points);
+  QCOMPARE(p.GrinderLines(), listings);
+  QVERIFY(p.form1.SweepTable.Entries.empty());
+  QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+  QStringList after;
+  for (const QLineEdit* edit : p.form1.findChildren<QLineEdit*>()) after << edit->text();
+  QCOMPARE(after, fields);
+  QVERIFY(p.form1.ProcessButton->isEnabled());
+}
+
+void GenerateTest::unreachableOutlineWritesNoListing() {
+  Program p;
+  p.FillJob("5", "1", "1");
+  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const QStringList grinder = p.GrinderLines();
+  const QStringList excel = p.ExcelLines();
+  p.FillJob("5", "0.001", "1");  // the points lie farther apart than the wheel is wide
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].title, QStringLiteral("Error"));
+  QCOMPARE(seen[0].text, QStringLiteral("The wheel cannot reach the outline at 22 of 241 steps; "
+                                        "check the distances and the scale down factor."));
+  QCOMPARE(p.GrinderLines(), grinder);
+  QCOMPARE(p.ExcelLines(), excel);
+  QVERIFY(p.form1.SweepTable.Entries.empty());
+  QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+  QVERIFY(p.form1.ProcessButton->isEnabled());
 }
 
 void GenerateTest::requestShowsProgressCursorAndResults() {
