@@ -1,6 +1,9 @@
 // Speed of "Load Distances" on a large paste, through the real main window (offscreen).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include "Platform.h"
 #include "Stations.h"
 #include "Unit1.h"
@@ -22,6 +25,32 @@ void BM_LoadDistances(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadDistances)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One pasted line of 5 MB: the box must not wrap it, and the loader reads it once.
+QString HugeLine() {
+  return QStringLiteral("30\t") + QString(5 << 20, QLatin1Char('7'));
+}
+
+void BM_PasteOneHugeLine(benchmark::State& state) {
+  ui::TForm1 form;
+  QApplication::clipboard()->setText(HugeLine());
+  for (auto _ : state) {
+    form.CopyMemo->clear();
+    form.CopyMemo->paste();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_PasteOneHugeLine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadOneHugeLine(benchmark::State& state) {
+  ui::TForm1 form;
+  form.FormActivate();
+  QApplication::clipboard()->setText(HugeLine());
+  form.CopyMemo->paste();
+  QApplication::processEvents();
+  for (auto _ : state) form.LoadDistancesButtonClick();
+}
+BENCHMARK(BM_LoadOneHugeLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "PastedRows.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NumberText.h"
@@ -49,6 +50,24 @@ std::optional<PastedRow> ReadPastedRow(std::string_view line) {
   const std::string_view distance = line.substr(tab + 1);
   row.DistanceText = distance.substr(0, PrefixBytes(distance, MaxDistanceChars));
   return row;
+}
+
+std::string CutToReadRows(std::string_view text) {
+  std::string cut;
+  cut.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const std::string_view line = text.substr(0, end);
+    const std::size_t tab = line.find('\t');
+    const std::size_t keptFrom = tab == std::string_view::npos ? 0 : tab + 1;
+    const std::string_view rest = line.substr(keptFrom);
+    cut.append(line.substr(0, keptFrom));
+    cut.append(rest.substr(0, PrefixBytes(rest, MaxDistanceChars)));
+    const std::size_t next = std::min(text.find_first_not_of("\r\n", end), text.size());
+    cut.append(text.substr(end, next - end));
+    text.remove_prefix(next);
+  }
+  return cut;
 }
 
 DistanceLoader::DistanceLoader() : DistanceLoader(StationCount, &StationTable::FindKey) {}

@@ -29,6 +29,11 @@ std::vector<std::string_view> PastedLines(std::string_view text);
 // Throws EOverflow for an angle beyond the double range.
 std::optional<PastedRow> ReadPastedRow(std::string_view line);
 
+// Pasted text with each line cut to what ReadPastedRow reads of it: the text up to the first tab
+// and at most MaxDistanceChars characters after it (a line without a tab, which names nothing,
+// keeps MaxDistanceChars characters). Line breaks stay as they are.
+std::string CutToReadRows(std::string_view text);
+
 // Where a row's angle key lands: a slot below the loader's slot count, or nothing.
 using SlotFinder = std::function<std::optional<std::size_t>(std::string_view key)>;
 

@@ -63,6 +63,28 @@ TEST(ReadPastedRow, FollowsTheDecimalSeparator) {
   EXPECT_FALSE(ReadPastedRow("30.0\t1"));
 }
 
+TEST(CutToReadRows, KeepsWhatARowIsReadWith) {
+  const std::string many(1200, '7');
+  const std::string kept(999, '7');
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"30\t1.25\r\n2\t1\n", "30\t1.25\r\n2\t1\n"},
+      {"30\t" + many + "\n2\t" + many, "30\t" + kept + "\n2\t" + kept},
+      {"30\t" + many + "\r\r\n\n", "30\t" + kept + "\r\r\n\n"},
+      {"0030" + many + "\t1", "0030" + many + "\t1"},  // the angle is never cut
+      {many, kept},                                    // a line without a tab names nothing
+      {"30\t" + std::string(1000, '7') + "\xC3\xA9", "30\t" + kept},
+  };
+  for (const auto& [text, cut] : cases) {
+    EXPECT_EQ(CutToReadRows(text), cut) << text.substr(0, 40);
+    DistanceLoader whole;
+    DistanceLoader fromCut;
+    whole.AddText(text);
+    fromCut.AddText(cut);
+    EXPECT_EQ(whole.Texts(), fromCut.Texts()) << text.substr(0, 40);
+  }
+}
+
 TEST(PastedLines, SplitsAsPasted) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
       {"", {}},

@@ -1,7 +1,5 @@
 #include "Platform.h"
 
-#include <limits>
-
 #include <QCursor>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -14,6 +12,7 @@
 
 #include "Errors.h"
 #include "NumberText.h"
+#include "PastedRows.h"
 
 namespace ui {
 
@@ -99,7 +98,8 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name, const QString& 
   constexpr int LabelSpacing = 3;
   setObjectName(name);
   setGeometry(geometry);
-  setMaxLength(std::numeric_limits<int>::max());  // the fields accept any text, however long
+  // As much as a pasted row can bring: longer texts only slow the field down.
+  setMaxLength(static_cast<int>(lw::MaxDistanceChars));
   label_->setBuddy(this);
   // A caption wider than the room left of its field is set smaller, a pixel at a time, to fit.
   constexpr int SmallestPixels = 9;
@@ -138,6 +138,11 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
   auto* data = new QMimeData;  // the caller takes ownership
   data->setText(text);
   return data;
+}
+
+void TPasteMemo::insertFromMimeData(const QMimeData* source) {
+  if (!source->hasText()) return;
+  insertPlainText(QString::fromStdString(lw::CutToReadRows(source->text().toStdString())));
 }
 
 std::size_t MemoLines::Count() const {

@@ -78,7 +78,7 @@ QFont WindowFont();
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry);
 
 // A single-line edit field with its label on its left: the label's right edge 3 pixels from the
-// field, centred on it vertically.
+// field, centred on it vertically. It holds at most 999 characters, as a pasted row does.
 class TLabeledEdit : public QLineEdit {
  public:
   TLabeledEdit(QWidget* parent, const QString& name, const QString& caption, QRect geometry);
@@ -98,6 +98,16 @@ class TMemo : public QPlainTextEdit {
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+};
+
+// The paste box: what is pasted or dropped into it keeps of each line what a pasted row is read
+// with, so that a line of megabytes neither freezes the box nor changes what loads.
+class TPasteMemo : public TMemo {
+ public:
+  using TMemo::TMemo;
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override;
 };
 
 // The lines of a text box, as the listings write them.

@@ -87,9 +87,11 @@ TForm1::TForm1() {
   }
   Label1 = MakeLabel(content, QStringLiteral("Label1"),
                      QStringLiteral("Copy tab delimited angle and distance"), {176, 92, 179, 13});
-  CopyMemo = new TMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
+  CopyMemo = new TPasteMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
   CopyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Wrapping one pasted line of megabytes takes the box tens of seconds; rows are read as pasted.
+  CopyMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   LoadDistancesButton = new QPushButton(QStringLiteral("Load Distances"), content);
   LoadDistancesButton->setObjectName(QStringLiteral("LoadDistancesButton"));
   LoadDistancesButton->setGeometry(213, 416, 100, 25);

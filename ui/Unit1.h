@@ -32,7 +32,7 @@ class TForm1 : public QWidget {
   QLabel* DegreeInstructionLabel;
   std::array<TLabeledEdit*, lw::StationCount> StationEdits{};  // Degree0Edit … Degree358Edit
   QLabel* Label1;
-  TMemo* CopyMemo;
+  TPasteMemo* CopyMemo;
   QPushButton* LoadDistancesButton;
   QLabel* VersionLabel;
   QPushButton* ProcessButton;

@@ -60,18 +60,27 @@ void GenerateTest::invalidJobShowsItsMessageAndChangesNothing_data() {
   QTest::addColumn<QString>("message");
   const QString wheel = QStringLiteral("The wheel diameter must be between 4 and 6.");
   const QString missing = QStringLiteral("One of the distances is missing.");
-  QTest::newRow("wheel 3.9") << "3.9" << "1" << -1 << "" << wheel;
-  QTest::newRow("factor 0") << "5" << "0" << -1 << ""
+  QTest::newRow("wheel 3.9") << "3.9"
+                             << "1" << -1 << "" << wheel;
+  QTest::newRow("factor 0") << "5"
+                            << "0" << -1 << ""
                             << "The scale down factor must be greater than 0.";
-  QTest::newRow("empty at 0") << "5" << "1" << 0 << "" << missing;
-  QTest::newRow("empty at 358") << "5" << "1" << 358 << "" << missing;
-  QTest::newRow("empty at 125") << "5" << "1" << 125 << "" << missing;
-  QTest::newRow("wheel before the rest") << "abc" << "0" << 20 << "" << wheel;
-  QTest::newRow("not a number") << "5" << "1" << 25 << "0.65in"
+  QTest::newRow("empty at 0") << "5"
+                              << "1" << 0 << "" << missing;
+  QTest::newRow("empty at 358") << "5"
+                                << "1" << 358 << "" << missing;
+  QTest::newRow("empty at 125") << "5"
+                                << "1" << 125 << "" << missing;
+  QTest::newRow("wheel before the rest") << "abc"
+                                         << "0" << 20 << "" << wheel;
+  QTest::newRow("not a number") << "5"
+                                << "1" << 25 << "0.65in"
                                 << "The distance at 25 Degrees is not a number.";
-  QTest::newRow("negative") << "5" << "1" << 30 << "-0.9010"
+  QTest::newRow("negative") << "5"
+                            << "1" << 30 << "-0.9010"
                             << "The distance at 30 Degrees must not be negative.";
-  QTest::newRow("too large") << "5" << "1" << 90 << "1e6"
+  QTest::newRow("too large") << "5"
+                             << "1" << 90 << "1e6"
                              << "The cam outline would have 400000859 points; at most 250000 can "
                                 "be ground. Check the distances and the scale down factor.";
 }

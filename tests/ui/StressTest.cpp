@@ -1,6 +1,9 @@
 // Hostile jobs through the real windows: each ends in a result or a clear message, and the
 // program keeps working.
+#include <QClipboard>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <functional>
 
@@ -15,6 +18,9 @@ class StressTest : public QObject {
  private slots:
   void hostileJobsEndInAResultOrAMessage();
   void severalMegabytesOfPastedRows();
+  void fieldsStopAtTheirLengthLimit();
+  void oneHugePastedLineLoads();
+  void largestJobGivesBackItsSweep();
 };
 
 void StressTest::hostileJobsEndInAResultOrAMessage() {
@@ -27,9 +33,8 @@ void StressTest::hostileJobsEndInAResultOrAMessage() {
       {"field of 100,000 characters",
        [](Program& p) { p.Field(90)->setText("0." + QString(99998, '5')); },
        {}},
-      {"field of 100,000 digits beyond any range",
-       [](Program& p) { p.Field(90)->setText(QString(100000, '9')); },
-       "The distance at 90 Degrees is not a number."},
+      {"field of 100,000 digits, cut to 999, beyond the double range",
+       [](Program& p) { p.Field(90)->setText(QString(100000, '9')); }, "Floating point overflow."},
       {"distance 1e6", [](Program& p) { p.Field(90)->setText("1e6"); },
        "The cam outline would have "},
       {"distance 1e308", [](Program& p) { p.Field(90)->setText("1e308"); },
@@ -87,6 +92,58 @@ void StressTest::severalMegabytesOfPastedRows() {
   const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].results);
+}
+
+void StressTest::fieldsStopAtTheirLengthLimit() {
+  Program p;
+  ui::TLabeledEdit* field = p.Field(30);
+  field->setText(QString(998, '1'));
+  field->setFocus();
+  field->end(false);
+  QTest::keyClicks(field, QStringLiteral("234"));
+  QCOMPARE(field->text(), QString(998, '1') + QLatin1Char('2'));
+  QCOMPARE(p.form1.WheelDiameterEdit->maxLength(), 999);
+}
+
+void StressTest::oneHugePastedLineLoads() {
+  Program p;
+  const QString line = QStringLiteral("30\t") + QString(5 << 20, QLatin1Char('7'));
+  QApplication::clipboard()->setText(line);
+  p.form1.CopyMemo->setFocus();
+  QTest::keySequence(p.form1.CopyMemo, QKeySequence::Paste);
+  QApplication::processEvents();
+  QCOMPARE(p.form1.CopyMemo->toPlainText(), line.left(3 + 999));
+  QTest::mouseClick(p.form1.LoadDistancesButton, Qt::LeftButton);
+  QCOMPARE(p.Field(30)->text(), QString(999, QLatin1Char('7')));
+}
+
+void StressTest::largestJobGivesBackItsSweep() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("a sweep of a quarter of a million points is too large for the sanitizers' bookkeeping");
+#endif
+  auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20);
+  };
+  Program p;
+  p.FillJob("5", "1", "198");  // a circle of nearly the largest outline accepted
+  const double atStart = inUse();
+  double atResults = 0;
+  std::size_t points = 0;
+  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
+                                 [&](QWidget*) {
+                                   atResults = inUse();
+                                   points = p.form1.CamProfile->Points.size();
+                                 });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(seen[0].results);
+  QVERIFY2(points > 245000, qPrintable(QString::number(points)));
+  const double afterClose = inUse();
+  // The sweep held 241 turned outlines (about 0.9 GB); the results window needs one of them.
+  QVERIFY2(atResults < atStart + 64,
+           qPrintable(QStringLiteral("%1 -> %2 MB").arg(atStart).arg(atResults)));
+  QVERIFY2(afterClose < atStart + 20,
+           qPrintable(QStringLiteral("%1 -> %2 MB").arg(atStart).arg(afterClose)));
 }
 
 #include "StressTest.moc"

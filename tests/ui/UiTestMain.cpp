@@ -1,5 +1,9 @@
-// The window tests run on the offscreen platform, in the C locale, in one application.
+// The window tests run on the offscreen platform, in the C locale, in one application:
+// `ui_tests CLASS [Qt Test arguments]` runs one test class, `ui_tests` all of them.
 #include <QLocale>
+
+#include <cstring>
+#include <vector>
 
 #include "Platform.h"
 
@@ -7,12 +11,34 @@ int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);
 int RunStressTest(int argc, char** argv);
 
+namespace {
+
+struct TestClass {
+  const char* name;
+  int (*run)(int, char**);
+};
+
+constexpr TestClass Classes[] = {
+    {"MainWindowTest", RunMainWindowTest},
+    {"GenerateTest", RunGenerateTest},
+    {"StressTest", RunStressTest},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QLocale::setDefault(QLocale::c());
   ui::TApplication application(argc, argv);
-  int failed = RunMainWindowTest(argc, argv);
-  failed += RunGenerateTest(argc, argv);
-  failed += RunStressTest(argc, argv);
-  return failed == 0 ? 0 : 1;
+  const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
+  std::vector<char*> args(argv, argv + argc);
+  if (only != nullptr) args.erase(args.begin() + 1);
+  int failed = 0;
+  bool ran = false;
+  for (const TestClass& test : Classes) {
+    if (only != nullptr && std::strcmp(only, test.name) != 0) continue;
+    ran = true;
+    failed += test.run(static_cast<int>(args.size()), args.data());
+  }
+  return ran && failed == 0 ? 0 : 1;
 }
