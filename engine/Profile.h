@@ -40,12 +40,13 @@ std::string TooManyPointsMessage(double pointCount);
 double PointAngle(double y, double x);
 
 // The number of points BuildProfile would make of these lines. Throws as BuildProfile does,
-// except that it refuses no size.
+// except that it refuses no size. Only the tests call it; BuildProfile counts for itself.
 double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor);
 
 // The outline of the 83 station lines at the given factor (> 0).
-// Throws EListIndexError(1) for a line without a distance, EOverflow for a scaled distance
-// beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything when
+// Throws as ReadStationLine does (EListIndexError(1) for a distance of blanks only, 0 for a line
+// without items; EConvertError for a distance that is not a number), EOverflow for a scaled
+// distance beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything when
 // the outline would exceed MaxProfilePoints.
 CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,7 +91,14 @@ TEST(Cli, PrintsTheGoldenListings) {
     EXPECT_EQ(result.code, 0) << c.expected << ": " << result.err;
     EXPECT_EQ(result.err, "") << c.expected;
     EXPECT_EQ(result.out, ReadFile(Data + c.expected)) << c.expected;
-    EXPECT_EQ(RunCli(c.args).out, result.out) << c.expected << " differs between two runs";
+    // Every line a grinder or spreadsheet reads: nothing else, no line too many.
+    const std::regex line(R"(Z0\.[0-9]{4}[ \t]Y-?[0-9]+\.[0-9]{4})");
+    std::istringstream lines(result.out);
+    int count = 0;
+    for (std::string text; std::getline(lines, text); ++count) {
+      EXPECT_TRUE(std::regex_match(text, line)) << c.expected << ": " << text;
+    }
+    EXPECT_LE(count, 241) << c.expected;
   }
 }
 

@@ -136,6 +136,7 @@ TEST(StoreDouble, RaisesOverflowBeyondTheDoubleRange) {
   EXPECT_EQ(StoreDouble(ParseNumber("4.9e-324")), std::numeric_limits<double>::denorm_min());
   try {
     StoreDouble(1e500L);
+    ADD_FAILURE() << "1e500 stored as a double";
   } catch (const EOverflow& error) {
     EXPECT_STREQ(error.what(), "Floating point overflow");
   }

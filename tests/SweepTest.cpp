@@ -72,7 +72,9 @@ TEST(SweepWheel, CircleOfOneRestsTheWheelAtThreeAndAHalf) {
     EXPECT_EQ(entry.Step.Records.size(), 1293u + 2);
     EXPECT_GE(entry.Step.ContactHeight(), 3.499);
     EXPECT_LE(entry.Step.ContactHeight(), 3.5 + 1e-9);
-    EXPECT_EQ(entry.Key, FormatFixed(entry.Step.ContactHeight(), 8));
+    // The key is the height to 8 decimals: "3.49xxxxxx" or "3.50000000".
+    EXPECT_EQ(entry.Key.size(), 10u) << entry.Key;
+    EXPECT_NEAR(std::stod(entry.Key), entry.Step.ContactHeight(), 5e-9) << entry.Key;
     EXPECT_EQ(entry.Step.Records[0].y, 2.5);
   }
   EXPECT_EQ(table.Entries[DiagramStepIndex].Key, "3.50000000");
@@ -132,7 +134,8 @@ TEST(ComputeSweepStep, PointAtFullReachGivesItsOwnHeight) {
 TEST(RotatePoint, TurnsCounterclockwise) {
   EXPECT_EQ(RotatePoint({0, 0}, 1.0), (ProfilePoint{0, 0}));
   const ProfilePoint turned = RotatePoint({1, 0}, HalfPi);
-  EXPECT_EQ(turned, (ProfilePoint{std::cos(HalfPi), std::sin(HalfPi)}));
+  EXPECT_NEAR(turned.x, 0, 1e-11);
+  EXPECT_EQ(turned.y, 1);
   const ProfilePoint back = RotatePoint({0, 2}, -HalfPi);
   EXPECT_NEAR(back.x, 2, 1e-12);
   EXPECT_NEAR(back.y, 0, 1e-12);

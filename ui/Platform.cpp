@@ -76,7 +76,6 @@ ScreenCursor CurrentScreenCursor() {
 }
 
 QFont WindowFont() {
-  constexpr int FontPixels = 11;
   QFont font = QApplication::font();
   font.setPixelSize(FontPixels);
   font.setStretch(QFont::Condensed);

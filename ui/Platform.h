@@ -70,7 +70,10 @@ enum class ScreenCursor { Default, Busy };
 void SetScreenCursor(ScreenCursor cursor);
 ScreenCursor CurrentScreenCursor();
 
-// The windows' font: 11 pixels high and condensed, so that captions laid out for a narrow dialog
+// The character height of every window's text, the version label's fixed-pitch font included.
+inline constexpr int FontPixels = 11;
+
+// The windows' font: FontPixels high and condensed, so that captions laid out for a narrow dialog
 // font fit their places.
 QFont WindowFont();
 

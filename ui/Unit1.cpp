@@ -1,8 +1,13 @@
 #include "Unit1.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 
 #include "Errors.h"
 #include "Job.h"
@@ -15,8 +20,7 @@ namespace {
 
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
-constexpr int VersionFontPixels = 11;
-constexpr QSize ScrollContent{360, 2025 + 14};
+constexpr int ScrollContentWidth = 360;
 constexpr int StationLeft = 80;
 constexpr int StationTop = 76;
 constexpr int StationPitch = 24;
@@ -67,7 +71,6 @@ TForm1::TForm1() {
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setFocusPolicy(Qt::NoFocus);
   auto* content = new QWidget(this);  // a child from the start, so that it has the window's font
-  content->resize(ScrollContent);
 
   WheelDiameterEdit =
       new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
@@ -100,8 +103,10 @@ TForm1::TForm1() {
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont versionFont(QStringLiteral("Courier New"));
   versionFont.setStyleHint(QFont::Monospace);
-  versionFont.setPixelSize(VersionFontPixels);
+  versionFont.setPixelSize(FontPixels);
   VersionLabel->setFont(versionFont);
+  // The content reaches down to the version label, far below the box: the box scrolls.
+  content->resize(ScrollContentWidth, VersionLabel->geometry().bottom() + 1);
   ScrollBox->setWidget(content);
 
   ProcessButton = new QPushButton(QStringLiteral("Generate Cam Grinder G-Code"), this);

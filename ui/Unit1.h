@@ -1,10 +1,6 @@
 // The main window: the job's fields, the pasted-distance loader and the generate command.
 #pragma once
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +10,11 @@
 #include "Profile.h"
 #include "Stations.h"
 #include "Sweep.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
 
 namespace ui {
 
@@ -31,7 +32,7 @@ class TForm1 : public QWidget {
   TLabeledEdit* ScaleDownFactorEdit;
   QLabel* DegreeInstructionLabel;
   std::array<TLabeledEdit*, lw::StationCount> StationEdits{};  // Degree0Edit … Degree358Edit
-  QLabel* Label1;
+  QLabel* Label1;                                              // the caption over the paste box
   TPasteMemo* CopyMemo;
   QPushButton* LoadDistancesButton;
   QLabel* VersionLabel;

@@ -1,6 +1,11 @@
 #include "Unit2.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 
 #include "Diagram.h"
 #include "Errors.h"

@@ -2,15 +2,16 @@
 #pragma once
 
 #include <QDialog>
-#include <QGroupBox>
 #include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
 
 #include "Platform.h"
 #include "Sweep.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
 
 namespace ui {
 
@@ -23,11 +24,11 @@ class TResultForm : public QDialog {
 
   TMemo* GrinderOutputMemo;
   QPushButton* BackButton;
-  QLabel* Label1;
+  QLabel* Label1;  // the caption over the listings
   QScrollArea* CamShapeScrollBox;
-  QLabel* Image1;
-  QLabel* Label2;
-  QGroupBox* GroupBox1;
+  QLabel* Image1;        // the cam diagram, 300 x 300 pixels
+  QLabel* Label2;        // the caption over the diagram
+  QGroupBox* GroupBox1;  // the frame around the two format choices
   QRadioButton* GrinderOutputRadioButton;
   QRadioButton* ExcelOutputRadioButton;
   TMemo* ExcelOutputMemo;

@@ -2,8 +2,15 @@
 // every modal window while an action runs.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <functional>
