@@ -71,26 +71,60 @@ const std::string Examples = LOBEWRIGHT_SOURCE_DIR "/examples/";
 const std::string Data = LOBEWRIGHT_SOURCE_DIR "/tests/data/";
 
 struct GoldenCase {
-  std::vector<std::string> args;
   std::string expected;  // file under tests/data
+  std::vector<std::string> args;
 };
 
+// The cases of tests/data/golden.list, which scripts/update-golden also reads.
+std::vector<GoldenCase> GoldenCases() {
+  std::vector<GoldenCase> cases;
+  std::istringstream list(ReadFile(Data + "golden.list"));
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    GoldenCase c;
+    words >> c.expected;
+    for (std::string word; words >> word;) {
+      c.args.push_back(word.rfind("examples/", 0) == 0 ? LOBEWRIGHT_SOURCE_DIR "/" + word : word);
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// The first few lines where two listings differ, for a message.
+std::string ShortDiff(const std::string& expected, const std::string& actual) {
+  std::istringstream a(expected);
+  std::istringstream b(actual);
+  std::string diff;
+  int shown = 0;
+  for (int n = 1; shown < 5 && (a || b); ++n) {
+    std::string x;
+    std::string y;
+    std::getline(a, x);
+    std::getline(b, y);
+    if (x == y) continue;
+    diff += "  line " + std::to_string(n) + ": expected '" + x + "', got '" + y + "'\n";
+    ++shown;
+  }
+  return diff;
+}
+
 TEST(Cli, PrintsTheGoldenListings) {
-  const GoldenCase cases[] = {
-      {{"--wheel", "5", "--scale", "1", Examples + "circle-radius-1.txt"},
-       "circle-radius-1.grinder.expected"},
-      {{"--wheel", "5.5", "--scale", "1", Examples + "engine-lobe.txt"},
-       "engine-lobe.grinder.expected"},
-      {{"--wheel", "5.5", "--scale", "1", "--format", "spreadsheet", Examples + "engine-lobe.txt"},
-       "engine-lobe.spreadsheet.expected"},
-      {{"--wheel", "6", "--scale", "4", Examples + "lobe-drawn-at-4x.txt"},
-       "lobe-drawn-at-4x.grinder.expected"},
-  };
+  const std::vector<GoldenCase> cases = GoldenCases();
+  ASSERT_GE(cases.size(), 4u);
   for (const GoldenCase& c : cases) {
     const Result result = RunCli(c.args);
     EXPECT_EQ(result.code, 0) << c.expected << ": " << result.err;
     EXPECT_EQ(result.err, "") << c.expected;
-    EXPECT_EQ(result.out, ReadFile(Data + c.expected)) << c.expected;
+    const std::string expected = ReadFile(Data + c.expected);
+    if (result.out != expected) {
+      const std::string actual = TestDir() + c.expected + ".actual";
+      std::ofstream(actual, std::ios::binary) << result.out;
+      ADD_FAILURE() << c.expected << " differs; the output is in " << actual << "\n"
+                    << ShortDiff(expected, result.out)
+                    << "(bash scripts/update-golden rewrites the expected files)";
+    }
     // Every line a grinder or spreadsheet reads: nothing else, no line too many.
     const std::regex line(R"(Z0\.[0-9]{4}[ \t]Y-?[0-9]+\.[0-9]{4})");
     std::istringstream lines(result.out);
