@@ -15,7 +15,7 @@ namespace {
 std::string WriteJobFile(std::int64_t rows) {
   const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_BENCH_DIR);
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / ("rows-" + std::to_string(rows) + ".lobe")).string();
+  std::string path = (dir / ("rows-" + std::to_string(rows) + ".lobe")).string();
   std::ofstream out(path, std::ios::binary);
   std::string piece;
   for (std::int64_t i = 0; i < rows; ++i) {

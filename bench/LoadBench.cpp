@@ -16,8 +16,9 @@ void BM_LoadDistances(benchmark::State& state) {
   QString pasted;
   for (std::int64_t i = 0; i < state.range(0); ++i) {
     const auto station = static_cast<std::size_t>(i % static_cast<std::int64_t>(lw::StationCount));
-    pasted +=
-        QStringLiteral("%1\t%2\n").arg(lw::StationTable::Angles()[station]).arg(1.0 + i * 1e-6);
+    pasted += QStringLiteral("%1\t%2\n")
+                  .arg(lw::StationTable::Angles()[station])
+                  .arg(1.0 + static_cast<double>(i) * 1e-6);
   }
   form.CopyMemo->setPlainText(pasted);
   for (auto _ : state) form.LoadDistancesButtonClick();

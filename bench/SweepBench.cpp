@@ -76,8 +76,10 @@ void BM_SweepFloor(benchmark::State& state) {
       turned.resize(n + lw::FirstTurnedRecord);
       double best = lw::NoContact;
       for (std::size_t i = 0; i < n; ++i) {
-        const lw::SineCosine sc = lw::SinCos(angles[i] + rotation);
-        const lw::ProfilePoint q{sc.Cosine * radii[i], sc.Sine * radii[i]};
+        double s = 0;
+        double c = 0;
+        lw::SinCos(angles[i] + rotation, s, c);
+        const lw::ProfilePoint q{c * radii[i], s * radii[i]};
         if (const auto v = lw::WheelCentreHeight(reach, q)) best = std::max(best, *v);
         turned[i + lw::FirstTurnedRecord] = q;
       }

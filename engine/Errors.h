@@ -18,7 +18,7 @@ class EConvertError : public EngineError {
  public:
   using EngineError::EngineError;
   static EConvertError NotANumber(std::string_view text) {
-    return EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return EConvertError{"'" + std::string(text) + "' is not a valid floating point value"};
   }
 };
 

@@ -46,8 +46,8 @@ double CountProfilePoints(const std::vector<std::string>& stationLines, double s
 // The outline of the 83 station lines at the given factor (> 0).
 // Throws as ReadStationLine does (EListIndexError(1) for a distance of blanks only, 0 for a line
 // without items; EConvertError for a distance that is not a number), EOverflow for a scaled
-// distance beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything when
-// the outline would exceed MaxProfilePoints.
+// distance beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything
+// when the outline would exceed MaxProfilePoints.
 CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor);
 
 }  // namespace lw

@@ -29,8 +29,10 @@ void TurnStep(const std::vector<ProfilePoint>& polar, std::vector<ProfilePoint>&
   const std::size_t count = polar.size();
   for (std::size_t i = FirstTurnedRecord; i < count; ++i) {
     const double r = polar[i].x;
-    const SineCosine sc = SinCos(polar[i].y + rotation);
-    const ProfilePoint q{sc.Cosine * r, sc.Sine * r};
+    double sine = 0;
+    double cosine = 0;
+    SinCos(polar[i].y + rotation, sine, cosine);
+    const ProfilePoint q{cosine * r, sine * r};
     if (const std::optional<double> v = WheelCentreHeight(squaredRadius, q); v && *v >= best) {
       best = *v;
       touching = q;

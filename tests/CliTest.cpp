@@ -104,7 +104,10 @@ std::string ShortDiff(const std::string& expected, const std::string& actual) {
     std::getline(a, x);
     std::getline(b, y);
     if (x == y) continue;
-    diff += "  line " + std::to_string(n) + ": expected '" + x + "', got '" + y + "'\n";
+    diff += "  line " + std::to_string(n);
+    diff += ": expected '" + x;
+    diff += "', got '" + y;
+    diff += "'\n";
     ++shown;
   }
   return diff;

@@ -69,7 +69,8 @@ TEST(WriteListings, CompactsRunsOfEqualHeight) {
 
 TEST(WriteListings, AlternatingHeightsKeepEveryLine) {
   std::vector<std::string> keys;
-  for (int k = 0; k < SweepStepCount; ++k) keys.push_back(k % 2 ? "0.99000000" : "1.00000000");
+  keys.reserve(SweepStepCount);
+  for (int k = 0; k < SweepStepCount; ++k) keys.emplace_back(k % 2 ? "0.99000000" : "1.00000000");
   VectorSink grinder;
   VectorSink spreadsheet;
   WriteListings(KeysTable(keys), 1, grinder, spreadsheet);

@@ -49,7 +49,7 @@ TEST(ReadPastedRow, KeepsAtMost999CharactersOfDistance) {
   EXPECT_EQ(ReadPastedRow("30\t" + ascii)->DistanceText, ascii.substr(0, 999));
   std::string wide;
   for (int i = 0; i < 1000; ++i) wide += "\xC3\xA9";  // 1000 two-byte characters
-  EXPECT_EQ(ReadPastedRow("30\t" + wide)->DistanceText, wide.substr(0, 999 * 2));
+  EXPECT_EQ(ReadPastedRow("30\t" + wide)->DistanceText, wide.substr(0, std::size_t{999} * 2));
   EXPECT_EQ(ReadPastedRow("30\t" + ascii.substr(0, 999))->DistanceText.size(), 999u);
 }
 

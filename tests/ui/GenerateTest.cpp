@@ -325,7 +325,7 @@ void GenerateTest::manyRequestsLeaveMemoryFlat() {
   const std::size_t atHundred = requests(80);
   const std::size_t atTwoHundred = requests(100);
   // One sweep of this job holds about 5 MB; a leak of one per request would show hundreds.
-  QVERIFY2(atTwoHundred < atHundred + 512 * 1024,
+  QVERIFY2(atTwoHundred < atHundred + std::size_t{512} * 1024,
            qPrintable(QStringLiteral("%1 -> %2 bytes").arg(atHundred).arg(atTwoHundred)));
 }
 
