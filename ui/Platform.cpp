@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
@@ -139,6 +140,22 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
   return data;
 }
 
+void TButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter) {
+    QPushButton::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (!event->isAutoRepeat() && isEnabled()) click();
+}
+
+void CentreFrameOn(QWidget& window, QRect on) {
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(on.center());
+  window.move(frame.topLeft());  // a window's position is that of its frame
+}
+
 void TPasteMemo::insertFromMimeData(const QMimeData* source) {
   if (!source->hasText()) return;
   insertPlainText(QString::fromStdString(lw::CutToReadRows(source->text().toStdString())));
@@ -149,11 +166,32 @@ std::size_t MemoLines::Count() const {
   return document->isEmpty() ? 0 : static_cast<std::size_t>(document->blockCount());
 }
 
+namespace {
+
+// While it lives, changes to the box's text are not recorded for Undo; the history the user's
+// edits built is dropped with them, since it no longer fits the text.
+class UndoPause {
+ public:
+  explicit UndoPause(QPlainTextEdit& memo) : document_(*memo.document()) {
+    document_.setUndoRedoEnabled(false);
+  }
+  ~UndoPause() { document_.setUndoRedoEnabled(true); }
+  UndoPause(const UndoPause&) = delete;
+  UndoPause& operator=(const UndoPause&) = delete;
+
+ private:
+  QTextDocument& document_;
+};
+
+}  // namespace
+
 void MemoLines::Clear() {
+  const UndoPause pause(memo_);
   memo_.clear();
 }
 
 void MemoLines::Append(const std::string& line) {
+  const UndoPause pause(memo_);
   if (Count() == 0) {
     memo_.setPlainText(QString::fromStdString(line));
   } else {
@@ -164,6 +202,7 @@ void MemoLines::Append(const std::string& line) {
 void MemoLines::Delete(std::size_t index) {
   const std::size_t count = Count();
   if (index >= count) throw lw::EListIndexError(index);
+  const UndoPause pause(memo_);
   if (count == 1) {
     memo_.clear();
     return;

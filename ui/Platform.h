@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
 
 #include <algorithm>
@@ -103,6 +104,18 @@ class TMemo : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 };
 
+// A push button that Enter and keypad Enter press when it has the focus, as Space does.
+class TButton : public QPushButton {
+ public:
+  TButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Places a window centred on a rectangle, its frame included.
+void CentreFrameOn(QWidget& window, QRect on);
+
 // The paste box: what is pasted or dropped into it keeps of each line what a pasted row is read
 // with, so that a line of megabytes neither freezes the box nor changes what loads.
 class TPasteMemo : public TMemo {
@@ -113,7 +126,8 @@ class TPasteMemo : public TMemo {
   void insertFromMimeData(const QMimeData* source) override;
 };
 
-// The lines of a text box, as the listings write them.
+// The lines of a text box, as the listings write them. The program's own writing is never an
+// edit that Undo takes back; what the user types afterwards is.
 class MemoLines final : public lw::LineSink {
  public:
   explicit MemoLines(QPlainTextEdit& memo) : memo_(memo) {}

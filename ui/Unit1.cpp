@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +20,8 @@ namespace {
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
 constexpr int ScrollContentWidth = 360;
+constexpr QRect LoadNoteGeometry{176, 446, 180, 28};  // free space under "Load Distances"
+constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
 constexpr int StationLeft = 80;
 constexpr int StationTop = 76;
 constexpr int StationPitch = 24;
@@ -33,15 +34,20 @@ constexpr int ProgressMax = 360;
 // request ends the cursor is restored, the sweep released and a deferred close carried out.
 class TForm1::Request {
  public:
-  explicit Request(TForm1& form) : form_(form), focus_(QApplication::focusWidget()) {
+  explicit Request(TForm1& form) : form_(form) {
     form_.requestRunning_ = true;
+    // Disabling the focused button would hand the focus to the wheel field, where a second key
+    // meant for the button would replace its text: while the button is off, nothing has it.
+    if (form_.ProcessButton->hasFocus()) form_.ProcessButton->clearFocus();
     form_.ProcessButton->setEnabled(false);
   }
   ~Request() {
     SetScreenCursor(ScreenCursor::Default);
     form_.SweepTable = {};
     form_.ProcessButton->setEnabled(true);
-    if (focus_ == form_.ProcessButton) form_.ProcessButton->setFocus();
+    // Back to the button, unless the user has since clicked into a field to type.
+    QWidget* focus = form_.focusWidget();
+    if (focus == nullptr || focus == form_.ProcessButton) form_.ProcessButton->setFocus();
     form_.requestRunning_ = false;
     if (form_.closePending_) {
       form_.closePending_ = false;
@@ -53,7 +59,6 @@ class TForm1::Request {
 
  private:
   TForm1& form_;
-  QPointer<QWidget> focus_;
 };
 
 TForm1::TForm1() {
@@ -95,12 +100,14 @@ TForm1::TForm1() {
   CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Wrapping one pasted line of megabytes takes the box tens of seconds; rows are read as pasted.
   CopyMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  LoadDistancesButton = new QPushButton(QStringLiteral("Load Distances"), content);
+  LoadDistancesButton = new TButton(QStringLiteral("Load Distances"), content);
   LoadDistancesButton->setObjectName(QStringLiteral("LoadDistancesButton"));
   LoadDistancesButton->setGeometry(213, 416, 100, 25);
   VersionLabel = MakeLabel(content, QStringLiteral("VersionLabel"), QStringLiteral("v100705"),
                            {307, 2025, 49, 14});
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LoadNoteLabel = MakeLabel(content, QStringLiteral("LoadNoteLabel"), QString(), LoadNoteGeometry);
+  LoadNoteLabel->setWordWrap(true);
   QFont versionFont(QStringLiteral("Courier New"));
   versionFont.setStyleHint(QFont::Monospace);
   versionFont.setPixelSize(FontPixels);
@@ -109,7 +116,7 @@ TForm1::TForm1() {
   content->resize(ScrollContentWidth, VersionLabel->geometry().bottom() + 1);
   ScrollBox->setWidget(content);
 
-  ProcessButton = new QPushButton(QStringLiteral("Generate Cam Grinder G-Code"), this);
+  ProcessButton = new TButton(QStringLiteral("Generate Cam Grinder G-Code"), this);
   ProcessButton->setObjectName(QStringLiteral("ProcessButton"));
   ProcessButton->setGeometry(105, 472, 160, 25);
   ProgressBar = new QProgressBar(this);
@@ -135,8 +142,19 @@ TForm1::TForm1() {
           Guarded(this, &TForm1::LoadDistancesButtonClick));
   connect(ProcessButton, &QPushButton::clicked, this, Guarded(this, &TForm1::ProcessButtonClick));
 
-  if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
+  connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  if (const QScreen* screen = this->screen()) CentreFrameOn(*this, screen->availableGeometry());
+}
+
+void TForm1::FocusChanged(QWidget* /*old*/, QWidget* now) {
+  if (now != nullptr && ScrollBox->widget()->isAncestorOf(now)) {
+    ScrollBox->ensureWidgetVisible(now, 0, FocusMargin);
   }
 }
 
@@ -176,10 +194,16 @@ void TForm1::LoadDistancesButtonClick() {
     return StationIndex->Find(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
   });
   loader.AddText(CopyMemo->TextUtf8());
-  // Each field is set once, with the last row that names it; rows before a failing row count.
-  for (std::size_t i = 0; i < StationIndex->Count(); ++i) {
-    const std::optional<std::string>& text = loader.Texts()[i];
-    StationIndex->Objects(i)->setText(text ? QString::fromStdString(*text) : QString());
+  // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
+  LoadNoteLabel->setText(loader.AnyNamed()
+                             ? QString()
+                             : QStringLiteral("No row names a station; nothing was loaded."));
+  if (loader.AnyNamed()) {
+    // Each field is set once, with the last row that names it; rows before a failing row count.
+    for (std::size_t i = 0; i < StationIndex->Count(); ++i) {
+      const std::optional<std::string>& text = loader.Texts()[i];
+      StationIndex->Objects(i)->setText(text ? QString::fromStdString(*text) : QString());
+    }
   }
   if (loader.Failure()) std::rethrow_exception(loader.Failure());
 }

@@ -13,7 +13,6 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QScrollArea;
 
 namespace ui {
@@ -34,9 +33,10 @@ class TForm1 : public QWidget {
   std::array<TLabeledEdit*, lw::StationCount> StationEdits{};  // Degree0Edit … Degree358Edit
   QLabel* Label1;                                              // the caption over the paste box
   TPasteMemo* CopyMemo;
-  QPushButton* LoadDistancesButton;
+  TButton* LoadDistancesButton;
   QLabel* VersionLabel;
-  QPushButton* ProcessButton;
+  QLabel* LoadNoteLabel;  // under "Load Distances": says when a press found nothing to load
+  TButton* ProcessButton;
   QProgressBar* ProgressBar;
 
   // What the generate command and the results window share.
@@ -58,16 +58,20 @@ class TForm1 : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   class Request;
   struct RequestAbandoned {};
 
   lw::CamJob CollectJob() const;
+  // Scrolls a station or parameter field that takes the focus fully into view.
+  void FocusChanged(QWidget* old, QWidget* now);
 
   TResultForm* resultForm_ = nullptr;
   bool requestRunning_ = false;
   bool closePending_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace ui

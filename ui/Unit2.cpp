@@ -42,7 +42,7 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
-  BackButton = new QPushButton(QStringLiteral("Back"), this);
+  BackButton = new TButton(QStringLiteral("Back"), this);
   BackButton->setObjectName(QStringLiteral("BackButton"));
   BackButton->setGeometry(428, 42, 75, 25);
   BackButton->setAutoDefault(false);
@@ -88,8 +88,10 @@ bool TResultForm::event(QEvent* event) {
 }
 
 void TResultForm::showEvent(QShowEvent* event) {
-  move(form1_.frameGeometry().center() - rect().center());
+  CentreFrameOn(*this, form1_.frameGeometry());
   QDialog::showEvent(event);
+  // The listing shown takes the focus, so that Ctrl+A, Ctrl+C copies the program at once.
+  (ExcelOutputMemo->isHidden() ? GrinderOutputMemo : ExcelOutputMemo)->setFocus();
 }
 
 void TResultForm::FormActivate() {

@@ -9,7 +9,6 @@
 
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QScrollArea;
 
@@ -23,7 +22,7 @@ class TResultForm : public QDialog {
   explicit TResultForm(const TForm1& form1);
 
   TMemo* GrinderOutputMemo;
-  QPushButton* BackButton;
+  TButton* BackButton;
   QLabel* Label1;  // the caption over the listings
   QScrollArea* CamShapeScrollBox;
   QLabel* Image1;        // the cam diagram, 300 x 300 pixels

@@ -18,6 +18,7 @@ class MainWindowTest : public QObject {
   void controlsStandWhereTheyBelong();
   void stationFieldsFormOneColumnInTabOrder();
   void stationIndexFindsExactKeysOnly();
+  void loadingPastedRowsFillsTheNamedFields_data();
   void loadingPastedRowsFillsTheNamedFields();
   void overflowingAngleStopsTheLoadAtItsRow();
   void manyPastedRowsLoadTheSameTwice();
@@ -134,45 +135,56 @@ void MainWindowTest::stationIndexFindsExactKeysOnly() {
   QVERIFY(index.Objects(*index.Find(QStringLiteral("20"))) == p.Field(20));
 }
 
+void MainWindowTest::loadingPastedRowsFillsTheNamedFields_data() {
+  QTest::addColumn<QString>("pasted");
+  // The fields the load fills, as "angle=text", every other field then empty; none at all: the
+  // load has no effect and every field keeps what it held.
+  QTest::addColumn<QStringList>("filled");
+  const QStringList none;
+  QTest::newRow("plain") << "30\t1.25" << QStringList{"30=1.25"};
+  QTest::newRow("30.0") << "30.0\t1.25" << QStringList{"30=1.25"};
+  QTest::newRow("030") << "030\t1.25" << QStringList{"30=1.25"};
+  QTest::newRow("signed, blanks") << " +30 \t1.25" << QStringList{"30=1.25"};
+  QTest::newRow("exponent") << "3E1\t1.25" << QStringList{"30=1.25"};
+  QTest::newRow("minus zero") << "-0\t1.25" << QStringList{"0=1.25"};
+  QTest::newRow("blanks kept") << "30\t1.25  " << QStringList{"30=1.25  "};
+  QTest::newRow("further tab") << "30\t1.25\t7" << QStringList{"30=1.25\t7"};
+  QTest::newRow("nothing after the tab") << "30\t" << QStringList{"30="};
+  QTest::newRow("later row wins") << "30\t1.0\n30\t2.0" << QStringList{"30=2.0"};
+  QTest::newRow("CR LF rows") << "25\t1\r\n30\t2\r\n" << QStringList{"25=1", "30=2"};
+  QTest::newRow("long distance") << "30\t" + QString(1200, '7')
+                                 << QStringList{"30=" + QString(999, '7')};
+  QTest::newRow("not a station") << "18\t1.25\n342\t1.25\n360\t1.25" << none;
+  QTest::newRow("fractional") << "2.5\t1.25" << none;
+  QTest::newRow("negative") << "-2\t1.25" << none;
+  QTest::newRow("not a number") << "abc\t1.25\n\t1.25\n30 1.25" << none;
+  QTest::newRow("huge whole angle") << "1e20\t5" << none;
+  QTest::newRow("empty box") << "" << none;
+}
+
 void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
-  struct Case {
-    const char* name;
-    QString pasted;
-    int angle;
-    QString expected;
-  };
-  const Case cases[] = {
-      {"plain", "30\t1.25", 30, "1.25"},
-      {"30.0", "30.0\t1.25", 30, "1.25"},
-      {"030", "030\t1.25", 30, "1.25"},
-      {"signed, blanks", " +30 \t1.25", 30, "1.25"},
-      {"exponent", "3E1\t1.25", 30, "1.25"},
-      {"minus zero", "-0\t1.25", 0, "1.25"},
-      {"blanks kept", "30\t1.25  ", 30, "1.25  "},
-      {"further tab", "30\t1.25\t7", 30, "1.25\t7"},
-      {"nothing after the tab", "30\t", 30, ""},
-      {"later row wins", "30\t1.0\n30\t2.0", 30, "2.0"},
-      {"CR LF rows", "25\t1\r\n30\t2\r\n", 30, "2"},
-      {"not a station", "18\t1.25\n342\t1.25\n360\t1.25", 20, ""},
-      {"fractional", "2.5\t1.25", 2, ""},
-      {"negative", "-2\t1.25", 2, ""},
-      {"not a number", "abc\t1.25\n\t1.25\n30 1.25", 30, ""},
-      {"long distance", "30\t" + QString(1200, '7'), 30, QString(999, '7')},
-      {"huge whole angle", "1e20\t5", 0, ""},
-  };
+  QFETCH(QString, pasted);
+  QFETCH(QStringList, filled);
   Program p;
-  for (const Case& c : cases) {
-    p.form1.WheelDiameterEdit->setText(QStringLiteral("5"));
-    for (ui::TLabeledEdit* edit : p.form1.StationEdits) edit->setText(QStringLiteral("old"));
-    p.form1.CopyMemo->setPlainText(c.pasted);
-    QVERIFY(AnswerModals([&] { p.form1.LoadDistancesButton->click(); }).empty());
-    QVERIFY2(p.Field(c.angle)->text() == c.expected, c.name);
-    int filled = 0;
-    for (ui::TLabeledEdit* edit : p.form1.StationEdits) filled += edit->text().isEmpty() ? 0 : 1;
-    QVERIFY2(filled <= 2, c.name);  // every other field was emptied
-    QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
-    QCOMPARE(p.form1.CopyMemo->toPlainText(), QString(c.pasted).remove(QLatin1Char('\r')));
+  p.form1.WheelDiameterEdit->setText(QStringLiteral("5"));
+  for (ui::TLabeledEdit* edit : p.form1.StationEdits) edit->setText(QStringLiteral("old"));
+  p.form1.CopyMemo->setPlainText(pasted);
+  p.form1.LoadDistancesButton->setFocus();
+  QVERIFY(AnswerModals([&] { QTest::keyClick(p.form1.LoadDistancesButton, Qt::Key_Space); })
+              .empty());
+  QMap<int, QString> expected;
+  for (const QString& field : filled) {
+    const auto at = field.indexOf(QLatin1Char('='));
+    expected.insert(field.left(at).toInt(), field.mid(at + 1));
   }
+  for (const int angle : lw::StationTable::Angles()) {
+    const QString want = filled.isEmpty() ? QStringLiteral("old") : expected.value(angle);
+    QVERIFY2(p.Field(angle)->text() == want,
+             qPrintable(QStringLiteral("%1 Degrees: '%2'").arg(angle).arg(p.Field(angle)->text())));
+  }
+  QCOMPARE(p.form1.LoadNoteLabel->text().isEmpty(), !filled.isEmpty());
+  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
+  QCOMPARE(p.form1.CopyMemo->toPlainText(), QString(pasted).remove(QLatin1Char('\r')));
 }
 
 void MainWindowTest::overflowingAngleStopsTheLoadAtItsRow() {
