@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "Errors.h"
 #include "Job.h"
@@ -112,8 +113,9 @@ TForm1::TForm1() {
   versionFont.setStyleHint(QFont::Monospace);
   versionFont.setPixelSize(FontPixels);
   VersionLabel->setFont(versionFont);
-  // The content reaches down to the version label, far below the box: the box scrolls.
-  content->resize(ScrollContentWidth, VersionLabel->geometry().bottom() + 1);
+  // The content reaches down to the version label and the last field, far below the box: the
+  // box scrolls, and shows the last field whole.
+  content->resize(ScrollContentWidth, content->childrenRect().bottom() + 1);
   ScrollBox->setWidget(content);
 
   ProcessButton = new TButton(QStringLiteral("Generate Cam Grinder G-Code"), this);
@@ -153,8 +155,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FocusChanged(QWidget* /*old*/, QWidget* now) {
-  if (now != nullptr && ScrollBox->widget()->isAncestorOf(now)) {
-    ScrollBox->ensureWidgetVisible(now, 0, FocusMargin);
+  // The scroll box's own ensureWidgetVisible only brings a field's text cursor into view.
+  if (now == nullptr || !ScrollBox->widget()->isAncestorOf(now)) return;
+  const QRect at(now->mapTo(ScrollBox->widget(), QPoint(0, 0)), now->size());
+  QScrollBar* bar = ScrollBox->verticalScrollBar();
+  const int shown = ScrollBox->viewport()->height();
+  if (at.top() - FocusMargin < bar->value()) {
+    bar->setValue(at.top() - FocusMargin);
+  } else if (at.bottom() + 1 + FocusMargin > bar->value() + shown) {
+    bar->setValue(at.bottom() + 1 + FocusMargin - shown);
   }
 }
 

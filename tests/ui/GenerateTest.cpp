@@ -235,11 +235,18 @@ void GenerateTest::typingDuringTheSweepLeavesTheRequestAlone() {
   p.FillJob("5", "1", "1");
   AnswerModals([&] { p.form1.ProcessButton->click(); });
   const QStringList circle = p.GrinderLines();
-  auto typing = QObject::connect(p.form1.ProgressBar, &QProgressBar::valueChanged, [&](int v) {
-    if (v == 180) p.Field(90)->setText("1.1");
+  bool typedDuringSweep = false;
+  const uitest::FromEventQueue typing([&] {
+    if (!p.form1.RequestRunning()) return false;
+    typedDuringSweep = p.form1.ProgressBar->value() < 360;
+    p.Field(90)->setFocus();
+    p.Field(90)->selectAll();
+    QTest::keyClicks(p.Field(90), QStringLiteral("1.1"));
+    return true;
   });
   AnswerModals([&] { p.form1.ProcessButton->click(); });
-  QObject::disconnect(typing);
+  QVERIFY2(typedDuringSweep, "the keys came in while the sweep let events run");
+  QCOMPARE(p.Field(90)->text(), QStringLiteral("1.1"));
   QCOMPARE(p.GrinderLines(), circle);
   AnswerModals([&] { p.form1.ProcessButton->click(); });
   QVERIFY(p.GrinderLines() != circle);  // the next request takes the new value
@@ -248,14 +255,19 @@ void GenerateTest::typingDuringTheSweepLeavesTheRequestAlone() {
 void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
   Program p;
   p.FillJob("5", "1", "1");
-  QObject::connect(p.form1.ProgressBar, &QProgressBar::valueChanged, [&](int v) {
-    if (v == 90) {
-      p.form1.close();
-      QVERIFY(p.form1.isVisible());
-      QVERIFY(p.form1.CamProfile.has_value());  // not released under the running sweep
-    }
+  bool closedDuringSweep = false;
+  bool keptWhileSweeping = false;
+  const uitest::FromEventQueue closing([&] {
+    if (!p.form1.RequestRunning()) return false;
+    closedDuringSweep = p.form1.ProgressBar->value() < 360;
+    p.form1.close();
+    // Not closed, and the outline not released, under the running sweep.
+    keptWhileSweeping = p.form1.isVisible() && p.form1.CamProfile.has_value();
+    return true;
   });
   const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QVERIFY(closedDuringSweep);
+  QVERIFY(keptWhileSweeping);
   QVERIFY(seen.empty());  // the request ends without its results window
   QTRY_VERIFY(!p.form1.isVisible());
   QVERIFY(!p.form1.CamProfile.has_value());

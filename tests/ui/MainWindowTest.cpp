@@ -106,12 +106,16 @@ void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
                             .arg(want->objectName(), QApplication::focusWidget()->objectName())));
   }
   // The Tab key moves on from the paste area; a pasted tab still lands in it.
-  p.form1.CopyMemo->insertPlainText(QStringLiteral("30\t1.5"));
+  QApplication::clipboard()->setText(QStringLiteral("30\t1.5"));
+  p.form1.CopyMemo->setFocus();
+  QTest::keySequence(p.form1.CopyMemo, QKeySequence::Paste);
   QCOMPARE(p.form1.CopyMemo->toPlainText(), QStringLiteral("30\t1.5"));
 }
 
 void MainWindowTest::stationIndexFindsExactKeysOnly() {
   Program p;
+  QVERIFY(p.activated);
+  QVERIFY2(p.form1.StationIndex.has_value(), "the first activation builds the index");
   auto& index = *p.form1.StationIndex;
   QCOMPARE(index.Count(), std::size_t{82});
   QCOMPARE(index.Strings(0), QStringLiteral("0"));
@@ -170,8 +174,8 @@ void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
   for (ui::TLabeledEdit* edit : p.form1.StationEdits) edit->setText(QStringLiteral("old"));
   p.form1.CopyMemo->setPlainText(pasted);
   p.form1.LoadDistancesButton->setFocus();
-  QVERIFY(AnswerModals([&] { QTest::keyClick(p.form1.LoadDistancesButton, Qt::Key_Space); })
-              .empty());
+  QVERIFY(
+      AnswerModals([&] { QTest::keyClick(p.form1.LoadDistancesButton, Qt::Key_Space); }).empty());
   QMap<int, QString> expected;
   for (const QString& field : filled) {
     const auto at = field.indexOf(QLatin1Char('='));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -39,9 +40,10 @@ struct Program {
     form1.AttachResultForm(resultForm);
     form1.show();
     form1.activateWindow();
-    QApplication::processEvents();
-    form1.FormActivate();
+    // The first real activation builds the station index; the tests never call it themselves.
+    activated = QTest::qWaitForWindowActive(&form1);
   }
+  bool activated = false;
   ui::TLabeledEdit* Field(int angle) {
     return form1.StationEdits[lw::StationTable::FindKey(std::to_string(angle)).value()];
   }
@@ -54,6 +56,23 @@ struct Program {
     return resultForm.GrinderOutputMemo->toPlainText().split('\n');
   }
   QStringList ExcelLines() const { return resultForm.ExcelOutputMemo->toPlainText().split('\n'); }
+};
+
+// Runs `onEvents` from the event queue each time events are processed, until it returns true:
+// only code that really lets events run (the sweep's progress, a modal window) lets it in.
+class FromEventQueue {
+ public:
+  explicit FromEventQueue(std::function<bool()> onEvents) : onEvents_(std::move(onEvents)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (onEvents_()) timer_.stop();
+    });
+    timer_.start();
+  }
+
+ private:
+  std::function<bool()> onEvents_;
+  QTimer timer_;
 };
 
 // Runs `action`; every modal window that opens meanwhile is recorded and closed (a message box

@@ -10,6 +10,7 @@
 int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);
 int RunStressTest(int argc, char** argv);
+int RunKeyboardTest(int argc, char** argv);
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr TestClass Classes[] = {
     {"MainWindowTest", RunMainWindowTest},
     {"GenerateTest", RunGenerateTest},
     {"StressTest", RunStressTest},
+    {"KeyboardTest", RunKeyboardTest},
 };
 
 }  // namespace
