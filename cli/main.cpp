@@ -1,8 +1,10 @@
 // lobewright-cli: the grinder or spreadsheet listing of a job file, on standard output.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "Job.h"
 #include "JobFile.h"
 #include "NumberText.h"
+#include "Program.h"
 #include "Stations.h"
 
 namespace {
@@ -23,7 +26,7 @@ constexpr int ExitUsage = 64;
 
 constexpr std::string_view Usage =
     "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--format grinder|spreadsheet] [--crlf]\n"
-    "                      [FILE]\n"
+    "                      [--program rs274 [--feed F]] [--output OUT] [FILE]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
@@ -39,13 +42,18 @@ constexpr std::string_view Usage =
     "  --format grinder       \"Z... Y...\" lines for the grinder (the default)\n"
     "  --format spreadsheet   the same with a tab between the words\n"
     "  --crlf                 end lines with CR LF instead of LF\n"
+    "  --program rs274        the grinder listing as a program an RS-274 controller runs:\n"
+    "                         \"G20 G90 G94\" and \"G1 F<feed>\" before it, \"M2\" after it\n"
+    "  --feed F               the feed of --program rs274 (default 10)\n"
+    "  --output OUT           write to OUT (replaced only once complete) instead of stdout\n"
     "\n"
     "Exit status:\n"
     "  0   the listing was written\n"
     "  1   the job is refused: a value is missing, out of range, not a number or negative, the\n"
     "      outline is too large to grind, or the wheel cannot reach it (message on stderr)\n"
     "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
-    "      text; a number beyond the double range; the listing cannot be written\n"
+    "      text; a number beyond the double range; the listing cannot be written (OUT is then\n"
+    "      left as it was)\n"
     "  64  the command line is wrong\n";
 
 struct Options {
@@ -53,6 +61,9 @@ struct Options {
   std::optional<std::string> Scale;
   bool Spreadsheet = false;
   bool Crlf = false;
+  bool Program = false;
+  std::optional<std::string> Feed;
+  std::optional<std::string> Output;
   std::string File = "-";
 };
 
@@ -87,6 +98,17 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Spreadsheet = format == "spreadsheet";
     } else if (arg == "--crlf") {
       options.Crlf = true;
+    } else if (arg == "--program") {
+      const std::string& program = value();
+      if (program != "rs274") throw UsageError{"--program takes rs274, not '" + program + "'"};
+      options.Program = true;
+    } else if (arg == "--feed") {
+      options.Feed = value();
+      if (!lw::IsFeed(*options.Feed)) {
+        throw UsageError{"--feed takes a number above 0, not '" + *options.Feed + "'"};
+      }
+    } else if (arg == "--output") {
+      options.Output = value();
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       throw UsageError{"unknown option " + arg};
     } else if (!file) {
@@ -95,6 +117,10 @@ Options ReadOptions(const std::vector<std::string>& args) {
     } else {
       throw UsageError{"more than one FILE given"};
     }
+  }
+  if (options.Feed && !options.Program) throw UsageError{"--feed goes with --program rs274"};
+  if (options.Program && options.Spreadsheet) {
+    throw UsageError{"--program rs274 wraps the grinder listing, not the spreadsheet one"};
   }
   return options;
 }
@@ -108,6 +134,41 @@ void WriteOut(std::string_view text) {
       throw OutputError(std::string("cannot write the listing: ") + std::strerror(errno));
     }
     text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Writes `text` to `path` through a temporary file in the same folder, renamed over the target
+// only once complete, so that a failed write leaves the old file whole.
+void WriteFileWhole(const std::string& path, std::string_view text) {
+  auto failure = [&path](int error) {
+    return OutputError("cannot write '" + path + "': " + std::strerror(error));
+  };
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) throw failure(errno);
+  auto discard = [&](int error) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return failure(error);
+  };
+  for (std::string_view rest = text; !rest.empty();) {
+    const ssize_t written = ::write(fd, rest.data(), rest.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw discard(errno);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) throw discard(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw failure(error);
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw failure(error);
   }
 }
 
@@ -129,15 +190,27 @@ lw::CamJob JobOf(const Options& options) {
 int Run(const Options& options) {
   const lw::JobListings listings = lw::RunJob(JobOf(options));
   const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
-  std::string text;
-  for (const std::string& line : lines) text += line + (options.Crlf ? "\r\n" : "\n");
-  WriteOut(text);
+  std::string text =
+      options.Program ? lw::Rs274Program(lines, options.Feed.value_or(std::string(lw::DefaultFeed)))
+                      : lw::ListingText(lines);
+  if (options.Crlf) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    text = std::move(crlf);
+  }
+  if (options.Output) {
+    WriteFileWhole(*options.Output, text);
+  } else {
+    WriteOut(text);
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond the file size limit then fails with a reason instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::setlocale(LC_ALL, "");
   lw::SetDecimalSeparator(lw::SeparatorFromSetting(std::localeconv()->decimal_point));
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "NumberText.h"
 #include "PastedRows.h"
 
 namespace lw {
@@ -244,6 +245,22 @@ JobFile ReadJobFile(const std::string& path) {
   for (std::size_t k = 0; k < StationCount; ++k) job.DistanceTexts[k] = loader.Texts()[k];
   job.AnyStation = loader.AnyNamed();
   return job;
+}
+
+std::string JobFileText(const CamJob& job) {
+  std::string text;
+  auto row = [&text](std::string_view name, const std::string& value) {
+    text.append(name);
+    text += '\t';
+    text += value;
+    text += '\n';
+  };
+  row(WheelRowName, job.WheelDiameterText);
+  row(FactorRowName, job.ScaleDownFactorText);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    row(WholeToText(StationTable::Angles()[k]), job.DistanceTexts[k]);
+  }
+  return text;
 }
 
 }  // namespace lw

@@ -83,4 +83,9 @@ struct JobFile {
 // is beyond the double range.
 JobFile ReadJobFile(const std::string& path);
 
+// The text of a job file: the two parameter rows, then a row for each of the 82 stations, each
+// line ending in "\n". Every text is written as it is, so that reading it back gives the same
+// texts (texts hold no line break; a field never does).
+std::string JobFileText(const CamJob& job);
+
 }  // namespace lw

@@ -45,6 +45,7 @@ struct Invocation {
   std::string input;
   std::string locale = "C";
   std::string stdoutTo;  // a redirection of standard output in place of the capture file
+  std::string before;    // shell commands run first, in the companion's shell ("ulimit -f 1;")
 };
 
 // Runs the companion with the given arguments, standard input and locale.
@@ -55,7 +56,7 @@ Result RunCli(const Invocation& run) {
   const std::string err = dir + "cli-err.txt";
   std::ofstream(in, std::ios::binary) << run.input;
   std::ofstream(out, std::ios::trunc).close();
-  std::string command = "LC_ALL=" + run.locale + " " + Quoted(LOBEWRIGHT_CLI);
+  std::string command = run.before + " LC_ALL=" + run.locale + " " + Quoted(LOBEWRIGHT_CLI);
   for (const std::string& arg : run.args) command += " " + Quoted(arg);
   command += " <" + Quoted(in) + " " + (run.stdoutTo.empty() ? ">" + Quoted(out) : run.stdoutTo) +
              " 2>" + Quoted(err);
@@ -64,7 +65,7 @@ Result RunCli(const Invocation& run) {
 }
 
 Result RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-  return RunCli(Invocation{args, input, "C", ""});
+  return RunCli(Invocation{args, input, "C", "", ""});
 }
 
 const std::string Examples = LOBEWRIGHT_SOURCE_DIR "/examples/";
@@ -140,7 +141,7 @@ TEST(Cli, PrintsTheGoldenListings) {
 }
 
 TEST(Cli, ReadsStandardInputAndEndsLinesAsAsked) {
-  const std::string job = ReadFile(Examples + "engine-lobe.txt");
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::string expected = ReadFile(Data + "engine-lobe.grinder.expected");
   EXPECT_EQ(RunCli({"--wheel", "5.5", "--scale", "1"}, job).out, expected);
   EXPECT_EQ(RunCli({"--wheel", "5.5", "--scale", "1", "-"}, job).out, expected);
@@ -153,7 +154,7 @@ TEST(Cli, LoadsRowsAsTheMainWindowDoes) {
   // Junk, duplicates and the other spellings of an angle: only whole station angles count,
   // later rows win.
   std::string job = "junk line\nAngle\tDistance\n30.0\t9\n+30\t9\n3E1\t9\n";
-  job += ReadFile(Examples + "circle-radius-1.txt");
+  job += ReadFile(Examples + "circle-radius-1.lobe");
   job += "360\t5\n18\t5\n2.5\t5\n-2\t5\n\t5\n030\t1\n";
   EXPECT_EQ(RunCli({"--wheel", "5", "--scale", "1"}, job).out,
             ReadFile(Data + "circle-radius-1.grinder.expected"));
@@ -168,7 +169,7 @@ struct FailureCase {
 };
 
 TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
-  const std::string circle = ReadFile(Examples + "circle-radius-1.txt");
+  const std::string circle = ReadFile(Examples + "circle-radius-1.lobe");
   const FailureCase cases[] = {
       {"bad wheel",
        {"--wheel", "7", "--scale", "1"},
@@ -230,8 +231,8 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
        "0\t1\n2\t\xE9\n",
        2,
        "Error: the job file '-' is not UTF-8 or UTF-16 text\n"},
-      {"no wheel", {"--scale", "1"}, circle, 64, "lobewright-cli: --wheel is needed"},
-      {"no factor", {"--wheel", "5"}, circle, 64, "lobewright-cli: --scale is needed"},
+      {"no wheel", {"--scale", "1"}, "0\t1\n", 64, "lobewright-cli: --wheel is needed"},
+      {"no factor", {"--wheel", "5"}, "0\t1\n", 64, "lobewright-cli: --scale is needed"},
       {"bad format",
        {"--wheel", "5", "--scale", "1", "--format", "csv"},
        circle,
@@ -247,14 +248,14 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
 }
 
 TEST(Cli, NeverReportsAFailedWriteAsSuccess) {
-  const std::string circle = ReadFile(Examples + "circle-radius-1.txt");
+  const std::string circle = ReadFile(Examples + "circle-radius-1.lobe");
   const std::pair<std::string, std::string> cases[] = {
       {">/dev/full", "Error: cannot write the listing: No space left on device\n"},
       {">&-", "Error: cannot write the listing: Bad file descriptor\n"},
   };
   for (const auto& [redirection, message] : cases) {
     const Result result =
-        RunCli(Invocation{{"--wheel", "5", "--scale", "1"}, circle, "C", redirection});
+        RunCli(Invocation{{"--wheel", "5", "--scale", "1"}, circle, "C", redirection, ""});
     EXPECT_EQ(result.code, 2) << redirection;
     EXPECT_EQ(result.err, message) << redirection;
   }
@@ -290,7 +291,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(Cli, ReadsTheEncodingsAndLineEndsSpreadsheetsWrite) {
-  const std::string lf = ReadFile(Examples + "engine-lobe.txt");
+  const std::string lf = ReadFile(Examples + "engine-lobe.lobe");
   const std::string expected = ReadFile(Data + "engine-lobe.grinder.expected");
   const std::pair<std::string, std::string> cases[] = {
       {"LF", lf},
@@ -311,7 +312,7 @@ TEST(Cli, ReadsTheEncodingsAndLineEndsSpreadsheetsWrite) {
 
 TEST(Cli, TakesWheelAndFactorFromTheJobFileUnlessGiven) {
   const std::string job =
-      "Wheel diameter\t5.5\nScale down factor\t1\n" + ReadFile(Examples + "engine-lobe.txt");
+      "Wheel diameter\t5.5\nScale down factor\t1\n" + ReadFile(Examples + "engine-lobe.lobe");
   const std::string expected = ReadFile(Data + "engine-lobe.grinder.expected");
   EXPECT_EQ(RunCli({}, job).out, expected);
   EXPECT_EQ(RunCli({"--wheel", "5.5"}, Replaced(job, "diameter\t5.5", "diameter\t9")).out,
@@ -323,20 +324,92 @@ TEST(Cli, TakesWheelAndFactorFromTheJobFileUnlessGiven) {
 
 // Needs the de_DE.UTF-8 locale, which scripts/install-deps generates.
 TEST(Cli, ReadsAndWritesTheDecimalCommaOfTheLocale) {
-  const std::string dots = ReadFile(Examples + "engine-lobe.txt") + "30\t\"0.8800\"\n";
+  const std::string dots = ReadFile(Examples + "engine-lobe.lobe") + "30\t\"0.8800\"\n";
   const Result withDots = RunCli({"--wheel", "5.5", "--scale", "2.5"}, dots);
   ASSERT_EQ(withDots.code, 0) << withDots.err;
   const std::string commas = Replaced(Replaced(dots, ".", ","), "\n", "\r\n");
   const Result withCommas =
-      RunCli(Invocation{{"--wheel", "5,5", "--scale", "2,5"}, commas, "de_DE.UTF-8", ""});
+      RunCli(Invocation{{"--wheel", "5,5", "--scale", "2,5"}, commas, "de_DE.UTF-8", "", ""});
   ASSERT_EQ(withCommas.code, 0) << "is the de_DE.UTF-8 locale installed? " << withCommas.err;
   EXPECT_EQ(withCommas.out, Replaced(withDots.out, ".", ","));
 
   const Result refused =
-      RunCli(Invocation{{"--wheel", "5,5", "--scale", "1"}, dots, "de_DE.UTF-8", ""});
+      RunCli(Invocation{{"--wheel", "5,5", "--scale", "1"}, dots, "de_DE.UTF-8", "", ""});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "Error: The distance at 0 Degrees is not a number.\n");
+}
+
+struct OutputCase {
+  std::string name;
+  std::vector<std::string> args;  // OUT stands for the output file of the case
+  int code;
+  std::string err;           // the start of standard error
+  std::string expectedFile;  // what OUT then holds: "golden", "program", "old"
+  std::string shell = "";    // a command run before the companion in the same shell
+};
+
+TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
+  const std::string dir = TestDir();
+  const std::string golden = ReadFile(Data + "engine-lobe.grinder.expected");
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
+  std::filesystem::create_directories(dir + "folder");
+  const OutputCase cases[] = {
+      {"listing", {"--output", "OUT"}, 0, "", "golden"},
+      {"program", {"--program", "rs274", "--feed", " 25 ", "--output", "OUT"}, 0, "", "program"},
+      {"a folder",
+       {"--output", dir + "folder"},
+       2,
+       "Error: cannot write '" + dir + "folder': Is a directory\n",
+       ""},
+      {"no such folder",
+       {"--output", dir + "none/out.ngc"},
+       2,
+       "Error: cannot write '" + dir + "none/out.ngc': No such file or directory\n",
+       ""},
+      {"no room",
+       {"--output", "OUT"},
+       2,
+       "Error: cannot write 'OUT': File too large\n",
+       "old",
+       "ulimit -f 1;"},
+      {"unknown program", {"--program", "fanuc"}, 64, "lobewright-cli: --program takes rs274", ""},
+      {"feed 0",
+       {"--program", "rs274", "--feed", "0"},
+       64,
+       "lobewright-cli: --feed takes a number above 0",
+       ""},
+      {"feed alone", {"--feed", "10"}, 64, "lobewright-cli: --feed goes with --program rs274", ""},
+      {"program of the spreadsheet",
+       {"--program", "rs274", "--format", "spreadsheet"},
+       64,
+       "lobewright-cli: --program rs274 wraps the grinder",
+       ""},
+  };
+  for (const OutputCase& c : cases) {
+    const std::string out = dir + "out-" + std::to_string(&c - cases) + ".ngc";
+    std::ofstream(out, std::ios::binary) << "old program\n";
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(arg == "OUT" ? out : arg);
+    std::string err = c.err;
+    for (std::size_t at; (at = err.find("OUT")) != std::string::npos;) err.replace(at, 3, out);
+    const Result result = RunCli(Invocation{args, job, "C", "", c.shell});
+    EXPECT_EQ(result.code, c.code) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err.substr(0, err.size()), err) << c.name;
+    const std::string held = ReadFile(out);
+    const std::string expected = c.expectedFile == "golden" ? golden
+                                 : c.expectedFile == "program"
+                                     ? "G20 G90 G94\nG1 F25\n" + golden + "M2\n"
+                                     : "old program\n";
+    EXPECT_EQ(held, expected) << c.name;
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      files += entry.path().filename().string().find(".ngc.") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(files, 0) << c.name;
+  }
 }
 
 TEST(Cli, HelpPrintsTheUsage) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,61 @@ TEST(LineDecoder, KeepsWhatARowIsReadWith) {
   ASSERT_EQ(decoded.lines.size(), 2u);
   EXPECT_EQ(decoded.lines[0], "30\t" + longText.substr(0, 999));
   EXPECT_EQ(decoded.lines[1], longText + "\t1");  // the text before the tab is whole
+}
+
+TEST(JobFile, SavedAndOpenedGivesTheSameTextsByteForByte) {
+  CamJob job;
+  job.WheelDiameterText = " 5,5 \t";
+  job.ScaleDownFactorText = "";
+  for (std::size_t k = 0; k < StationCount; ++k) job.DistanceTexts[k] = std::to_string(k) + ".25";
+  job.DistanceTexts[1] = "abc";
+  job.DistanceTexts[2] = "   ";
+  job.DistanceTexts[3] = "";
+  job.DistanceTexts[4] = "\"0,8800\"";
+  job.DistanceTexts[5] = "1.25\t7";
+  job.DistanceTexts[6] =
+      "\xC3\xA9t\xC3\xA9 \xE2\x80\x94 1\xE2\x80\xAF"
+      "000";
+  job.DistanceTexts[81] = std::string(999, '9');
+  const std::string text = JobFileText(job);
+  EXPECT_EQ(text.rfind("Wheel diameter\t 5,5 \t\nScale down factor\t\n0\t0.25\n2\tabc\n", 0), 0u);
+  EXPECT_EQ(text.back(), '\n');
+
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "round-trip.lobe").string();
+  std::ofstream(path, std::ios::binary) << text;
+  const JobFile read = ReadJobFile(path);
+  EXPECT_EQ(read.WheelDiameterText, job.WheelDiameterText);
+  EXPECT_EQ(read.ScaleDownFactorText, job.ScaleDownFactorText);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    EXPECT_EQ(read.DistanceTexts[k], job.DistanceTexts[k]) << "station " << k;
+  }
+  EXPECT_TRUE(read.AnyStation);
+  EXPECT_EQ(JobFileText(CamJob{*read.WheelDiameterText, *read.ScaleDownFactorText,
+                               [&] {
+                                 std::array<std::string, StationCount> texts;
+                                 for (std::size_t k = 0; k < StationCount; ++k)
+                                   texts[k] = *read.DistanceTexts[k];
+                                 return texts;
+                               }()}),
+            text);
+}
+
+TEST(JobFile, RefusesWhatCannotBeReadNamingTheFile) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/nonexistent/job.lobe",
+       "cannot read the job file '/nonexistent/job.lobe': No such file or directory"},
+      {"/", "cannot read the job file '/': Is a directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    try {
+      ReadJobFile(path);
+      ADD_FAILURE() << path << " read";
+    } catch (const JobFileError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
 }
 
 }  // namespace

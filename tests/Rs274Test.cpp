@@ -1,8 +1,9 @@
-// The grinder listings of the examples, run through LinuxCNC's standalone G-code interpreter:
-// every line must become one straight feed to exactly the listed Z and Y.
+// The programs the companion saves for an RS-274 controller, run through LinuxCNC's standalone
+// G-code interpreter: every listing line must become one straight feed to exactly its Z and Y.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr const char* Interpreter = "/usr/bin/rs274";
-// What a controller needs around the listing: inches, absolute positions, feed per minute, and
-// straight feeds at some feed rate; the program ends with M2.
-constexpr const char* Preamble = "G20 G90 G94\nG1 F10\n";
-constexpr const char* Ending = "M2\n";
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
@@ -26,12 +23,16 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-std::string RunInterpreter(const std::string& program) {
+// Saves the example's program with the companion, as a user would, and runs it.
+std::string SaveAndInterpret(const std::string& name) {
   // A folder of the test's own under the build tree, so that two users never share a file.
   const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "rs274";
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / "listing.ngc").string();
-  std::ofstream(path) << program;
+  const std::string path = (dir / (name + ".ngc")).string();
+  const std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI +
+                           "' --program rs274 --output '" + path + "' '" +
+                           LOBEWRIGHT_SOURCE_DIR "/examples/" + name + ".lobe'";
+  if (std::system(save.c_str()) != 0) return "the companion could not save " + path;
   const std::string command = std::string(Interpreter) + " -g '" + path + "' 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string output;
@@ -51,10 +52,7 @@ TEST(Rs274, AcceptsEveryExampleListingMoveForMove) {
     const std::vector<std::string> listing =
         ReadLines(std::string(LOBEWRIGHT_SOURCE_DIR "/tests/data/") + name + ".grinder.expected");
     ASSERT_GE(listing.size(), 2u);
-    std::string program = Preamble;
-    for (const std::string& line : listing) program += line + "\n";
-    program += Ending;
-    const std::string output = RunInterpreter(program);
+    const std::string output = SaveAndInterpret(name);
 
     std::istringstream lines(output);
     std::vector<std::string> kept;

@@ -171,7 +171,7 @@ void GenerateTest::requestShowsProgressCursorAndResults() {
 
 void GenerateTest::listingsMatchTheCompanion() {
   Program p;
-  p.form1.CopyMemo->setPlainText(ReadText(Examples + "engine-lobe.txt"));
+  p.form1.CopyMemo->setPlainText(ReadText(Examples + "engine-lobe.lobe"));
   p.form1.LoadDistancesButton->click();
   p.form1.WheelDiameterEdit->setText("5.5");
   p.form1.ScaleDownFactorEdit->setText("1");
