@@ -1,5 +1,5 @@
 // Lobewright, the desktop program.
-#include "Program.h"
+#include "RunProgram.h"
 
 int main(int argc, char** argv) {
   return ui::RunProgram(argc, argv);

@@ -18,6 +18,9 @@
 namespace ui {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The settings store's name; the error display takes its caption from the program file.
+  setOrganizationName(QStringLiteral("Lobewright"));
+  setApplicationName(QStringLiteral("lobewright"));
   FollowLocaleSeparator();
 }
 
@@ -159,6 +162,13 @@ void CentreFrameOn(QWidget& window, QRect on) {
 void TPasteMemo::insertFromMimeData(const QMimeData* source) {
   if (!source->hasText()) return;
   insertPlainText(QString::fromStdString(lw::CutToReadRows(source->text().toStdString())));
+}
+
+bool TPasteMemo::canInsertFromMimeData(const QMimeData* source) const {
+  if (source->hasUrls() && !source->urls().isEmpty() && source->urls().front().isLocalFile()) {
+    return false;
+  }
+  return TMemo::canInsertFromMimeData(source);
 }
 
 std::size_t MemoLines::Count() const {

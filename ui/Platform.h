@@ -124,6 +124,8 @@ class TPasteMemo : public TMemo {
 
  protected:
   void insertFromMimeData(const QMimeData* source) override;
+  // A dropped job file goes to the window, which opens it, rather than into the box as text.
+  bool canInsertFromMimeData(const QMimeData* source) const override;
 };
 
 // The lines of a text box, as the listings write them. The program's own writing is never an

@@ -1,7 +1,15 @@
 #include "Unit1.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,9 +18,12 @@
 #include <QScrollBar>
 
 #include "Errors.h"
+#include "FileDialogs.h"
 #include "Job.h"
+#include "JobFile.h"
 #include "NumberText.h"
 #include "PastedRows.h"
+#include "Settings.h"
 #include "Unit2.h"
 
 namespace ui {
@@ -68,15 +79,26 @@ TForm1::TForm1() {
   setFont(WindowFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
-  resize(ClientSize);
+  setAcceptDrops(true);
 
-  ScrollBox = new QScrollArea(this);
+  // The menu sits above the client area, and the window grows by its height, so that nothing
+  // below it moves.
+  MenuBar = new QMenuBar(this);
+  MenuBar->setObjectName(QStringLiteral("MenuBar"));
+  const int menuHeight = MenuBar->sizeHint().height();
+  MenuBar->setGeometry(0, 0, ClientSize.width(), menuHeight);
+  ClientArea = new QWidget(this);
+  ClientArea->setObjectName(QStringLiteral("ClientArea"));
+  ClientArea->setGeometry(QRect(QPoint(0, menuHeight), ClientSize));
+  resize(ClientSize.width(), ClientSize.height() + menuHeight);
+
+  ScrollBox = new QScrollArea(ClientArea);
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
   ScrollBox->setGeometry(4, 2, 383, 460);
   ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setFocusPolicy(Qt::NoFocus);
-  auto* content = new QWidget(this);  // a child from the start, so that it has the window's font
+  auto* content = new QWidget(ClientArea);  // a child from the start: it has the window's font
 
   WheelDiameterEdit =
       new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
@@ -118,10 +140,10 @@ TForm1::TForm1() {
   content->resize(ScrollContentWidth, content->childrenRect().bottom() + 1);
   ScrollBox->setWidget(content);
 
-  ProcessButton = new TButton(QStringLiteral("Generate Cam Grinder G-Code"), this);
+  ProcessButton = new TButton(QStringLiteral("Generate Cam Grinder G-Code"), ClientArea);
   ProcessButton->setObjectName(QStringLiteral("ProcessButton"));
   ProcessButton->setGeometry(105, 472, 160, 25);
-  ProgressBar = new QProgressBar(this);
+  ProgressBar = new QProgressBar(ClientArea);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setGeometry(4, 504, 381, 16);
   ProgressBar->setRange(0, ProgressMax);
@@ -145,6 +167,198 @@ TForm1::TForm1() {
   connect(ProcessButton, &QPushButton::clicked, this, Guarded(this, &TForm1::ProcessButtonClick));
 
   connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+  for (TLabeledEdit* edit : {WheelDiameterEdit, ScaleDownFactorEdit}) {
+    connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateCaption);
+    edit->setAcceptDrops(false);  // a dropped job file opens; the fields take typed text
+  }
+  for (TLabeledEdit* edit : StationEdits) {
+    connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateCaption);
+    edit->setAcceptDrops(false);
+  }
+  BuildMenus();
+  MarkSaved();
+}
+
+void TForm1::BuildMenus() {
+  QMenu* file = MenuBar->addMenu(QStringLiteral("&File"));
+  auto add = [this](QMenu* menu, const QString& text, QKeySequence keys,
+                    void (TForm1::*handler)()) {
+    QAction* action = menu->addAction(text);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, Guarded(this, handler));
+    return action;
+  };
+  add(file, QStringLiteral("&New"), QKeySequence::New, &TForm1::FileNewClick);
+  add(file, QStringLiteral("&Open..."), QKeySequence::Open, &TForm1::FileOpenClick);
+  add(file, QStringLiteral("&Save"), QKeySequence::Save, &TForm1::FileSaveClick);
+  add(file, QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+      &TForm1::FileSaveAsClick);
+  file->addSeparator();
+  RecentMenu = file->addMenu(QStringLiteral("Open &Recent"));
+  RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("&Quit"));
+  quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
+  add(help, QStringLiteral("&About Lobewright"), {}, &TForm1::HelpAboutClick);
+  RebuildRecentMenu();
+}
+
+void TForm1::RebuildRecentMenu() {
+  RecentMenu->clear();
+  for (const QString& path : RecentJobs()) {
+    QAction* action = RecentMenu->addAction(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, [this, path] {
+      RunGuarded([&] {
+        if (MaybeSave()) OpenJob(path);
+      });
+    });
+  }
+  RecentMenu->setEnabled(!RecentMenu->isEmpty());
+}
+
+bool TForm1::Modified() const {
+  return lw::JobFileText(CollectJob()) != savedText_;
+}
+
+void TForm1::MarkSaved() {
+  savedText_ = lw::JobFileText(CollectJob());
+  UpdateCaption();
+}
+
+void TForm1::UpdateCaption() {
+  const bool modified = Modified();
+  QString caption = QStringLiteral("Marvok Lobewright");
+  if (!jobPath_.isEmpty() || modified) {
+    caption += QStringLiteral(" - ") +
+               (jobPath_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(jobPath_).fileName());
+    if (modified) caption += QLatin1Char('*');
+  }
+  setWindowTitle(caption);
+}
+
+void TForm1::ShowJob(const lw::CamJob& job) {
+  WheelDiameterEdit->setText(QString::fromStdString(job.WheelDiameterText));
+  ScaleDownFactorEdit->setText(QString::fromStdString(job.ScaleDownFactorText));
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    StationEdits[k]->setText(QString::fromStdString(job.DistanceTexts[k]));
+  }
+}
+
+bool TForm1::MaybeSave() {
+  if (!Modified()) return true;
+  const QString name =
+      jobPath_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(jobPath_).fileName();
+  switch (AskSaveChanges(this, name)) {
+    case SaveChoice::Save:
+      if (jobPath_.isEmpty()) {
+        FileSaveAsClick();
+      } else {
+        SaveJobTo(jobPath_);
+      }
+      return !Modified();  // saved, or the save failed or was cancelled
+    case SaveChoice::Discard:
+      return true;
+    case SaveChoice::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool TForm1::OpenJob(const QString& path) {
+  lw::JobFile file;
+  try {
+    file = lw::ReadJobFile(QFile::encodeName(path).toStdString());
+  } catch (const std::exception& error) {
+    MessageBox(this, QString::fromUtf8(error.what()), QStringLiteral("Error"));
+    return false;
+  }
+  if (!file.AnyStation) {
+    MessageBox(this,
+               QStringLiteral("The job file '%1' holds no station row (an angle, a tab and a "
+                              "distance); nothing was opened.")
+                   .arg(path),
+               QStringLiteral("Error"));
+    return false;
+  }
+  lw::CamJob job;
+  job.WheelDiameterText = file.WheelDiameterText.value_or("");
+  job.ScaleDownFactorText = file.ScaleDownFactorText.value_or("");
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
+  }
+  ShowJob(job);
+  jobPath_ = QFileInfo(path).absoluteFilePath();
+  MarkSaved();
+  RememberJob(jobPath_);
+  RebuildRecentMenu();
+  return true;
+}
+
+bool TForm1::SaveJobTo(const QString& path) {
+  const std::string text = lw::JobFileText(CollectJob());
+  if (const auto reason = WriteFileWhole(path, QByteArray::fromStdString(text))) {
+    MessageBox(this, QStringLiteral("The job could not be saved to '%1': %2").arg(path, *reason),
+               QStringLiteral("Error"));
+    return false;
+  }
+  jobPath_ = QFileInfo(path).absoluteFilePath();
+  MarkSaved();
+  RememberJob(jobPath_);
+  RebuildRecentMenu();
+  return true;
+}
+
+void TForm1::FileNewClick() {
+  if (!MaybeSave()) return;
+  ShowJob(lw::CamJob{});
+  jobPath_.clear();
+  MarkSaved();
+}
+
+void TForm1::FileOpenClick() {
+  if (!MaybeSave()) return;
+  if (const auto path = AskOpenJob(this)) OpenJob(*path);
+}
+
+void TForm1::FileSaveClick() {
+  if (jobPath_.isEmpty()) {
+    FileSaveAsClick();
+  } else {
+    SaveJobTo(jobPath_);
+  }
+}
+
+void TForm1::FileSaveAsClick() {
+  const QString proposed = jobPath_.isEmpty() ? QStringLiteral("untitled.lobe") : jobPath_;
+  if (const auto path =
+          AskSavePath(this, QStringLiteral("Save Job As"), QString::fromLatin1(JobFilter),
+                      QStringLiteral("lobe"), proposed)) {
+    SaveJobTo(*path);
+  }
+}
+
+void TForm1::HelpAboutClick() {
+  QMessageBox::about(this, QStringLiteral("About Lobewright"),
+                     QStringLiteral("Lobewright v100705\n\nWrites the G-code for grinding a disc "
+                                    "cam from its radius at 82 angles, the grinding wheel's "
+                                    "diameter and a scale-down factor."));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  const QString path = urls.front().toLocalFile();
+  RunGuarded([&] {
+    if (MaybeSave()) OpenJob(path);
+  });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -176,6 +390,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // The outline must not be released under a running sweep: the close waits for the request.
   if (requestRunning_) {
     closePending_ = true;
+    event->ignore();
+    return;
+  }
+  bool goOn = false;
+  RunGuarded([&] { goOn = MaybeSave(); });
+  if (!goOn) {
     event->ignore();
     return;
   }

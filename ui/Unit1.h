@@ -5,13 +5,17 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "Platform.h"
 #include "Profile.h"
 #include "Stations.h"
 #include "Sweep.h"
 
+class QAction;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QScrollArea;
 
@@ -26,6 +30,9 @@ class TForm1 : public QWidget {
   void AttachResultForm(TResultForm& resultForm) { resultForm_ = &resultForm; }
 
   // Controls, owned by the window.
+  QMenuBar* MenuBar;    // File and Help, above the client area
+  QWidget* ClientArea;  // everything below the menu, laid out as the window always was
+  QMenu* RecentMenu;    // the recent jobs, in the File menu
   QScrollArea* ScrollBox;
   TLabeledEdit* WheelDiameterEdit;
   TLabeledEdit* ScaleDownFactorEdit;
@@ -51,6 +58,20 @@ class TForm1 : public QWidget {
   void FormClose();
   void LoadDistancesButtonClick();
   void ProcessButtonClick();
+  void FileNewClick();
+  void FileOpenClick();
+  void FileSaveClick();
+  void FileSaveAsClick();
+  void HelpAboutClick();
+
+  // Opens a job file into the two parameter fields and the 82 station fields (a station without
+  // a row becomes empty). A file that cannot be read, is not text or holds no station row is
+  // refused in a box with the reason, and nothing changes; false then.
+  bool OpenJob(const QString& path);
+  // The job file the fields come from or were last saved to; empty for a new job.
+  const QString& JobPath() const { return jobPath_; }
+  // Whether the 84 texts differ from those last opened, saved or cleared.
+  bool Modified() const;
 
   // True from the start of a sweep until its results window has closed and the sweep is released.
   bool RequestRunning() const { return requestRunning_; }
@@ -59,12 +80,22 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   class Request;
   struct RequestAbandoned {};
 
   lw::CamJob CollectJob() const;
+  void BuildMenus();
+  void ShowJob(const lw::CamJob& job);
+  bool SaveJobTo(const QString& path);
+  // Asks to save changed input before it is replaced; false when the user cancels.
+  bool MaybeSave();
+  void MarkSaved();
+  void UpdateCaption();
+  void RebuildRecentMenu();
   // Scrolls a station or parameter field that takes the focus fully into view.
   void FocusChanged(QWidget* old, QWidget* now);
 
@@ -72,6 +103,8 @@ class TForm1 : public QWidget {
   bool requestRunning_ = false;
   bool closePending_ = false;
   bool placed_ = false;
+  QString jobPath_;
+  std::string savedText_;  // the job file text of the texts last opened, saved or cleared
 };
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 
 #include "Diagram.h"
 #include "Errors.h"
+#include "FileDialogs.h"
+#include "Program.h"
 #include "Unit1.h"
 
 namespace ui {
@@ -16,6 +18,17 @@ namespace {
 
 constexpr QSize ClientSize{542, 523};
 constexpr QRect MemoGeometry{4, 24, 200, 494};
+constexpr QRect SaveGcodeGeometry{224, 446, 110, 25};  // free space under the diagram
+constexpr QRect SaveSpreadsheetGeometry{340, 446, 160, 25};
+
+// The lines of a text box as it shows them.
+std::vector<std::string> ShownLines(const TMemo& memo) {
+  std::vector<std::string> lines;
+  const QString text = memo.toPlainText();
+  if (text.isEmpty()) return lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(line.toStdString());
+  return lines;
+}
 
 void Toggle(QRadioButton* button, TResultForm* form, void (TResultForm::*handler)()) {
   // A selection that changes runs the handler, whether the user or the program made it.
@@ -47,6 +60,15 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   BackButton->setGeometry(428, 42, 75, 25);
   BackButton->setAutoDefault(false);
 
+  SaveGcodeButton = new TButton(QStringLiteral("Save G-code..."), this);
+  SaveGcodeButton->setObjectName(QStringLiteral("SaveGcodeButton"));
+  SaveGcodeButton->setGeometry(SaveGcodeGeometry);
+  SaveGcodeButton->setAutoDefault(false);
+  SaveSpreadsheetButton = new TButton(QStringLiteral("Save for the spreadsheet..."), this);
+  SaveSpreadsheetButton->setObjectName(QStringLiteral("SaveSpreadsheetButton"));
+  SaveSpreadsheetButton->setGeometry(SaveSpreadsheetGeometry);
+  SaveSpreadsheetButton->setAutoDefault(false);
+
   CamShapeScrollBox = new QScrollArea(this);
   CamShapeScrollBox->setObjectName(QStringLiteral("CamShapeScrollBox"));
   CamShapeScrollBox->setGeometry(224, 132, 304, 304);
@@ -76,8 +98,14 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   QWidget::setTabOrder(CamShapeScrollBox, GrinderOutputRadioButton);
   QWidget::setTabOrder(GrinderOutputRadioButton, ExcelOutputRadioButton);
   QWidget::setTabOrder(ExcelOutputRadioButton, ExcelOutputMemo);
+  QWidget::setTabOrder(ExcelOutputMemo, SaveGcodeButton);
+  QWidget::setTabOrder(SaveGcodeButton, SaveSpreadsheetButton);
 
   connect(BackButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::BackButtonClick));
+  connect(SaveGcodeButton, &QPushButton::clicked, this,
+          Guarded(this, &TResultForm::SaveGcodeButtonClick));
+  connect(SaveSpreadsheetButton, &QPushButton::clicked, this,
+          Guarded(this, &TResultForm::SaveSpreadsheetButtonClick));
   Toggle(GrinderOutputRadioButton, this, &TResultForm::GrinderOutputRadioButtonClick);
   Toggle(ExcelOutputRadioButton, this, &TResultForm::ExcelOutputRadioButtonClick);
 }
@@ -118,6 +146,32 @@ void TResultForm::DrawCamDiagram() {
 
 void TResultForm::BackButtonClick() {
   close();
+}
+
+void TResultForm::SaveGcodeButtonClick() {
+  const std::optional<ProgramSave> save = AskSaveProgram(this);
+  if (!save) return;
+  const std::vector<std::string> lines = ShownLines(*GrinderOutputMemo);
+  const std::string text =
+      save->Rs274 ? lw::Rs274Program(lines, save->Feed.toStdString()) : lw::ListingText(lines);
+  if (const auto reason = WriteFileWhole(save->Path, QByteArray::fromStdString(text))) {
+    MessageBox(this,
+               QStringLiteral("The G-code could not be saved to '%1': %2").arg(save->Path, *reason),
+               QStringLiteral("Error"));
+  }
+}
+
+void TResultForm::SaveSpreadsheetButtonClick() {
+  const std::optional<QString> path =
+      AskSavePath(this, QStringLiteral("Save for the Spreadsheet"),
+                  QString::fromLatin1(SpreadsheetFilter), QStringLiteral("tsv"), {});
+  if (!path) return;
+  const std::string text = lw::ListingText(ShownLines(*ExcelOutputMemo));
+  if (const auto reason = WriteFileWhole(*path, QByteArray::fromStdString(text))) {
+    MessageBox(this,
+               QStringLiteral("The listing could not be saved to '%1': %2").arg(*path, *reason),
+               QStringLiteral("Error"));
+  }
 }
 
 void TResultForm::GrinderOutputRadioButtonClick() {

@@ -31,6 +31,8 @@ class TResultForm : public QDialog {
   QRadioButton* GrinderOutputRadioButton;
   QRadioButton* ExcelOutputRadioButton;
   TMemo* ExcelOutputMemo;
+  TButton* SaveGcodeButton;        // in the free space under the diagram
+  TButton* SaveSpreadsheetButton;  // beside it
 
   const lw::SweepStep* ShownStep = nullptr;  // the step drawn; the main window's sweep owns it
   double XScale = 0;
@@ -41,6 +43,11 @@ class TResultForm : public QDialog {
   void BackButtonClick();
   void GrinderOutputRadioButtonClick();
   void ExcelOutputRadioButtonClick();
+  // Save the listing as shown, the user's edits kept, each line ending in "\n": the grinder
+  // listing to a .ngc file (wrapped for an RS-274 controller when asked), the spreadsheet one
+  // to a .tsv file. A failed save says why and leaves the old file whole.
+  void SaveGcodeButtonClick();
+  void SaveSpreadsheetButtonClick();
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 

@@ -265,11 +265,17 @@ void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
     keptWhileSweeping = p.form1.isVisible() && p.form1.CamProfile.has_value();
     return true;
   });
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  // The request ends without its results window; the close then asks about the typed job.
+  const auto seen = AnswerModals([&] {
+    p.form1.ProcessButton->click();
+    QTRY_VERIFY(!p.form1.isVisible());
+  });
   QVERIFY(closedDuringSweep);
   QVERIFY(keptWhileSweeping);
-  QVERIFY(seen.empty());  // the request ends without its results window
-  QTRY_VERIFY(!p.form1.isVisible());
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(!seen[0].results);
+  QVERIFY(seen[0].text.startsWith(QStringLiteral("The job Untitled has changed.")));
+  QVERIFY(!p.form1.isVisible());
   QVERIFY(!p.form1.CamProfile.has_value());
   QVERIFY(p.form1.SweepTable.Entries.empty());
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);

@@ -87,7 +87,10 @@ inline std::vector<SeenModal> AnswerModals(const std::function<void()>& action,
     if (modal == nullptr || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       seen.push_back({box->windowTitle(), box->text(), box->icon(), false});
-      box->button(QMessageBox::Ok)->click();
+      // A question about unsaved changes, which a test not about saving never keeps.
+      QAbstractButton* answer = box->button(QMessageBox::Ok);
+      if (answer == nullptr) answer = box->button(QMessageBox::Discard);
+      answer->click();
     } else {
       seen.push_back({modal->windowTitle(), {}, QMessageBox::NoIcon, true});
       if (onResults) onResults(modal);

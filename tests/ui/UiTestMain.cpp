@@ -1,6 +1,7 @@
 // The window tests run on the offscreen platform, in the C locale, in one application:
 // `ui_tests CLASS [Qt Test arguments]` runs one test class, `ui_tests` all of them.
 #include <QLocale>
+#include <QSettings>
 
 #include <cstring>
 #include <vector>
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QLocale::setDefault(QLocale::c());
   ui::TApplication application(argc, argv);
+  // The settings the windows keep go to a folder of the tests' own.
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings"));
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
   std::vector<char*> args(argv, argv + argc);
   if (only != nullptr) args.erase(args.begin() + 1);

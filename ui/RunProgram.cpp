@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "RunProgram.h"
 
 #include "Platform.h"
 #include "Unit1.h"
@@ -14,6 +14,9 @@ int RunProgram(int argc, char** argv) {
     form1.AttachResultForm(resultForm);
     form1.show();
     form1.activateWindow();
+    // `lobewright FILE`, as the file manager starts it for a job file.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) form1.OpenJob(arguments.at(1));
     TApplication::exec();
   } catch (const std::exception& error) {
     TApplication::ShowException(error);

@@ -3,7 +3,8 @@
 
 namespace ui {
 
-// Runs the program until the main window closes; shows any error that escapes; returns 0 always.
+// Runs the program until the main window closes, opening the job file named by the first
+// argument, if any; shows any error that escapes; returns 0 always.
 int RunProgram(int argc, char** argv);
 
 }  // namespace ui
