@@ -97,9 +97,13 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent) {
 
 std::optional<QString> WriteFileWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
+  // Unbuffered, so that a short write (a full disk, a size limit) shows here and not as a
+  // flush that commit would pass over, renaming a cut file over the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+    const QString reason = file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QStringLiteral("only part of the file could be written");
     file.cancelWriting();
     return reason;
   }

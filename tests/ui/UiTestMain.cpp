@@ -1,5 +1,6 @@
 // The window tests run on the offscreen platform, in the C locale, in one application:
 // `ui_tests CLASS [Qt Test arguments]` runs one test class, `ui_tests` all of them.
+#include <QDir>
 #include <QLocale>
 #include <QSettings>
 
@@ -12,6 +13,7 @@ int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);
 int RunStressTest(int argc, char** argv);
 int RunKeyboardTest(int argc, char** argv);
+int RunFileTest(int argc, char** argv);
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr TestClass Classes[] = {
     {"GenerateTest", RunGenerateTest},
     {"StressTest", RunStressTest},
     {"KeyboardTest", RunKeyboardTest},
+    {"FileTest", RunFileTest},
 };
 
 }  // namespace
@@ -33,7 +36,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QLocale::setDefault(QLocale::c());
   ui::TApplication application(argc, argv);
-  // The settings the windows keep go to a folder of the tests' own.
+  // The settings the windows keep go to a folder of the tests' own, empty at every run.
+  QDir(QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings")).removeRecursively();
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                      QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings"));

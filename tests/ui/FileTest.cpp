@@ -1,0 +1,301 @@
+// Jobs and programs as files, through the real menus, keys and file dialogs.
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "JobFile.h"
+#include "Settings.h"
+#include "UiHarness.h"
+
+using uitest::AnswerModals;
+using uitest::Program;
+
+namespace {
+
+const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
+
+// A folder of the running test's own under the build tree, emptied.
+QString TestFolder() {
+  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/FileTest/") +
+                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
+                      QString::fromLatin1(QTest::currentDataTag());
+  std::filesystem::remove_all(dir.toStdString());
+  std::filesystem::create_directories(dir.toStdString());
+  return dir + QLatin1Char('/');
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// Answers a file dialog as a user does: the path typed into its name field, then Enter.
+bool TypeIntoFileDialog(QWidget* modal, const QString& path) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  if (dialog == nullptr) return false;
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr || !QTest::qWaitForWindowActive(dialog)) return false;
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, path);
+  QTest::keyClick(name, Qt::Key_Return);
+  return true;
+}
+
+QStringList FieldTexts(const ui::TForm1& form) {
+  QStringList texts{form.WheelDiameterEdit->text(), form.ScaleDownFactorEdit->text()};
+  for (const ui::TLabeledEdit* edit : form.StationEdits) texts << edit->text();
+  return texts;
+}
+
+// Files may grow to `bytes` at most while it lives; a write beyond fails (as on a full disk).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+}  // namespace
+
+class FileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void openTypeSaveThroughKeysAndDialogs();
+  void unsavedChangesOnClose_data();
+  void unsavedChangesOnClose();
+  void refusedFileChangesNothing_data();
+  void refusedFileChangesNothing();
+  void failedSaveLeavesTheOldFileWhole();
+  void newJobAsksFirstAndEmptiesTheFields();
+  void droppedJobFileOpens();
+  void savesTheProgramAndTheSpreadsheetListing();
+};
+
+void FileTest::openTypeSaveThroughKeysAndDialogs() {
+  const QString dir = TestFolder();
+  const QString path = dir + QStringLiteral("lobe.lobe");
+  QVERIFY(QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), path));
+  Program p;
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright"));
+  ui::RememberFolder(dir);  // the dialog opens where the last file was, as a user's would
+  const auto opened =
+      AnswerModals([&] { QTest::keyClick(&p.form1, Qt::Key_O, Qt::ControlModifier); },
+                   [&](QWidget* modal) { QVERIFY(TypeIntoFileDialog(modal, "lobe.lobe")); });
+  QCOMPARE(opened.size(), std::size_t{1});
+  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
+  QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
+  QCOMPARE(p.Field(0)->text(), QStringLiteral("1.0375"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe"));
+  QVERIFY(!p.form1.Modified());
+
+  p.Field(30)->setFocus();
+  p.Field(30)->selectAll();
+  QTest::keyClicks(p.Field(30), QStringLiteral("0.9000"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe*"));
+  QVERIFY(
+      AnswerModals([&] { QTest::keyClick(p.Field(30), Qt::Key_S, Qt::ControlModifier); }).empty());
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe"));
+  const QByteArray saved = ReadBytes(path);
+  QVERIFY(saved.startsWith("Wheel diameter\t5.5\nScale down factor\t1\n0\t1.0375\n"));
+  QVERIFY(saved.contains("\n30\t0.9000\n"));
+  QVERIFY(saved.endsWith("\n358\t1.0368\n"));
+
+  // Save As through its dialog, then the recent jobs know both.
+  const QString copy = dir + QStringLiteral("copy");
+  AnswerModals(
+      [&] { QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+      [&](QWidget* modal) { QVERIFY(TypeIntoFileDialog(modal, copy)); });
+  QCOMPARE(ReadBytes(copy + QStringLiteral(".lobe")), saved);
+  QCOMPARE(p.form1.JobPath(), copy + QStringLiteral(".lobe"));
+  QCOMPARE(p.form1.RecentMenu->actions().size() >= 2, true);
+  QCOMPARE(p.form1.RecentMenu->actions().front()->text(), copy + QStringLiteral(".lobe"));
+}
+
+void FileTest::unsavedChangesOnClose_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<bool>("saves");
+  QTest::newRow("Save") << static_cast<int>(QMessageBox::Save) << true << true;
+  QTest::newRow("Discard") << static_cast<int>(QMessageBox::Discard) << true << false;
+  QTest::newRow("Cancel") << static_cast<int>(QMessageBox::Cancel) << false << false;
+}
+
+void FileTest::unsavedChangesOnClose() {
+  QFETCH(int, answer);
+  QFETCH(bool, closes);
+  QFETCH(bool, saves);
+  const QString path = TestFolder() + QStringLiteral("job.lobe");
+  QVERIFY(QFile::copy(Examples + QStringLiteral("circle-radius-1.lobe"), path));
+  const QByteArray before = ReadBytes(path);
+  Program p;
+  QVERIFY(p.form1.OpenJob(path));
+  p.Field(90)->setFocus();
+  QTest::keyClicks(p.Field(90), QStringLiteral("5"));  // "15"
+  QString question;
+  QTimer hand;
+  hand.setInterval(2);
+  QObject::connect(&hand, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      question = box->text();
+      box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+    }
+  });
+  hand.start();
+  QTest::keyClick(&p.form1, Qt::Key_Q, Qt::ControlModifier);
+  hand.stop();
+  QCOMPARE(question, QStringLiteral("The job job.lobe has changed. Save the changes?"));
+  QCOMPARE(p.form1.isVisible(), !closes);
+  QCOMPARE(ReadBytes(path) != before, saves);
+  if (saves) QVERIFY(ReadBytes(path).contains("\n90\t15\n"));
+  QCOMPARE(p.Field(90)->text(), QStringLiteral("15"));
+}
+
+void FileTest::refusedFileChangesNothing_data() {
+  QTest::addColumn<QByteArray>("bytes");  // empty: the path is a folder
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("no station row") << QByteArray("Wheel diameter\t5\nAngle\tDistance\n")
+                                  << "holds no station row";
+  QTest::newRow("not text") << QByteArray("0\t1\n2\t\xE9\n") << "is not UTF-8 or UTF-16 text";
+  QTest::newRow("a folder") << QByteArray() << "Is a directory";
+}
+
+void FileTest::refusedFileChangesNothing() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, reason);
+  const QString dir = TestFolder();
+  QString path = dir + QStringLiteral("bad.lobe");
+  if (bytes.isEmpty()) {
+    path = dir;
+  } else {
+    WriteBytes(path, bytes);
+  }
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0.75"));
+  const QStringList before = FieldTexts(p.form1);
+  const QString title = p.form1.windowTitle();
+  const auto seen = AnswerModals([&] { QVERIFY(!p.form1.OpenJob(path)); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].title, QStringLiteral("Error"));
+  QVERIFY2(seen[0].text.contains(reason), qPrintable(seen[0].text));
+  QCOMPARE(FieldTexts(p.form1), before);
+  QCOMPARE(p.form1.windowTitle(), title);
+}
+
+void FileTest::failedSaveLeavesTheOldFileWhole() {
+  const QString path = TestFolder() + QStringLiteral("job.lobe");
+  QVERIFY(QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), path));
+  const QByteArray before = ReadBytes(path);
+  Program p;
+  QVERIFY(p.form1.OpenJob(path));
+  p.Field(30)->setText(QStringLiteral("0.95"));
+  std::vector<uitest::SeenModal> seen;
+  {
+    const FileSizeLimit full(256);  // the job file is over 1 KB
+    seen = AnswerModals([&] { QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier); });
+  }
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY2(seen[0].text.startsWith(QStringLiteral("The job could not be saved to '") + path),
+           qPrintable(seen[0].text));
+  QCOMPARE(ReadBytes(path), before);
+  QVERIFY(p.form1.Modified());
+  QVERIFY(p.form1.windowTitle().endsWith(QLatin1Char('*')));
+  QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+void FileTest::newJobAsksFirstAndEmptiesTheFields() {
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  const auto seen =
+      AnswerModals([&] { QTest::keyClick(&p.form1, Qt::Key_N, Qt::ControlModifier); });
+  QCOMPARE(seen.size(), std::size_t{1});  // the question, answered Discard
+  for (const QString& text : FieldTexts(p.form1)) QCOMPARE(text, QString());
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright"));
+}
+
+void FileTest::droppedJobFileOpens() {
+  const QString path = TestFolder() + QStringLiteral("dropped.lobe");
+  QVERIFY(QFile::copy(Examples + QStringLiteral("lobe-drawn-at-4x.lobe"), path));
+  Program p;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&p.form1, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&p.form1, &drop);
+  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("6"));
+  QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("4"));
+  QCOMPARE(p.Field(0)->text(), QStringLiteral("3.2800"));
+  QCOMPARE(p.form1.JobPath(), path);
+}
+
+void FileTest::savesTheProgramAndTheSpreadsheetListing() {
+  const QString dir = TestFolder();
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  QString edited;
+  AnswerModals(
+      [&] { p.form1.ProcessButton->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        // The user's edit stays in what is saved.
+        ui::TMemo* memo = p.resultForm.GrinderOutputMemo;
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral(" (checked)"));
+        edited = memo->toPlainText();
+        AnswerModals(
+            [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
+            [&](QWidget* dialog) {
+              dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
+              auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+              feed->selectAll();
+              QTest::keyClicks(feed, QStringLiteral("12.5"));
+              QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
+            });
+        AnswerModals([&] { QTest::keyClick(p.resultForm.SaveSpreadsheetButton, Qt::Key_Space); },
+                     [&](QWidget* dialog) {
+                       QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
+                     });
+      });
+  QCOMPARE(
+      ReadBytes(dir + QStringLiteral("cam.ngc")),
+      (QStringLiteral("G20 G90 G94\nG1 F12.5\n") + edited + QStringLiteral("\nM2\n")).toUtf8());
+  QCOMPARE(ReadBytes(dir + QStringLiteral("cam.tsv")),
+           (p.resultForm.ExcelOutputMemo->toPlainText() + QLatin1Char('\n')).toUtf8());
+  QCOMPARE(ui::LastFeed(), QStringLiteral("12.5"));
+}
+
+#include "FileTest.moc"
+
+int RunFileTest(int argc, char** argv) {
+  FileTest test;
+  return QTest::qExec(&test, argc, argv);
+}
