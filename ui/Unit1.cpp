@@ -166,7 +166,7 @@ TForm1::TForm1() {
           Guarded(this, &TForm1::LoadDistancesButtonClick));
   connect(ProcessButton, &QPushButton::clicked, this, Guarded(this, &TForm1::ProcessButtonClick));
 
-  connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
   for (TLabeledEdit* edit : {WheelDiameterEdit, ScaleDownFactorEdit}) {
     connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateCaption);
     edit->setAcceptDrops(false);  // a dropped job file opens; the fields take typed text
@@ -359,6 +359,12 @@ void TForm1::dropEvent(QDropEvent* event) {
   RunGuarded([&] {
     if (MaybeSave()) OpenJob(path);
   });
+}
+
+TForm1::~TForm1() {
+  // The application announces focus changes while QWidget's destructor hides this window, when
+  // it is no TForm1 any more.
+  disconnect(focusWatch_);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

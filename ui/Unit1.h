@@ -26,6 +26,9 @@ class TResultForm;
 class TForm1 : public QWidget {
  public:
   TForm1();
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
   // The results window the generate command fills and shows; it must outlive this window's use.
   void AttachResultForm(TResultForm& resultForm) { resultForm_ = &resultForm; }
 
@@ -103,6 +106,7 @@ class TForm1 : public QWidget {
   bool requestRunning_ = false;
   bool closePending_ = false;
   bool placed_ = false;
+  QMetaObject::Connection focusWatch_;
   QString jobPath_;
   std::string savedText_;  // the job file text of the texts last opened, saved or cleared
 };
