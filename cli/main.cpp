@@ -26,7 +26,8 @@ constexpr int ExitUsage = 64;
 
 constexpr std::string_view Usage =
     "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--format grinder|spreadsheet] [--crlf]\n"
-    "                      [--program rs274 [--feed F]] [--output OUT] [FILE]\n"
+    "                      [--program rs274 [--feed F]] [--check [--tolerance IN]]\n"
+    "                      [--output OUT] [FILE]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
@@ -45,6 +46,11 @@ constexpr std::string_view Usage =
     "  --program rs274        the grinder listing as a program an RS-274 controller runs:\n"
     "                         \"G20 G90 G94\" and \"G1 F<feed>\" before it, \"M2\" after it\n"
     "  --feed F               the feed of --program rs274 (default 10)\n"
+    "  --check                instead of the listing, how far the ground cam will be from the\n"
+    "                         outline, as one JSON object (max_left_in, max_left_deg,\n"
+    "                         max_overcut_in, max_overcut_deg, out_of_tolerance, never_ground,\n"
+    "                         tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]])\n"
+    "  --tolerance IN         the tolerance of --check (default 0.0005 in)\n"
     "  --output OUT           write to OUT (replaced only once complete) instead of stdout\n"
     "\n"
     "Exit status:\n"
@@ -62,6 +68,8 @@ struct Options {
   bool Spreadsheet = false;
   bool Crlf = false;
   bool Program = false;
+  bool Check = false;
+  std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
   std::optional<std::string> Output;
   std::string File = "-";
@@ -107,6 +115,14 @@ Options ReadOptions(const std::vector<std::string>& args) {
       if (!lw::IsFeed(*options.Feed)) {
         throw UsageError{"--feed takes a number above 0, not '" + *options.Feed + "'"};
       }
+    } else if (arg == "--check") {
+      options.Check = true;
+    } else if (arg == "--tolerance") {
+      options.Tolerance = value();
+      const std::optional<long double> tolerance = lw::ReadNumber(*options.Tolerance);
+      if (!tolerance || !(*tolerance > 0)) {
+        throw UsageError{"--tolerance takes a number above 0, not '" + *options.Tolerance + "'"};
+      }
     } else if (arg == "--output") {
       options.Output = value();
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
@@ -119,6 +135,9 @@ Options ReadOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.Feed && !options.Program) throw UsageError{"--feed goes with --program rs274"};
+  if (options.Tolerance && !options.Check) throw UsageError{"--tolerance goes with --check"};
+  if (options.Check && options.Program)
+    throw UsageError{"--check and --program exclude each other"};
   if (options.Program && options.Spreadsheet) {
     throw UsageError{"--program rs274 wraps the grinder listing, not the spreadsheet one"};
   }
@@ -187,7 +206,23 @@ lw::CamJob JobOf(const Options& options) {
   return job;
 }
 
+// Writes `text` where the options say: the output file, or standard output.
+void Deliver(const Options& options, const std::string& text) {
+  if (options.Output) {
+    WriteFileWhole(*options.Output, text);
+  } else {
+    WriteOut(text);
+  }
+}
+
 int Run(const Options& options) {
+  if (options.Check) {
+    const double tolerance = options.Tolerance
+                                 ? lw::StoreDouble(lw::ParseNumber(*options.Tolerance))
+                                 : lw::DefaultTolerance;
+    Deliver(options, lw::CheckJson(lw::RunCheck(JobOf(options), tolerance).Report) + "\n");
+    return 0;
+  }
   const lw::JobListings listings = lw::RunJob(JobOf(options));
   const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
   std::string text =
@@ -198,11 +233,7 @@ int Run(const Options& options) {
     for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     text = std::move(crlf);
   }
-  if (options.Output) {
-    WriteFileWhole(*options.Output, text);
-  } else {
-    WriteOut(text);
-  }
+  Deliver(options, text);
   return 0;
 }
 

@@ -204,6 +204,13 @@ std::string FormatFixed(double value, int places) {
   return text;
 }
 
+std::string FormatFixedPoint(double value, int places) {
+  std::string text = FormatFixed(value, places);
+  const std::size_t at = text.rfind(g_separator);
+  if (at != std::string::npos) text[at] = '.';
+  return text;
+}
+
 std::string WholeToText(std::int32_t n) {
   return std::to_string(n);
 }

@@ -37,6 +37,9 @@ double CheckedDouble(double value);
 // rounded half away from zero, no minus sign when it rounds to zero; from 10^18 on, the general
 // form of at most 15 digits ("1E18", "-2.5E20"). Never throws.
 std::string FormatFixed(double value, int places);
+// FormatFixed with a full stop for the separator whatever the locale, for text that programs
+// read (JSON).
+std::string FormatFixedPoint(double value, int places);
 // n in decimal: "-" when negative, no leading zeros, "0" for zero.
 std::string WholeToText(std::int32_t n);
 // A whole-valued double of any size written as WholeToText writes whole numbers ("0" for -0).

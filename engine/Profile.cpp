@@ -23,6 +23,7 @@ struct Segment {
 struct ProfilePlan {
   std::optional<ProfilePoint> First;
   std::vector<Segment> Segments;
+  std::vector<ProfilePoint> Stations;
   double PointCount = 1;  // the first point, then n + 1 for every segment
 };
 
@@ -35,6 +36,7 @@ ProfilePlan PlanProfile(const std::vector<std::string>& stationLines, double fac
     const double theta = (90 - reading.Angle) * Pi * OneOver180;
     const double r = CheckedDouble(reading.Distance / factor);
     const ProfilePoint point{std::cos(theta) * r, std::sin(theta) * r};
+    plan.Stations.push_back(point);
     if (!plan.First) {
       plan.First = point;
     } else {
@@ -89,6 +91,7 @@ CamProfile BuildProfile(const std::vector<std::string>& stationLines, double sca
     throw EJobRefused(TooManyPointsMessage(plan.PointCount));
   }
   CamProfile profile;
+  profile.StationPoints = plan.Stations;
   if (!plan.First) return profile;
   profile.Points.reserve(static_cast<std::size_t>(plan.PointCount));
   AddPoint(profile, *plan.First);

@@ -25,6 +25,9 @@ struct CamProfile {
   std::vector<ProfilePoint> Points;
   double MaxRadius = 0;    // largest point radius; 0 when every point is at the centre
   double PhaseOffset = 0;  // PointAngle of the first point of largest radius, less HalfPi
+  // The points of the 83 station lines, the last (360 degrees) closing on the first: the
+  // corners the densified outline runs through.
+  std::vector<ProfilePoint> StationPoints;
 };
 
 // Outlines with more points are refused: the sweep keeps 241 turned copies of every point, and

@@ -12,8 +12,8 @@ std::string NoContactMessage(int stepsWithoutContact) {
          WholeToText(SweepStepCount) + " steps; check the distances and the scale down factor.";
 }
 
-void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
-                LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks) {
+JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
+                     LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks) {
   const Validation validation = ValidateJob(job);
   if (!validation.Values) throw EJobRefused(validation.Message);
   const JobValues values = *validation.Values;
@@ -27,6 +27,7 @@ void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTabl
   sweep = std::move(table);
   WriteListings(sweep, sweep.MaxContactHeight, grinder, spreadsheet);
   ReleaseStepsExcept(sweep, DiagramStepIndex);
+  return values;
 }
 
 JobListings RunJob(const CamJob& job) {
@@ -36,6 +37,19 @@ JobListings RunJob(const CamJob& job) {
   VectorSink spreadsheet;
   RunRequest(job, profile, sweep, grinder, spreadsheet);
   return {std::move(grinder.Lines), std::move(spreadsheet.Lines)};
+}
+
+JobCheck RunCheck(const CamJob& job, double tolerance) {
+  std::optional<CamProfile> profile;
+  SweepTable sweep;
+  VectorSink grinder;
+  VectorSink spreadsheet;
+  const JobValues values = RunRequest(job, profile, sweep, grinder, spreadsheet);
+  JobCheck check;
+  check.Report =
+      CheckGround(*profile, values.WheelRadius, sweep.MaxContactHeight, grinder.Lines, tolerance);
+  check.Verdict = CheckVerdict(check.Report, values.WheelRadius);
+  return check;
 }
 
 }  // namespace lw

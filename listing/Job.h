@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GroundCheck.h"
 #include "Listings.h"
 #include "Profile.h"
 #include "Stations.h"
@@ -31,8 +32,9 @@ std::string NoContactMessage(int stepsWithoutContact);
 // cannot reach the outline at some step (only the outline has been replaced then). Throws what the
 // steps and the hooks throw otherwise (EOverflow, EListIndexError, EConvertError); the sinks then
 // hold what was written so far.
-void RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
-                LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks = {});
+// Returns the job's values.
+JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
+                     LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks = {});
 
 struct JobListings {
   std::vector<std::string> Grinder;
@@ -41,5 +43,13 @@ struct JobListings {
 
 // Both listings of one job, through RunRequest; throws as RunRequest does.
 JobListings RunJob(const CamJob& job);
+
+// The ground-profile check of one job's grinder listing, with the verdict line; throws as
+// RunRequest does.
+struct JobCheck {
+  CheckReport Report;
+  std::string Verdict;
+};
+JobCheck RunCheck(const CamJob& job, double tolerance = DefaultTolerance);
 
 }  // namespace lw

@@ -412,6 +412,45 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
   }
 }
 
+TEST(Cli, ChecksTheGroundProfileAsJson) {
+  const std::string job = ReadFile(Examples + "circle-radius-1.lobe");
+  const Result result = RunCli({"--check", "--tolerance", "0.001"}, job);
+  EXPECT_EQ(result.code, 0) << result.err;
+  const std::regex object(
+      R"(\{"max_left_in": [0-9.]+, "max_left_deg": [0-9.]+, "max_overcut_in": [0-9.]+, )"
+      R"("max_overcut_deg": [0-9.]+, "out_of_tolerance": 0, "never_ground": 0, )"
+      R"("tolerance_in": 0\.001000, "concave": \[\]\}\n)");
+  EXPECT_TRUE(std::regex_match(result.out, object)) << result.out;
+  // In a comma locale the JSON keeps its full stops; the job is read with commas.
+  const Result comma = RunCli(Invocation{{"--check", "--wheel", "5", "--scale", "1"},
+                                         "0\t1\n" + Replaced(job, "\t1\n", "\t1,0\n"),
+                                         "de_DE.UTF-8",
+                                         "",
+                                         ""});
+  EXPECT_EQ(comma.code, 0) << comma.err;
+  EXPECT_NE(comma.out.find("\"tolerance_in\": 0.000500"), std::string::npos) << comma.out;
+  const FailureCase failures[] = {
+      {"refused job", {"--check", "--scale", "0"}, job, 1, "Error: The scale down factor"},
+      {"tolerance 0",
+       {"--check", "--tolerance", "0"},
+       job,
+       64,
+       "lobewright-cli: --tolerance takes"},
+      {"tolerance alone", {"--tolerance", "1"}, job, 64, "lobewright-cli: --tolerance goes with"},
+      {"check and program",
+       {"--check", "--program", "rs274"},
+       job,
+       64,
+       "lobewright-cli: --check and"},
+  };
+  for (const FailureCase& c : failures) {
+    const Result failed = RunCli(c.args, c.input);
+    EXPECT_EQ(failed.code, c.code) << c.name;
+    EXPECT_EQ(failed.out, "") << c.name;
+    EXPECT_EQ(failed.err.substr(0, c.err.size()), c.err) << c.name;
+  }
+}
+
 TEST(Cli, HelpPrintsTheUsage) {
   const Result result = RunCli({"--help"});
   EXPECT_EQ(result.code, 0);

@@ -1,0 +1,291 @@
+#include "GroundCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Errors.h"
+#include "NumberText.h"
+#include "Stations.h"
+#include "Sweep.h"
+
+namespace lw {
+namespace {
+
+constexpr double ZPerTurn = 0.2;
+constexpr double DegreesPerTurn = 360;
+constexpr double Miss = std::numeric_limits<double>::infinity();
+// The path is cut into pieces of at most a quarter degree of rotation for the search; each
+// piece is exactly part of its straight feed, so nothing of the path is left out.
+constexpr double PieceRadians = 0.25 * Pi * OneOver180;
+// Golden-section steps on a piece: the parameter is then known to 1e-10 of the piece, which
+// moves the minimum by far less than a millionth of an inch.
+constexpr int GoldenSteps = 48;
+constexpr double GoldenRatio = 0.6180339887498949;
+
+// A wheel position: centre height h and the polar angle of the centre in the cam's frame.
+struct WheelAt {
+  double Rotation = 0;  // rho
+  double Height = 0;    // h
+  double Cosine = 0;    // of the centre's polar angle, pi/2 - rho
+  double Sine = 0;
+};
+
+WheelAt Wheel(double rotation, double height) {
+  WheelAt w{rotation, height};
+  SinCos(HalfPi - rotation, w.Sine, w.Cosine);
+  return w;
+}
+
+// Where the ray at polar angle (cosine c, sine s) enters the disc of radius R about the centre:
+// 0 when the cam's centre lies in the disc, Miss when the ray never meets it.
+double Entry(const WheelAt& w, double c, double s, double squaredRadius) {
+  const double h = w.Height;
+  if (h * h <= squaredRadius) return 0;
+  const double along = h * (w.Cosine * c + w.Sine * s);  // u . centre
+  if (along <= 0) return Miss;
+  const double across = h * (w.Sine * c - w.Cosine * s);
+  const double reach = squaredRadius - across * across;
+  if (reach < 0) return Miss;
+  return along - std::sqrt(reach);
+}
+
+// The value of a listing word: the text after its letter.
+double WordValue(std::string_view word, char letter, const std::string& line) {
+  if (word.size() < 2 || word[0] != letter) {
+    throw EConvertError("'" + line + "' is not a line of the grinder listing");
+  }
+  return StoreDouble(ParseNumber(word.substr(1)));
+}
+
+std::vector<WheelAt> WheelPath(const CamProfile& profile, double maxContactHeight,
+                               const std::vector<std::string>& lines) {
+  std::vector<WheelAt> corners;
+  for (const std::string& line : lines) {
+    const std::size_t gap = line.find_first_of(" \t");
+    if (gap == std::string::npos) {
+      throw EConvertError("'" + line + "' is not a line of the grinder listing");
+    }
+    const double z = WordValue(std::string_view(line).substr(0, gap), 'Z', line);
+    const double y = WordValue(std::string_view(line).substr(gap + 1), 'Y', line);
+    const double rotation =
+        ((z / ZPerTurn) * DegreesPerTurn - 180) * Pi * OneOver180 + profile.PhaseOffset;
+    corners.push_back({rotation, maxContactHeight + y});
+  }
+  // Each feed cut into pieces of at most PieceRadians.
+  std::vector<WheelAt> path;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    if (i == 0) {
+      path.push_back(Wheel(corners[0].Rotation, corners[0].Height));
+      continue;
+    }
+    const WheelAt& from = corners[i - 1];
+    const WheelAt& to = corners[i];
+    const double turn = to.Rotation - from.Rotation;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / PieceRadians)));
+    for (int j = 1; j <= pieces; ++j) {
+      const double s = static_cast<double>(j) / pieces;
+      path.push_back(Wheel(from.Rotation + turn * s, from.Height + (to.Height - from.Height) * s));
+    }
+  }
+  return path;
+}
+
+// The least entry along the piece from `a` to `b` (a straight feed between them).
+double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, double squaredRadius,
+                    double atA, double atB) {
+  auto at = [&](double t) {
+    return Entry(
+        Wheel(a.Rotation + (b.Rotation - a.Rotation) * t, a.Height + (b.Height - a.Height) * t), c,
+        s, squaredRadius);
+  };
+  double lo = 0;
+  double hi = 1;
+  double x1 = hi - GoldenRatio * (hi - lo);
+  double x2 = lo + GoldenRatio * (hi - lo);
+  double f1 = at(x1);
+  double f2 = at(x2);
+  for (int step = 0; step < GoldenSteps; ++step) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - GoldenRatio * (hi - lo);
+      f1 = at(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + GoldenRatio * (hi - lo);
+      f2 = at(x2);
+    }
+  }
+  return std::min({atA, atB, f1, f2});
+}
+
+double StationDegreesOf(double polarRadians) {
+  double degrees = 90 - polarRadians * (180 / Pi);
+  degrees = std::fmod(degrees, DegreesPerTurn);
+  if (degrees < 0) degrees += DegreesPerTurn;
+  return degrees;
+}
+
+std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double wheelRadius) {
+  std::vector<ConcaveStretch> stretches;
+  const std::vector<ProfilePoint>& all = profile.StationPoints;
+  if (all.size() < StationCount) return stretches;
+  const std::size_t n = StationCount;  // the closing point repeats station 0
+  double area = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const ProfilePoint& a = all[k];
+    const ProfilePoint& b = all[(k + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area == 0) return stretches;
+  std::vector<double> tight(n, 0);  // the circle's radius where too tight and concave, else 0
+  for (std::size_t k = 0; k < n; ++k) {
+    const ProfilePoint& a = all[(k + n - 1) % n];
+    const ProfilePoint& b = all[k];
+    const ProfilePoint& c = all[(k + 1) % n];
+    const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (!(cross * area < 0)) continue;  // turning with the outline's sense of travel, or straight
+    const double ab = std::hypot(b.x - a.x, b.y - a.y);
+    const double bc = std::hypot(c.x - b.x, c.y - b.y);
+    const double ca = std::hypot(a.x - c.x, a.y - c.y);
+    const double radius = ab * bc * ca / (2 * std::fabs(cross));
+    if (radius < wheelRadius) tight[k] = radius;
+  }
+  // Runs of tight stations; a run through 358 and 0 degrees is one.
+  std::size_t start = 0;
+  while (start < n && tight[start] > 0) ++start;
+  if (start == n) {
+    const double smallest = *std::min_element(tight.begin(), tight.end());
+    return {{0, static_cast<double>(StationTable::Angles()[n - 1]), smallest}};
+  }
+  for (std::size_t step = 1; step <= n; ++step) {
+    const std::size_t k = (start + step) % n;
+    if (tight[k] == 0) continue;
+    double smallest = tight[k];
+    std::size_t last = k;
+    while (tight[(last + 1) % n] > 0) {
+      last = (last + 1) % n;
+      smallest = std::min(smallest, tight[last]);
+      ++step;
+    }
+    stretches.push_back({static_cast<double>(StationTable::Angles()[k]),
+                         static_cast<double>(StationTable::Angles()[last]), smallest});
+  }
+  return stretches;
+}
+
+}  // namespace
+
+CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
+                        const std::vector<std::string>& grinderLines, double tolerance) {
+  CheckReport report;
+  report.Tolerance = tolerance;
+  report.Concave = ConcaveStretches(profile, wheelRadius);
+  const std::vector<WheelAt> path = WheelPath(profile, maxContactHeight, grinderLines);
+  const double squaredRadius = wheelRadius * wheelRadius;
+  std::vector<double> entries(path.size());
+  report.Points.reserve(profile.Points.size());
+  for (const ProfilePoint& p : profile.Points) {
+    const double radius = std::sqrt(p.x * p.x + p.y * p.y);
+    if (radius == 0) continue;
+    const double c = p.x / radius;
+    const double s = p.y / radius;
+    double best = Miss;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      entries[k] = Entry(path[k], c, s, squaredRadius);
+      best = std::min(best, entries[k]);
+    }
+    if (best != Miss) {
+      // A piece can dip below both its ends by about its chord squared over 8R: every piece
+      // that could hold the minimum is searched.
+      for (std::size_t k = 1; k < path.size(); ++k) {
+        const double low = std::min(entries[k - 1], entries[k]);
+        if (low == Miss) continue;
+        const double dx = path[k].Height * path[k].Sine - path[k - 1].Height * path[k - 1].Sine;
+        const double dy = path[k].Height * path[k].Cosine - path[k - 1].Height * path[k - 1].Cosine;
+        const double dip = (dx * dx + dy * dy) / (4 * wheelRadius) + 1e-9;
+        if (low > best + dip) continue;
+        best = std::min(best, PieceMinimum(path[k - 1], path[k], c, s, squaredRadius,
+                                           entries[k - 1], entries[k]));
+      }
+    }
+    PointDeviation point;
+    point.StationDegrees = StationDegreesOf(std::atan2(p.y, p.x));
+    point.Ground = best != Miss;
+    if (!point.Ground) {
+      ++report.NeverGround;
+      report.Points.push_back(point);
+      continue;
+    }
+    point.Deviation = best - radius;
+    if (point.Deviation > report.MaxLeft) {
+      report.MaxLeft = point.Deviation;
+      report.MaxLeftDegrees = point.StationDegrees;
+    }
+    if (-point.Deviation > report.MaxOvercut) {
+      report.MaxOvercut = -point.Deviation;
+      report.MaxOvercutDegrees = point.StationDegrees;
+    }
+    if (std::fabs(point.Deviation) > tolerance) ++report.OutOfTolerance;
+    report.Points.push_back(point);
+  }
+  return report;
+}
+
+std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
+  constexpr int Places = 4;
+  constexpr int AnglePlaces = 1;
+  auto inches = [](double value) { return FormatFixed(value, Places) + " in"; };
+  auto degrees = [](double value) { return FormatFixed(value, AnglePlaces) + " Degrees"; };
+  std::vector<std::string> faults;
+  if (report.MaxLeft > report.Tolerance) {
+    faults.push_back(inches(report.MaxLeft) + " of metal left at " +
+                     degrees(report.MaxLeftDegrees));
+  }
+  if (report.MaxOvercut > report.Tolerance) {
+    faults.push_back(inches(report.MaxOvercut) + " ground below the outline at " +
+                     degrees(report.MaxOvercutDegrees));
+  }
+  if (report.NeverGround > 0) {
+    faults.push_back(WholeToText(report.NeverGround) + " outline points the wheel never reaches");
+  }
+  for (const ConcaveStretch& stretch : report.Concave) {
+    faults.push_back("the wheel cannot follow the concave flank from " +
+                     FormatFixed(stretch.FromDegrees, AnglePlaces) + " to " +
+                     degrees(stretch.ToDegrees) + " (radius " + inches(stretch.SmallestRadius) +
+                     " < wheel " + inches(wheelRadius) + ")");
+  }
+  if (faults.empty()) return "Ground cam within " + inches(report.Tolerance) + " of the outline";
+  std::string verdict = "Out of tolerance: ";
+  for (std::size_t i = 0; i < faults.size(); ++i) verdict += (i > 0 ? "; " : "") + faults[i];
+  return verdict;
+}
+
+std::string CheckJson(const CheckReport& report) {
+  constexpr int Places = 6;
+  constexpr int AnglePlaces = 3;
+  auto number = [](double value, int places) { return FormatFixedPoint(value, places); };
+  std::string json = "{";
+  json += "\"max_left_in\": " + number(report.MaxLeft, Places);
+  json += ", \"max_left_deg\": " + number(report.MaxLeftDegrees, AnglePlaces);
+  json += ", \"max_overcut_in\": " + number(report.MaxOvercut, Places);
+  json += ", \"max_overcut_deg\": " + number(report.MaxOvercutDegrees, AnglePlaces);
+  json += ", \"out_of_tolerance\": " + WholeToText(report.OutOfTolerance);
+  json += ", \"never_ground\": " + WholeToText(report.NeverGround);
+  json += ", \"tolerance_in\": " + number(report.Tolerance, Places);
+  json += ", \"concave\": [";
+  for (std::size_t i = 0; i < report.Concave.size(); ++i) {
+    const ConcaveStretch& stretch = report.Concave[i];
+    json += (i > 0 ? ", [" : "[") + number(stretch.FromDegrees, AnglePlaces) + ", " +
+            number(stretch.ToDegrees, AnglePlaces) + ", " + number(stretch.SmallestRadius, Places) +
+            "]";
+  }
+  json += "]}";
+  return json;
+}
+
+}  // namespace lw

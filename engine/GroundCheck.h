@@ -1,0 +1,60 @@
+// The ground-profile check: the cam the grinder will make from a listing, against the drawing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Profile.h"
+
+namespace lw {
+
+inline constexpr double DefaultTolerance = 0.0005;  // inches
+
+// A run of consecutive stations at which the outline turns against its sense of travel more
+// tightly than the wheel can follow: the circle through a station and its two neighbours is
+// smaller than the wheel.
+struct ConcaveStretch {
+  double FromDegrees = 0;  // station angles, first and last of the run
+  double ToDegrees = 0;
+  double SmallestRadius = 0;  // inches
+};
+
+// One outline point's verdict.
+struct PointDeviation {
+  double StationDegrees = 0;  // (90 - the point's polar angle) mod 360
+  double Deviation = 0;       // ground radius less the point's radius; + metal left, - overcut
+  bool Ground = false;        // false: no wheel position ever meets the point's ray
+};
+
+struct CheckReport {
+  double MaxLeft = 0;  // inches of metal left at most (0 when nowhere)
+  double MaxLeftDegrees = 0;
+  double MaxOvercut = 0;  // inches ground below the outline at most (0 when nowhere)
+  double MaxOvercutDegrees = 0;
+  int OutOfTolerance = 0;  // points whose deviation exceeds the tolerance either way
+  int NeverGround = 0;     // points no wheel position ever meets
+  double Tolerance = DefaultTolerance;
+  std::vector<ConcaveStretch> Concave;
+  std::vector<PointDeviation> Points;  // in outline order, the centre's points left out
+};
+
+// The path the listing sends the wheel along: line i turns the cam to
+// ((Z / 0.2) x 360 - 180) degrees + the profile's PhaseOffset and puts the wheel centre at
+// maxContactHeight + Y; between lines both change linearly (a straight feed). For each outline
+// point other than the centre, the ground radius is where the ray from the centre through it
+// first enters a wheel disc anywhere on that path. The lines are read as printed ("Z<z> Y<y>",
+// a blank or a tab between), with the locale's separator.
+// Throws EConvertError for a line that is no listing line. Every figure is within 0.000002 in
+// of the exact minimum over the continuous path.
+CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
+                        const std::vector<std::string>& grinderLines,
+                        double tolerance = DefaultTolerance);
+
+// The verdict in one line: "Ground cam within 0.0005 in of the outline", or what is out of
+// tolerance and where the wheel cannot follow.
+std::string CheckVerdict(const CheckReport& report, double wheelRadius);
+
+// The report as one JSON object (numbers with a full stop, whatever the locale).
+std::string CheckJson(const CheckReport& report);
+
+}  // namespace lw

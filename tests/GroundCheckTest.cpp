@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Errors.h"
+#include "GroundCheck.h"
+#include "Job.h"
+#include "NumberText.h"
+#include "Sweep.h"
+#include "TestJobs.h"
+
+namespace lw {
+namespace {
+
+struct Ground {
+  CamProfile Profile;
+  double WheelRadius = 0;
+  double MaxContactHeight = 0;
+  std::vector<std::string> Grinder;
+};
+
+Ground GrindJob(const CamJob& job) {
+  Ground ground;
+  std::optional<CamProfile> profile;
+  SweepTable sweep;
+  VectorSink grinder;
+  VectorSink spreadsheet;
+  ground.WheelRadius = RunRequest(job, profile, sweep, grinder, spreadsheet).WheelRadius;
+  ground.Profile = *profile;
+  ground.MaxContactHeight = sweep.MaxContactHeight;
+  ground.Grinder = grinder.Lines;
+  return ground;
+}
+
+CheckReport Check(const Ground& g, double tolerance = DefaultTolerance) {
+  return CheckGround(g.Profile, g.WheelRadius, g.MaxContactHeight, g.Grinder, tolerance);
+}
+
+// The ground radius along the ray through `p` found the slow way: the wheel put at a hundred
+// thousand places along the printed path.
+double BruteForceGround(const Ground& g, ProfilePoint p) {
+  const double r = std::hypot(p.x, p.y);
+  const double ux = p.x / r;
+  const double uy = p.y / r;
+  double best = INFINITY;
+  std::vector<std::pair<double, double>> corners;  // (rotation, height)
+  for (const std::string& line : g.Grinder) {
+    const double z = std::stod(line.substr(1, line.find(' ') - 1));
+    const double y = std::stod(line.substr(line.find('Y') + 1));
+    corners.emplace_back(((z / 0.2) * 360 - 180) * Pi / 180 + g.Profile.PhaseOffset,
+                         g.MaxContactHeight + y);
+  }
+  constexpr int Steps = 100000;
+  for (int i = 0; i <= Steps; ++i) {
+    const double at = static_cast<double>(i) / Steps * (corners.back().first - corners[0].first) +
+                      corners[0].first;
+    std::size_t k = 1;
+    while (k + 1 < corners.size() && corners[k].first < at) ++k;
+    const double s = (at - corners[k - 1].first) / (corners[k].first - corners[k - 1].first);
+    const double h = corners[k - 1].second + (corners[k].second - corners[k - 1].second) * s;
+    const double cx = h * std::sin(at);
+    const double cy = h * std::cos(at);
+    const double along = ux * cx + uy * cy;
+    const double reach = g.WheelRadius * g.WheelRadius - (cx * cx + cy * cy - along * along);
+    if (h <= g.WheelRadius) return 0;
+    if (along > 0 && reach >= 0) best = std::min(best, along - std::sqrt(reach));
+  }
+  return best;
+}
+
+TEST(CheckGround, ACircleGroundByItsOwnListingStaysWithinTheChordsAndTheRounding) {
+  const Ground circle = GrindJob(test::UniformJob("1"));
+  const CheckReport report = Check(circle);
+  // The outline's points between stations lie on chords, inside the circle by at most the
+  // sagitta of a 5-degree chord; the listing rounds Y to 0.00005 and Z to 0.18 degrees.
+  const double sagitta = 1 - std::cos(2.5 * Pi / 180);
+  EXPECT_LE(report.MaxLeft, sagitta + 0.0001);
+  EXPECT_LE(report.MaxOvercut, 0.0002);
+  EXPECT_EQ(report.NeverGround, 0);
+  EXPECT_TRUE(report.Concave.empty());
+  EXPECT_EQ(report.Points.size(), circle.Profile.Points.size());
+  // The search finds the minimum over the continuous path: within 2 millionths of the slow way.
+  for (std::size_t i = 0; i < circle.Profile.Points.size(); i += 97) {
+    const ProfilePoint p = circle.Profile.Points[i];
+    const double slow = BruteForceGround(circle, p) - std::hypot(p.x, p.y);
+    EXPECT_NEAR(report.Points[i].Deviation, slow, 2e-6) << "point " << i;
+  }
+}
+
+TEST(CheckGround, AHollowNarrowerThanTheWheelLeavesMetalAndIsNamed) {
+  CamJob job = test::UniformJob("1.5", "5");
+  for (const int angle : {40, 45, 50, 55}) job.DistanceTexts[test::StationOf(angle)] = "1.2";
+  const Ground hollow = GrindJob(job);
+  const CheckReport report = Check(hollow);
+  // The wheel (radius 2.5) bridges the 15-degree hollow: its bottom keeps metal.
+  EXPECT_GT(report.MaxLeft, 0.05);
+  EXPECT_GE(report.MaxLeftDegrees, 40);
+  EXPECT_LE(report.MaxLeftDegrees, 55);
+  EXPECT_GT(report.OutOfTolerance, 0);
+  // The outline turns against its travel where it enters and leaves the hollow's floor.
+  ASSERT_FALSE(report.Concave.empty());
+  for (const ConcaveStretch& stretch : report.Concave) {
+    EXPECT_GE(stretch.FromDegrees, 35);
+    EXPECT_LE(stretch.ToDegrees, 60);
+    EXPECT_LT(stretch.SmallestRadius, 2.5);
+  }
+  EXPECT_EQ(CheckVerdict(report, 2.5).rfind("Out of tolerance: ", 0), 0u);
+  EXPECT_NE(CheckVerdict(report, 2.5).find("the wheel cannot follow the concave flank from "),
+            std::string::npos);
+  // Away from the hollow the circle is ground as drawn.
+  for (const PointDeviation& point : report.Points) {
+    if (point.StationDegrees > 90 && point.StationDegrees < 340) {
+      EXPECT_LT(std::fabs(point.Deviation), 0.0012) << point.StationDegrees;
+    }
+  }
+}
+
+TEST(CheckGround, APointTheWheelNeverMeetsIsCountedNotCrashedOn) {
+  Ground circle = GrindJob(test::UniformJob("1"));
+  // A listing that turns the cam by a few degrees only: most rays never meet the wheel.
+  circle.Grinder = {"Z0.0000 Y0.0000", "Z0.0017 Y0.0000"};
+  const CheckReport report = Check(circle);
+  EXPECT_GT(report.NeverGround, 500);
+  EXPECT_LT(report.NeverGround, static_cast<int>(circle.Profile.Points.size()));
+  for (const PointDeviation& point : report.Points) {
+    EXPECT_FALSE(std::isnan(point.Deviation));
+  }
+  EXPECT_NE(CheckVerdict(report, 2.5).find(" outline points the wheel never reaches"),
+            std::string::npos);
+}
+
+TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
+  const CheckReport report = Check(GrindJob(test::UniformJob("0")));
+  EXPECT_TRUE(report.Points.empty());  // every point is the centre
+  EXPECT_EQ(report.MaxLeft, 0);
+  EXPECT_EQ(report.MaxOvercut, 0);
+  EXPECT_EQ(report.NeverGround, 0);
+  EXPECT_EQ(CheckJson(report),
+            "{\"max_left_in\": 0.000000, \"max_left_deg\": 0.000, \"max_overcut_in\": 0.000000, "
+            "\"max_overcut_deg\": 0.000, \"out_of_tolerance\": 0, \"never_ground\": 0, "
+            "\"tolerance_in\": 0.000500, \"concave\": []}");
+  EXPECT_EQ(CheckVerdict(report, 2.5), "Ground cam within 0.0005 in of the outline");
+}
+
+TEST(CheckGround, ReadsTheListingAsPrintedInTheLocale) {
+  Ground circle = GrindJob(test::UniformJob("1"));
+  circle.Grinder = {"Z0.0000 Y0.0000", "nonsense"};
+  EXPECT_THROW(Check(circle), EConvertError);
+  test::SeparatorScope comma(',');
+  const Ground withCommas = GrindJob(test::UniformJob("1"));
+  EXPECT_EQ(withCommas.Grinder.front(), "Z0,0000 Y0,0000");
+  const CheckReport report = Check(withCommas);
+  EXPECT_EQ(report.NeverGround, 0);
+  EXPECT_NE(CheckJson(report).find("\"tolerance_in\": 0.000500"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lw
