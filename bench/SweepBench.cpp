@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "GroundCheck.h"
 #include "Job.h"
 #include "Profile.h"
 #include "Stations.h"
@@ -90,6 +91,23 @@ void BM_SweepFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * lw::SweepStepCount * static_cast<std::int64_t>(n));
 }
 BENCHMARK(BM_SweepFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The ground-profile check of a job, beside the sweep of the same job: it must cost no more.
+void BM_CheckGround(benchmark::State& state) {
+  const lw::CamJob job = JobOf(state.range(0));
+  std::optional<lw::CamProfile> profile;
+  lw::SweepTable sweep;
+  lw::VectorSink grinder;
+  lw::VectorSink spreadsheet;
+  const lw::JobValues values = lw::RunRequest(job, profile, sweep, grinder, spreadsheet);
+  for (auto _ : state) {
+    lw::CheckReport report =
+        lw::CheckGround(*profile, values.WheelRadius, sweep.MaxContactHeight, grinder.Lines);
+    benchmark::DoNotOptimize(report);
+  }
+  state.counters["points"] = static_cast<double>(profile->Points.size());
+}
+BENCHMARK(BM_CheckGround)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));

@@ -472,7 +472,16 @@ void TForm1::ProcessButtonClick() {
                                  if (closePending_) throw RequestAbandoned{};
                                }};
   try {
-    lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);
+    const lw::JobValues values =
+        lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);
+    // The listing as printed, before the user can edit it.
+    const QStringList printed = results.GrinderOutputMemo->toPlainText().split(QLatin1Char('\n'));
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(printed.size()));
+    for (const QString& line : printed) lines.push_back(line.toStdString());
+    results.ShowCheck(
+        lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
+        values.WheelRadius);
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));

@@ -18,8 +18,10 @@ namespace {
 
 constexpr QSize ClientSize{542, 523};
 constexpr QRect MemoGeometry{4, 24, 200, 494};
-constexpr QRect SaveGcodeGeometry{224, 446, 110, 25};  // free space under the diagram
-constexpr QRect SaveSpreadsheetGeometry{340, 446, 160, 25};
+constexpr QRect SaveGcodeGeometry{224, 446, 96, 25};  // free space under the diagram
+constexpr QRect SaveSpreadsheetGeometry{324, 446, 136, 25};
+constexpr QRect CheckGeometry{464, 446, 64, 25};
+constexpr QRect VerdictGeometry{224, 476, 304, 42};
 
 // The lines of a text box as it shows them.
 std::vector<std::string> ShownLines(const TMemo& memo) {
@@ -69,6 +71,18 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   SaveSpreadsheetButton->setGeometry(SaveSpreadsheetGeometry);
   SaveSpreadsheetButton->setAutoDefault(false);
 
+  CheckButton = new TButton(QStringLiteral("Check..."), this);
+  CheckButton->setObjectName(QStringLiteral("CheckButton"));
+  CheckButton->setGeometry(CheckGeometry);
+  CheckButton->setAutoDefault(false);
+  CheckVerdictLabel = new QLabel(this);
+  CheckVerdictLabel->setObjectName(QStringLiteral("CheckVerdictLabel"));
+  CheckVerdictLabel->setGeometry(VerdictGeometry);
+  CheckVerdictLabel->setWordWrap(true);
+  CheckVerdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  CheckVerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  CheckForm = new TCheckForm(this);
+
   CamShapeScrollBox = new QScrollArea(this);
   CamShapeScrollBox->setObjectName(QStringLiteral("CamShapeScrollBox"));
   CamShapeScrollBox->setGeometry(224, 132, 304, 304);
@@ -100,12 +114,14 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   QWidget::setTabOrder(ExcelOutputRadioButton, ExcelOutputMemo);
   QWidget::setTabOrder(ExcelOutputMemo, SaveGcodeButton);
   QWidget::setTabOrder(SaveGcodeButton, SaveSpreadsheetButton);
+  QWidget::setTabOrder(SaveSpreadsheetButton, CheckButton);
 
   connect(BackButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::BackButtonClick));
   connect(SaveGcodeButton, &QPushButton::clicked, this,
           Guarded(this, &TResultForm::SaveGcodeButtonClick));
   connect(SaveSpreadsheetButton, &QPushButton::clicked, this,
           Guarded(this, &TResultForm::SaveSpreadsheetButtonClick));
+  connect(CheckButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::CheckButtonClick));
   Toggle(GrinderOutputRadioButton, this, &TResultForm::GrinderOutputRadioButtonClick);
   Toggle(ExcelOutputRadioButton, this, &TResultForm::ExcelOutputRadioButtonClick);
 }
@@ -172,6 +188,21 @@ void TResultForm::SaveSpreadsheetButtonClick() {
                QStringLiteral("The listing could not be saved to '%1': %2").arg(*path, *reason),
                QStringLiteral("Error"));
   }
+}
+
+void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
+  const QString verdict = QString::fromStdString(lw::CheckVerdict(report, wheelRadius));
+  const bool within = report.MaxLeft <= report.Tolerance && report.MaxOvercut <= report.Tolerance &&
+                      report.NeverGround == 0 && report.Concave.empty();
+  CheckVerdictLabel->setText(verdict);
+  CheckVerdictLabel->setToolTip(verdict);
+  CheckVerdictLabel->setStyleSheet(within ? QStringLiteral("color: darkgreen;")
+                                          : QStringLiteral("color: darkred;"));
+  CheckForm->SetReport(report, verdict);
+}
+
+void TResultForm::CheckButtonClick() {
+  CheckForm->exec();
 }
 
 void TResultForm::GrinderOutputRadioButtonClick() {

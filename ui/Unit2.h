@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include "CheckWindow.h"
+#include "GroundCheck.h"
 #include "Platform.h"
 #include "Sweep.h"
 
@@ -33,6 +35,9 @@ class TResultForm : public QDialog {
   TMemo* ExcelOutputMemo;
   TButton* SaveGcodeButton;        // in the free space under the diagram
   TButton* SaveSpreadsheetButton;  // beside it
+  TButton* CheckButton;            // opens the ground-profile check, beside them
+  QLabel* CheckVerdictLabel;       // the check's verdict in one line, under them
+  TCheckForm* CheckForm;           // the check's own window
 
   const lw::SweepStep* ShownStep = nullptr;  // the step drawn; the main window's sweep owns it
   double XScale = 0;
@@ -48,6 +53,9 @@ class TResultForm : public QDialog {
   // to a .tsv file. A failed save says why and leaves the old file whole.
   void SaveGcodeButtonClick();
   void SaveSpreadsheetButtonClick();
+  void CheckButtonClick();
+  // The ground-profile check of the request whose listings the window shows.
+  void ShowCheck(const lw::CheckReport& report, double wheelRadius);
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 

@@ -50,6 +50,8 @@ class GenerateTest : public QObject {
   void allZeroJobDrawsAWhiteImage();
   void copiedListingEndsEveryLineWithCrLf();
   void manyRequestsLeaveMemoryFlat();
+  void resultsShowTheGroundCheck_data();
+  void resultsShowTheGroundCheck();
 };
 
 void GenerateTest::invalidJobShowsItsMessageAndChangesNothing_data() {
@@ -345,6 +347,45 @@ void GenerateTest::manyRequestsLeaveMemoryFlat() {
   // One sweep of this job holds about 5 MB; a leak of one per request would show hundreds.
   QVERIFY2(atTwoHundred < atHundred + std::size_t{512} * 1024,
            qPrintable(QStringLiteral("%1 -> %2 bytes").arg(atHundred).arg(atTwoHundred)));
+}
+
+void GenerateTest::resultsShowTheGroundCheck_data() {
+  QTest::addColumn<QString>("hollow");  // distance at 40 to 55 degrees of a circle of 1.5
+  QTest::addColumn<QString>("verdict");
+  QTest::newRow("circle") << "1.5"
+                          << "Ground cam within 0.0005 in of the outline";
+  QTest::newRow("hollow narrower than the wheel") << "1.2"
+                                                  << "Out of tolerance: ";
+}
+
+void GenerateTest::resultsShowTheGroundCheck() {
+  QFETCH(QString, hollow);
+  QFETCH(QString, verdict);
+  Program p;
+  p.FillJob("5", "1", "1.5");
+  for (const int angle : {40, 45, 50, 55}) p.Field(angle)->setText(hollow);
+  QString shown;
+  QString report;
+  int plotted = -1;
+  AnswerModals([&] { p.form1.ProcessButton->click(); },
+               [&](QWidget* modal) {
+                 if (modal != &p.resultForm) return;
+                 shown = p.resultForm.CheckVerdictLabel->text();
+                 p.resultForm.CheckButton->setFocus();
+                 AnswerModals([&] { QTest::keyClick(p.resultForm.CheckButton, Qt::Key_Space); },
+                              [&](QWidget* check) {
+                                QCOMPARE(check, static_cast<QWidget*>(p.resultForm.CheckForm));
+                                report = p.resultForm.CheckForm->ReportMemo->toPlainText();
+                                plotted = p.resultForm.CheckForm->Plot->isVisible() ? 1 : 0;
+                              });
+               });
+  QVERIFY2(shown.startsWith(verdict), qPrintable(shown));
+  QVERIFY(report.startsWith(shown + QStringLiteral("\n\n{\"max_left_in\": ")));
+  QCOMPARE(plotted, 1);
+  if (hollow == QLatin1String("1.2")) {
+    QVERIFY2(shown.contains(QStringLiteral("the wheel cannot follow the concave flank from")),
+             qPrintable(shown));
+  }
 }
 
 #include "GenerateTest.moc"
