@@ -346,7 +346,7 @@ struct OutputCase {
   int code;
   std::string err;           // the start of standard error
   std::string expectedFile;  // what OUT then holds: "golden", "program", "old"
-  std::string shell = "";    // a command run before the companion in the same shell
+  std::string shell{};       // a command run before the companion in the same shell
 };
 
 TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {

@@ -181,7 +181,7 @@ TForm1::TForm1() {
 
 void TForm1::BuildMenus() {
   QMenu* file = MenuBar->addMenu(QStringLiteral("&File"));
-  auto add = [this](QMenu* menu, const QString& text, QKeySequence keys,
+  auto add = [this](QMenu* menu, const QString& text, const QKeySequence& keys,
                     void (TForm1::*handler)()) {
     QAction* action = menu->addAction(text);
     action->setShortcut(keys);
