@@ -1,0 +1,74 @@
+// Lift tables in: a follower's lift at any step of angle, turned into the cam's radius at the
+// 82 stations by enveloping the follower over one turn.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Errors.h"
+#include "Stations.h"
+
+namespace lw {
+
+// A lift table or a conversion value the tool refuses; the message names the row or the value.
+class ELiftTableError : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
+inline constexpr std::size_t MinLiftRows = 8;
+inline constexpr double MaxLiftGapDegrees = 10;
+inline constexpr int RadiusPlaces = 6;  // the distance texts the conversion writes
+
+struct LiftRow {
+  double Angle = 0;     // degrees as written
+  double Lift = 0;      // inches
+  std::size_t Row = 0;  // line number in the table, from 1
+};
+
+// The rows of a table, in the order written.
+struct LiftTable {
+  std::vector<LiftRow> Rows;
+};
+
+// Reads lift rows, each an angle, a tab and a lift, with the locale's separator and blanks
+// around the numbers allowed. A row whose angle is not a number is a heading and is skipped.
+// Throws ELiftTableError for a row whose lift is not a number, two rows at one angle (modulo
+// 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between neighbouring
+// rows (around the turn); EOverflow for a number beyond the double range.
+LiftTable ReadLiftTable(const std::vector<std::string>& lines);
+
+enum class FollowerKind { Knife, Roller, Flat };
+struct Follower {
+  FollowerKind Kind = FollowerKind::Knife;
+  double RollerRadius = 0;  // inches, for a roller
+};
+
+// "knife", "roller:RF" or "flat" (RF with the locale's separator). Throws ELiftTableError.
+Follower ReadFollower(std::string_view text);
+// A base or roller radius, or a shift: a number (of 0 or more for a radius). Throws
+// ELiftTableError naming `what`.
+double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNegative);
+
+struct LiftConversion {
+  std::array<double, StationCount> Radii{};
+  std::array<std::string, StationCount> DistanceTexts;  // the radii with RadiusPlaces decimals
+  // Where the follower cannot follow the table (the cam made would give less lift), if anywhere;
+  // last, always, how far the 82-station outline strays from the enveloped surface.
+  std::vector<std::string> Warnings;
+  double LargestChordGap = 0;  // inches between the stations' chords and the surface
+  double ChordGapDegrees = 0;  // station angle of that gap
+};
+
+// The cam radius at each station for a radial translating follower on a base circle of
+// `baseRadius`, the table's angle A taken as station angle (A + shift) mod 360 and the lift
+// linear in angle between rows. Knife: rb + L. Roller: where the ray first enters a roller disc.
+// Flat face: the least distance along the ray to a face line within 90 degrees. Each radius is
+// exact to 0.000001 in for the piecewise-linear lift. Throws ELiftTableError for a negative
+// base or roller radius.
+LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
+                            double shift);
+
+}  // namespace lw
