@@ -5,6 +5,8 @@
 
 #include "GroundCheck.h"
 #include "Job.h"
+#include "LiftTable.h"
+#include "NumberText.h"
 #include "Profile.h"
 #include "Stations.h"
 #include "Sweep.h"
@@ -108,6 +110,25 @@ void BM_CheckGround(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(profile->Points.size());
 }
 BENCHMARK(BM_CheckGround)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A half-degree lift table (720 rows) turned into the 82 station radii for a roller follower.
+void BM_LiftTableRoller(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 720; ++i) {
+    const double a = i * 0.5;
+    const double d = a - 75;
+    const double lift =
+        std::fabs(d) >= 75 ? 0 : 0.125 * (1 + std::cos(2.4 * d * lw::Pi * lw::OneOver180));
+    lines.push_back(lw::FormatFixed(a, 4) + "\t" + lw::FormatFixed(lift, 8));
+  }
+  const lw::LiftTable table = lw::ReadLiftTable(lines);
+  for (auto _ : state) {
+    lw::LiftConversion conversion =
+        lw::StationRadii(table, {lw::FollowerKind::Roller, 0.35}, 0.75, 285);
+    benchmark::DoNotOptimize(conversion);
+  }
+}
+BENCHMARK(BM_LiftTableRoller)->Unit(benchmark::kMillisecond);
 
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));

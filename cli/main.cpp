@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "Job.h"
 #include "JobFile.h"
+#include "LiftTable.h"
 #include "NumberText.h"
 #include "Program.h"
 #include "Stations.h"
@@ -28,6 +29,8 @@ constexpr std::string_view Usage =
     "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--format grinder|spreadsheet] [--crlf]\n"
     "                      [--program rs274 [--feed F]] [--check [--tolerance IN]]\n"
     "                      [--output OUT] [FILE]\n"
+    "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
+    "                      [--emit-job] [the options above but FILE]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
@@ -51,12 +54,19 @@ constexpr std::string_view Usage =
     "                         max_overcut_in, max_overcut_deg, out_of_tolerance, never_ground,\n"
     "                         tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]])\n"
     "  --tolerance IN         the tolerance of --check (default 0.0005 in)\n"
+    "  --lift LIFTS           take the 82 distances from a lift table (rows of an angle, a tab\n"
+    "                         and the follower's lift in inches) for a follower on a base\n"
+    "                         circle of RB: the cam's radius where the follower envelopes it\n"
+    "  --shift DEG            table angle A is station angle (A + DEG) mod 360 (default 0)\n"
+    "  --emit-job             print the job (the wheel and factor rows when given, then the 82\n"
+    "                         station rows) instead of the listing\n"
     "  --output OUT           write to OUT (replaced only once complete) instead of stdout\n"
     "\n"
     "Exit status:\n"
     "  0   the listing was written\n"
     "  1   the job is refused: a value is missing, out of range, not a number or negative, the\n"
-    "      outline is too large to grind, or the wheel cannot reach it (message on stderr)\n"
+    "      outline is too large to grind, or the wheel cannot reach it; or the lift table or a\n"
+    "      value of its conversion is refused (message on stderr; warnings never change it)\n"
     "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
     "      text; a number beyond the double range; the listing cannot be written (OUT is then\n"
     "      left as it was)\n"
@@ -68,6 +78,11 @@ struct Options {
   bool Spreadsheet = false;
   bool Crlf = false;
   bool Program = false;
+  std::optional<std::string> Lift;
+  std::optional<std::string> Base;
+  std::optional<std::string> Follower;
+  std::optional<std::string> Shift;
+  bool EmitJob = false;
   bool Check = false;
   std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
@@ -115,6 +130,16 @@ Options ReadOptions(const std::vector<std::string>& args) {
       if (!lw::IsFeed(*options.Feed)) {
         throw UsageError{"--feed takes a number above 0, not '" + *options.Feed + "'"};
       }
+    } else if (arg == "--lift") {
+      options.Lift = value();
+    } else if (arg == "--base") {
+      options.Base = value();
+    } else if (arg == "--follower") {
+      options.Follower = value();
+    } else if (arg == "--shift") {
+      options.Shift = value();
+    } else if (arg == "--emit-job") {
+      options.EmitJob = true;
     } else if (arg == "--check") {
       options.Check = true;
     } else if (arg == "--tolerance") {
@@ -130,9 +155,17 @@ Options ReadOptions(const std::vector<std::string>& args) {
     } else if (!file) {
       options.File = arg;
       file = true;
+      if (options.Lift) throw UsageError{"a job FILE and --lift exclude each other"};
     } else {
       throw UsageError{"more than one FILE given"};
     }
+  }
+  if (options.Lift && file) throw UsageError{"a job FILE and --lift exclude each other"};
+  if (options.Lift && (!options.Base || !options.Follower)) {
+    throw UsageError{"--lift needs --base and --follower"};
+  }
+  if (!options.Lift && (options.Base || options.Follower || options.Shift || options.EmitJob)) {
+    throw UsageError{"--base, --follower, --shift and --emit-job go with --lift"};
   }
   if (options.Feed && !options.Program) throw UsageError{"--feed goes with --program rs274"};
   if (options.Tolerance && !options.Check) throw UsageError{"--tolerance goes with --check"};
@@ -191,8 +224,28 @@ void WriteFileWhole(const std::string& path, std::string_view text) {
   }
 }
 
+// The job file of the options, or one made of the lift table they name (its warnings on
+// standard error).
+lw::JobFile JobFileOf(const Options& options) {
+  if (!options.Lift) return lw::ReadJobFile(options.File);
+  std::vector<std::string> lines;
+  lw::ReadJobLines(*options.Lift, [&lines](std::string_view line) { lines.emplace_back(line); });
+  const lw::LiftTable table = lw::ReadLiftTable(lines);
+  const lw::Follower follower = lw::ReadFollower(*options.Follower);
+  const double base = lw::ReadLiftValue(*options.Base, "base circle radius", false);
+  const double shift = options.Shift ? lw::ReadLiftValue(*options.Shift, "shift", true) : 0;
+  const lw::LiftConversion conversion = lw::StationRadii(table, follower, base, shift);
+  for (const std::string& warning : conversion.Warnings)
+    std::cerr << "Warning: " << warning << '\n';
+  lw::JobFile job;
+  for (std::size_t k = 0; k < lw::StationCount; ++k)
+    job.DistanceTexts[k] = conversion.DistanceTexts[k];
+  job.AnyStation = true;
+  return job;
+}
+
 lw::CamJob JobOf(const Options& options) {
-  const lw::JobFile file = lw::ReadJobFile(options.File);
+  const lw::JobFile file = JobFileOf(options);
   lw::CamJob job;
   const std::optional<std::string> wheel = options.Wheel ? options.Wheel : file.WheelDiameterText;
   const std::optional<std::string> scale = options.Scale ? options.Scale : file.ScaleDownFactorText;
@@ -216,6 +269,17 @@ void Deliver(const Options& options, const std::string& text) {
 }
 
 int Run(const Options& options) {
+  if (options.EmitJob) {
+    const lw::JobFile file = JobFileOf(options);
+    std::string text;
+    if (options.Wheel) text += std::string(lw::WheelRowName) + '\t' + *options.Wheel + '\n';
+    if (options.Scale) text += std::string(lw::FactorRowName) + '\t' + *options.Scale + '\n';
+    for (std::size_t k = 0; k < lw::StationCount; ++k) {
+      text += lw::WholeToText(lw::StationTable::Angles()[k]) + '\t' + *file.DistanceTexts[k] + '\n';
+    }
+    Deliver(options, text);
+    return 0;
+  }
   if (options.Check) {
     const double tolerance = options.Tolerance
                                  ? lw::StoreDouble(lw::ParseNumber(*options.Tolerance))
@@ -254,6 +318,9 @@ int main(int argc, char** argv) {
     }
     return Run(ReadOptions(args));
   } catch (const lw::EJobRefused& refusal) {
+    std::cerr << "Error: " << refusal.what() << '\n';
+    return ExitRefused;
+  } catch (const lw::ELiftTableError& refusal) {
     std::cerr << "Error: " << refusal.what() << '\n';
     return ExitRefused;
   } catch (const UsageError& error) {

@@ -20,7 +20,7 @@ constexpr double Radians = Pi * OneOver180;  // per degree
 constexpr double SearchMargin = 1e-4;
 constexpr int GoldenSteps = 48;
 constexpr double GoldenRatio = 0.6180339887498949;
-constexpr double GapSampleDegrees = 0.25;  // between stations, for the chord gap
+constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
 
 // An angle in degrees as a table or station angle reads: "30", "12.5".
 std::string DegreesText(double degrees) {

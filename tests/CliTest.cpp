@@ -1,6 +1,7 @@
 // The command-line companion run as a user runs it, checked against golden listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -442,6 +443,57 @@ TEST(Cli, ChecksTheGroundProfileAsJson) {
        job,
        64,
        "lobewright-cli: --check and"},
+  };
+  for (const FailureCase& c : failures) {
+    const Result failed = RunCli(c.args, c.input);
+    EXPECT_EQ(failed.code, c.code) << c.name;
+    EXPECT_EQ(failed.out, "") << c.name;
+    EXPECT_EQ(failed.err.substr(0, c.err.size()), c.err) << c.name;
+  }
+}
+
+TEST(Cli, TakesTheDistancesFromALiftTable) {
+  const std::string lifts = Examples + "lift-roller.txt";
+  const std::vector<std::string> roller = {"--lift",     lifts,         "--base",  "0.75",
+                                           "--follower", "roller:0.35", "--shift", "285"};
+  std::vector<std::string> emit = roller;
+  emit.insert(emit.end(), {"--wheel", "5.5", "--emit-job"});
+  const Result job = RunCli(emit);
+  EXPECT_EQ(job.code, 0) << job.err;
+  EXPECT_EQ(job.out.rfind("Wheel diameter\t5.5\n0\t0.999995\n2\t", 0), 0u) << job.out.substr(0, 60);
+  EXPECT_EQ(std::count(job.out.begin(), job.out.end(), '\n'), 83);
+  EXPECT_EQ(job.err.rfind("Warning: Between stations the 82-station outline strays up to ", 0), 0u)
+      << job.err;
+  // The emitted job is a job file: ground from it, it gives what the table gives.
+  std::vector<std::string> listing = roller;
+  listing.insert(listing.end(), {"--wheel", "5.5", "--scale", "1"});
+  const Result fromTable = RunCli(listing);
+  EXPECT_EQ(fromTable.code, 0) << fromTable.err;
+  EXPECT_EQ(RunCli({"--scale", "1"}, job.out).out, fromTable.out);
+
+  const FailureCase failures[] = {
+      {"a bad row",
+       {"--lift", "-", "--base", "1", "--follower", "knife", "--emit-job"},
+       "0\t0\n10\tx\n",
+       1,
+       "Error: Row 2 of the lift table: the lift 'x' is not a number.\n"},
+      {"a negative base",
+       {"--lift", lifts, "--base", "-1", "--follower", "flat", "--emit-job"},
+       "",
+       1,
+       "Error: The base circle radius must not be negative.\n"},
+      {"a bad follower",
+       {"--lift", lifts, "--base", "1", "--follower", "cup", "--emit-job"},
+       "",
+       1,
+       "Error: The follower must be knife, roller:RADIUS or flat, not 'cup'.\n"},
+      {"no follower", {"--lift", lifts, "--base", "1"}, "", 64, "lobewright-cli: --lift needs"},
+      {"base without a table", {"--base", "1"}, "", 64, "lobewright-cli: --base, --follower"},
+      {"a job file too",
+       {"--lift", lifts, "--base", "1", "--follower", "knife", "job.lobe"},
+       "",
+       64,
+       "lobewright-cli: a job FILE and --lift"},
   };
   for (const FailureCase& c : failures) {
     const Result failed = RunCli(c.args, c.input);
