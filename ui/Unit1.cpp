@@ -21,6 +21,7 @@
 #include "FileDialogs.h"
 #include "Job.h"
 #include "JobFile.h"
+#include "LiftTableDialog.h"
 #include "NumberText.h"
 #include "PastedRows.h"
 #include "Settings.h"
@@ -194,6 +195,8 @@ void TForm1::BuildMenus() {
   add(file, QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
       &TForm1::FileSaveAsClick);
   file->addSeparator();
+  add(file, QStringLiteral("&Import Lift Table..."), {}, &TForm1::ImportLiftTableClick);
+  file->addSeparator();
   RecentMenu = file->addMenu(QStringLiteral("Open &Recent"));
   RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
   file->addSeparator();
@@ -336,6 +339,14 @@ void TForm1::FileSaveAsClick() {
           AskSavePath(this, QStringLiteral("Save Job As"), QString::fromLatin1(JobFilter),
                       QStringLiteral("lobe"), proposed)) {
     SaveJobTo(*path);
+  }
+}
+
+void TForm1::ImportLiftTableClick() {
+  TLiftTableDialog dialog(this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Distances()) return;
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    StationEdits[k]->setText(QString::fromStdString((*dialog.Distances())[k]));
   }
 }
 

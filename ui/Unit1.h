@@ -65,6 +65,8 @@ class TForm1 : public QWidget {
   void FileOpenClick();
   void FileSaveClick();
   void FileSaveAsClick();
+  // Fills the 82 station fields from a lift table; the wheel and factor stay as they are.
+  void ImportLiftTableClick();
   void HelpAboutClick();
 
   // Opens a job file into the two parameter fields and the 82 station fields (a station without

@@ -1,10 +1,14 @@
 // Jobs and programs as files, through the real menus, keys and file dialogs.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -14,6 +18,7 @@
 #include <filesystem>
 
 #include "JobFile.h"
+#include "LiftTableDialog.h"
 #include "Settings.h"
 #include "UiHarness.h"
 
@@ -97,6 +102,8 @@ class FileTest : public QObject {
   void newJobAsksFirstAndEmptiesTheFields();
   void droppedJobFileOpens();
   void savesTheProgramAndTheSpreadsheetListing();
+  void importsALiftTable_data();
+  void importsALiftTable();
 };
 
 void FileTest::openTypeSaveThroughKeysAndDialogs() {
@@ -291,6 +298,52 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
   QCOMPARE(ReadBytes(dir + QStringLiteral("cam.tsv")),
            (p.resultForm.ExcelOutputMemo->toPlainText() + QLatin1Char('\n')).toUtf8());
   QCOMPARE(ui::LastFeed(), QStringLiteral("12.5"));
+}
+
+void FileTest::importsALiftTable_data() {
+  QTest::addColumn<bool>("accept");
+  QTest::newRow("OK") << true;
+  QTest::newRow("Cancel") << false;
+}
+
+void FileTest::importsALiftTable() {
+  QFETCH(bool, accept);
+  Program p;
+  p.FillJob(QStringLiteral("5.5"), QStringLiteral("1"), QStringLiteral("0.8"));
+  QAction* import = nullptr;
+  for (QAction* menu : p.form1.MenuBar->actions()) {
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text() == QStringLiteral("&Import Lift Table...")) import = action;
+    }
+  }
+  QVERIFY(import != nullptr);
+  QString warnings;
+  bool okEnabled = false;
+  AnswerModals([&] { import->trigger(); },
+               [&](QWidget* modal) {
+                 auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
+                 QVERIFY(dialog != nullptr);
+                 QVERIFY(!dialog->Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+                 QTest::keyClicks(dialog->FileEdit, Examples + QStringLiteral("lift-roller.txt"));
+                 QTest::keyClicks(dialog->BaseEdit, QStringLiteral("0.75"));
+                 dialog->FollowerCombo->setFocus();
+                 QTest::keyClick(dialog->FollowerCombo, Qt::Key_Down);  // roller
+                 QTest::keyClicks(dialog->RollerEdit, QStringLiteral("0.35"));
+                 dialog->ShiftEdit->selectAll();
+                 QTest::keyClicks(dialog->ShiftEdit, QStringLiteral("285"));
+                 warnings = dialog->WarningsMemo->toPlainText();
+                 QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
+                 okEnabled = ok->isEnabled();
+                 QTest::mouseClick(accept ? ok : dialog->Buttons->button(QDialogButtonBox::Cancel),
+                                   Qt::LeftButton);
+               });
+  QVERIFY(okEnabled);
+  QVERIFY2(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
+           qPrintable(warnings));
+  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
+  QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
+  QCOMPARE(p.Field(0)->text(), accept ? QStringLiteral("0.999995") : QStringLiteral("0.8"));
+  QCOMPARE(p.Field(180)->text(), accept ? QStringLiteral("0.750000") : QStringLiteral("0.8"));
 }
 
 #include "FileTest.moc"
