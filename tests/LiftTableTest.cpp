@@ -13,7 +13,9 @@ namespace {
 // A table of `lift(a)` every `step` degrees from 0.
 LiftTable TableOf(double step, const std::function<double(double)>& lift) {
   std::vector<std::string> lines{"Angle\tLift"};
-  for (double a = 0; a < 360; a += step) {
+  const int rows = static_cast<int>(std::lround(360 / step));
+  for (int i = 0; i < rows; ++i) {
+    const double a = i * step;
     lines.push_back(FormatFixed(a, 4) + "\t" + FormatFixed(lift(a), 8));
   }
   return ReadLiftTable(lines);

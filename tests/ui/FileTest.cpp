@@ -322,7 +322,7 @@ void FileTest::importsALiftTable() {
   AnswerModals([&] { import->trigger(); },
                [&](QWidget* modal) {
                  auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
-                 QVERIFY(dialog != nullptr);
+                 if (dialog == nullptr) QFAIL("the lift table dialog did not open");
                  QVERIFY(!dialog->Buttons->button(QDialogButtonBox::Ok)->isEnabled());
                  QTest::keyClicks(dialog->FileEdit, Examples + QStringLiteral("lift-roller.txt"));
                  QTest::keyClicks(dialog->BaseEdit, QStringLiteral("0.75"));
