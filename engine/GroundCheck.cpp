@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Errors.h"
+#include "Minimize.h"
 #include "NumberText.h"
 #include "Stations.h"
 #include "Sweep.h"
@@ -18,10 +19,6 @@ constexpr double Miss = std::numeric_limits<double>::infinity();
 // The path is cut into pieces of at most a quarter degree of rotation for the search; each
 // piece is exactly part of its straight feed, so nothing of the path is left out.
 constexpr double PieceRadians = 0.25 * Pi * OneOver180;
-// Golden-section steps on a piece: the parameter is then known to 1e-10 of the piece, which
-// moves the minimum by far less than a millionth of an inch.
-constexpr int GoldenSteps = 48;
-constexpr double GoldenRatio = 0.6180339887498949;
 
 // A wheel position: centre height h and the polar angle of the centre in the cam's frame.
 struct WheelAt {
@@ -99,28 +96,7 @@ double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, doub
         Wheel(a.Rotation + (b.Rotation - a.Rotation) * t, a.Height + (b.Height - a.Height) * t), c,
         s, squaredRadius);
   };
-  double lo = 0;
-  double hi = 1;
-  double x1 = hi - GoldenRatio * (hi - lo);
-  double x2 = lo + GoldenRatio * (hi - lo);
-  double f1 = at(x1);
-  double f2 = at(x2);
-  for (int step = 0; step < GoldenSteps; ++step) {
-    if (f1 <= f2) {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - GoldenRatio * (hi - lo);
-      f1 = at(x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + GoldenRatio * (hi - lo);
-      f2 = at(x2);
-    }
-  }
-  return std::min({atA, atB, f1, f2});
+  return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0)});
 }
 
 double StationDegreesOf(double polarRadians) {

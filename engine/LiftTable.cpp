@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "Minimize.h"
 #include "NumberText.h"
 #include "Profile.h"
 #include "Sweep.h"
@@ -18,8 +19,6 @@ constexpr double Radians = Pi * OneOver180;  // per degree
 // Pieces of a table segment whose ends lie this close above the best value found are searched:
 // between its rows the envelope can dip below both ends by far less.
 constexpr double SearchMargin = 1e-4;
-constexpr int GoldenSteps = 48;
-constexpr double GoldenRatio = 0.6180339887498949;
 constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
 
 // An angle in degrees as a table or station angle reads: "30", "12.5".
@@ -87,7 +86,10 @@ Profile Arrange(const LiftTable& table, double shift) {
   return profile;
 }
 
-// The enveloped surface along the ray at station angle p (radians).
+// The enveloped surface along the ray at station angle p (radians). Solved per table segment:
+// the follower is evaluated at every row within reach of the ray, then each segment that could
+// hold the least value is searched by golden section, which the piecewise-linear lift makes
+// smooth within a segment; the radius is then exact to far below 0.000001 in.
 class Envelope {
  public:
   Envelope(const Profile& profile, Follower follower, double baseRadius)
@@ -146,28 +148,7 @@ class Envelope {
 
   // The least of At over [a0, a1], where the lift is linear.
   double Minimum(double a0, double a1, double p) const {
-    double lo = a0;
-    double hi = a1;
-    double x1 = hi - GoldenRatio * (hi - lo);
-    double x2 = lo + GoldenRatio * (hi - lo);
-    double f1 = At(x1, p);
-    double f2 = At(x2, p);
-    for (int step = 0; step < GoldenSteps; ++step) {
-      if (f1 <= f2) {
-        hi = x2;
-        x2 = x1;
-        f2 = f1;
-        x1 = hi - GoldenRatio * (hi - lo);
-        f1 = At(x1, p);
-      } else {
-        lo = x1;
-        x1 = x2;
-        f1 = f2;
-        x2 = lo + GoldenRatio * (hi - lo);
-        f2 = At(x2, p);
-      }
-    }
-    return std::min(f1, f2);
+    return GoldenMinimum([&](double a) { return At(a, p); }, a0, a1);
   }
 
   const Profile& profile_;
