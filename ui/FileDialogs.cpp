@@ -27,9 +27,12 @@ std::optional<QString> ChosenFile(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<QString> AskOpenJob(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("Open Job"), LastFolder(),
-                     QString::fromLatin1(JobFilter));
-  dialog.setObjectName(QStringLiteral("OpenJobDialog"));
+  return AskOpenPath(parent, QStringLiteral("Open Job"), QString::fromLatin1(JobFilter));
+}
+
+std::optional<QString> AskOpenPath(QWidget* parent, const QString& caption, const QString& filter) {
+  QFileDialog dialog(parent, caption, LastFolder(), filter);
+  dialog.setObjectName(QStringLiteral("OpenDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return ChosenFile(dialog);

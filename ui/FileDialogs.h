@@ -16,7 +16,11 @@ inline constexpr const char* JobFilter =
 inline constexpr const char* GcodeFilter = "G-code programs (*.ngc);;All files (*)";
 inline constexpr const char* SpreadsheetFilter = "Tab-separated values (*.tsv);;All files (*)";
 
+inline constexpr const char* LiftFilter = "Lift tables (*.txt *.tsv *.csv);;All files (*)";
+
 // A file to open, or nothing when the user cancels.
+std::optional<QString> AskOpenPath(QWidget* parent, const QString& caption, const QString& filter);
+// A job file to open.
 std::optional<QString> AskOpenJob(QWidget* parent);
 // A file to save to, or nothing when the user cancels; `suffix` is added to a name without one.
 std::optional<QString> AskSavePath(QWidget* parent, const QString& caption, const QString& filter,

@@ -131,7 +131,10 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TLiftTableDialog::Browse() {
-  if (const auto path = AskOpenJob(this)) FileEdit->setText(*path);
+  if (const auto path =
+          AskOpenPath(this, QStringLiteral("Open Lift Table"), QString::fromLatin1(LiftFilter))) {
+    FileEdit->setText(*path);
+  }
 }
 
 void TLiftTableDialog::Convert() {

@@ -209,12 +209,20 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::RebuildRecentMenu() {
-  RecentMenu->clear();
+  // The action that asked for this may be one of these: it goes once its signal is done.
+  for (QAction* action : RecentMenu->actions()) {
+    RecentMenu->removeAction(action);
+    action->deleteLater();
+  }
   for (const QString& path : RecentJobs()) {
     QAction* action = RecentMenu->addAction(QDir::toNativeSeparators(path));
     connect(action, &QAction::triggered, this, [this, path] {
       RunGuarded([&] {
-        if (MaybeSave()) OpenJob(path);
+        // A job that can no longer be opened leaves the list.
+        if (MaybeSave() && !OpenJob(path)) {
+          ForgetJob(path);
+          RebuildRecentMenu();
+        }
       });
     });
   }

@@ -144,6 +144,23 @@ void FileTest::openTypeSaveThroughKeysAndDialogs() {
   QCOMPARE(p.form1.JobPath(), copy + QStringLiteral(".lobe"));
   QCOMPARE(p.form1.RecentMenu->actions().size() >= 2, true);
   QCOMPARE(p.form1.RecentMenu->actions().front()->text(), copy + QStringLiteral(".lobe"));
+
+  // A recent job opens from its menu entry; one that is gone leaves the list with a box.
+  p.form1.RecentMenu->actions().at(1)->trigger();
+  QCOMPARE(p.form1.JobPath(), path);
+  QVERIFY(QFile::remove(copy + QStringLiteral(".lobe")));
+  QAction* stale = nullptr;
+  for (QAction* action : p.form1.RecentMenu->actions()) {
+    if (action->text() == copy + QStringLiteral(".lobe")) stale = action;
+  }
+  QVERIFY(stale != nullptr);
+  const auto gone = AnswerModals([&] { stale->trigger(); });
+  QCOMPARE(gone.size(), std::size_t{1});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (const QAction* action : p.form1.RecentMenu->actions()) {
+    QVERIFY(action->text() != copy + QStringLiteral(".lobe"));
+  }
+  QCOMPARE(p.form1.JobPath(), path);
 }
 
 void FileTest::unsavedChangesOnClose_data() {
