@@ -169,6 +169,17 @@ struct FailureCase {
   std::string err;  // the start of standard error
 };
 
+// Each case fails with its exit status and its message, and writes nothing on standard output.
+template <std::size_t N>
+void ExpectFailures(const FailureCase (&cases)[N]) {
+  for (const FailureCase& c : cases) {
+    const Result result = RunCli(c.args, c.input);
+    EXPECT_EQ(result.code, c.code) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.name;
+  }
+}
+
 TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
   const std::string circle = ReadFile(Examples + "circle-radius-1.lobe");
   const FailureCase cases[] = {
@@ -240,12 +251,7 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
        64,
        "lobewright-cli: --format takes"},
   };
-  for (const FailureCase& c : cases) {
-    const Result result = RunCli(c.args, c.input);
-    EXPECT_EQ(result.code, c.code) << c.name;
-    EXPECT_EQ(result.out, "") << c.name;
-    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.name;
-  }
+  ExpectFailures(cases);
 }
 
 TEST(Cli, NeverReportsAFailedWriteAsSuccess) {
@@ -444,12 +450,7 @@ TEST(Cli, ChecksTheGroundProfileAsJson) {
        64,
        "lobewright-cli: --check and"},
   };
-  for (const FailureCase& c : failures) {
-    const Result failed = RunCli(c.args, c.input);
-    EXPECT_EQ(failed.code, c.code) << c.name;
-    EXPECT_EQ(failed.out, "") << c.name;
-    EXPECT_EQ(failed.err.substr(0, c.err.size()), c.err) << c.name;
-  }
+  ExpectFailures(failures);
 }
 
 TEST(Cli, TakesTheDistancesFromALiftTable) {
@@ -495,12 +496,7 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
        64,
        "lobewright-cli: a job FILE and --lift"},
   };
-  for (const FailureCase& c : failures) {
-    const Result failed = RunCli(c.args, c.input);
-    EXPECT_EQ(failed.code, c.code) << c.name;
-    EXPECT_EQ(failed.out, "") << c.name;
-    EXPECT_EQ(failed.err.substr(0, c.err.size()), c.err) << c.name;
-  }
+  ExpectFailures(failures);
 }
 
 TEST(Cli, HelpPrintsTheUsage) {
