@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -27,7 +28,8 @@ constexpr int ExitUsage = 64;
 
 constexpr std::string_view Usage =
     "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--format grinder|spreadsheet] [--crlf]\n"
-    "                      [--program rs274 [--feed F]] [--check [--tolerance IN]]\n"
+    "                      [--program rs274 [--feed F] [PROGRAM OPTIONS]] [--limits]\n"
+    "                      [--check [--tolerance IN]]\n"
     "                      [--output OUT] [FILE]\n"
     "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
     "                      [--emit-job] [the options above but FILE]\n"
@@ -48,7 +50,27 @@ constexpr std::string_view Usage =
     "  --crlf                 end lines with CR LF instead of LF\n"
     "  --program rs274        the grinder listing as a program an RS-274 controller runs:\n"
     "                         \"G20 G90 G94\" and \"G1 F<feed>\" before it, \"M2\" after it\n"
-    "  --feed F               the feed of --program rs274 (default 10)\n"
+    "  --feed F               the feed of --program rs274 (default 10), in units per minute;\n"
+    "                         with the options below the feed of every turn's first line\n"
+    "  --rev-time SECONDS     inverse-time feed (G93): every line after the first carries\n"
+    "                         F = 1 / its time in minutes, its share of one turn of SECONDS by\n"
+    "                         its rotation as printed (the cam turns at one speed); G94 at the\n"
+    "                         end\n"
+    "  --rough N --stock S    N roughing turns with Y raised by S, S(N-1)/N, ... S/N inches\n"
+    "                         before the finish turn; the turn is written once, as subroutine\n"
+    "                         o100 called with its Y offset and turn number, and the rotation\n"
+    "                         goes on from turn to turn\n"
+    "  --spark-out K          K more turns at the finish height\n"
+    "  --max-rot-speed DPM    the machine's largest rotation speed, degrees per minute\n"
+    "  --max-rot-accel DPS2   its largest rotation acceleration, degrees per second squared\n"
+    "  --max-y-speed IPM      its largest Y speed, inches per minute\n"
+    "  --max-y-accel IPS2     its largest Y acceleration, inches per second squared: blocks\n"
+    "                         that would exceed a limit are slowed (with --rev-time); the\n"
+    "                         program's header says by how much the turn became longer\n"
+    "  --limits               instead of the program, the figures of its turn as one JSON\n"
+    "                         object (timing, turn_s, unlimited_turn_s, slowed_blocks, blocks,\n"
+    "                         max_rot_speed_deg_per_min, max_rot_accel_deg_per_s2,\n"
+    "                         max_y_speed_in_per_min, max_y_accel_in_per_s2)\n"
     "  --check                instead of the listing, how far the ground cam will be from the\n"
     "                         outline, as one JSON object (max_left_in, max_left_deg,\n"
     "                         max_overcut_in, max_overcut_deg, out_of_tolerance, never_ground,\n"
@@ -86,6 +108,9 @@ struct Options {
   bool Check = false;
   std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
+  lw::ProgramOptions Program274;
+  bool ProgramOptionGiven = false;
+  bool Limits = false;
   std::optional<std::string> Output;
   std::string File = "-";
 };
@@ -99,6 +124,31 @@ class OutputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A number option's value: above 0 and at most `most`.
+double PositiveValue(const std::string& option, const std::string& text, double most) {
+  const std::optional<long double> value = lw::ReadNumber(text);
+  if (!value || !(*value > 0) || *value > most) {
+    throw UsageError{option + " takes a number above 0 and at most " + lw::WholeValueToText(most) +
+                     ", not '" + text + "'"};
+  }
+  return static_cast<double>(*value);
+}
+
+int WholeValue(const std::string& option, const std::string& text, int least, int most) {
+  const std::optional<long double> value = lw::ReadNumber(text);
+  if (!value || *value != std::floor(*value) || *value < least || *value > most) {
+    throw UsageError{option + " takes a whole number from " + lw::WholeToText(least) + " to " +
+                     lw::WholeToText(most) + ", not '" + text + "'"};
+  }
+  return static_cast<int>(*value);
+}
+
+constexpr double MostSeconds = 86400;
+constexpr double MostSpeed = 1e9;
+constexpr double MostStock = 1;
+constexpr double LeastStock = 0.000001;
+constexpr int MostTurns = 1000;
 
 Options ReadOptions(const std::vector<std::string>& args) {
   Options options;
@@ -130,6 +180,37 @@ Options ReadOptions(const std::vector<std::string>& args) {
       if (!lw::IsFeed(*options.Feed)) {
         throw UsageError{"--feed takes a number above 0, not '" + *options.Feed + "'"};
       }
+    } else if (arg == "--rev-time") {
+      options.Program274.Timing = lw::TimingKind::WorkSpeed;
+      options.Program274.TurnSeconds = PositiveValue(arg, value(), MostSeconds);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--rough") {
+      options.Program274.RoughPasses = WholeValue(arg, value(), 1, MostTurns);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--stock") {
+      const std::string& text = value();
+      options.Program274.Stock = PositiveValue(arg, text, MostStock);
+      if (options.Program274.Stock < LeastStock) {
+        throw UsageError{"--stock takes at least 0.000001 in, not '" + text + "'"};
+      }
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--spark-out") {
+      options.Program274.SparkOutTurns = WholeValue(arg, value(), 0, MostTurns);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--max-rot-speed") {
+      options.Program274.Limits.RotationSpeed = PositiveValue(arg, value(), MostSpeed);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--max-rot-accel") {
+      options.Program274.Limits.RotationAcceleration = PositiveValue(arg, value(), MostSpeed);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--max-y-speed") {
+      options.Program274.Limits.YSpeed = PositiveValue(arg, value(), MostSpeed);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--max-y-accel") {
+      options.Program274.Limits.YAcceleration = PositiveValue(arg, value(), MostSpeed);
+      options.ProgramOptionGiven = true;
+    } else if (arg == "--limits") {
+      options.Limits = true;
     } else if (arg == "--lift") {
       options.Lift = value();
     } else if (arg == "--base") {
@@ -167,7 +248,27 @@ Options ReadOptions(const std::vector<std::string>& args) {
   if (!options.Lift && (options.Base || options.Follower || options.Shift || options.EmitJob)) {
     throw UsageError{"--base, --follower, --shift and --emit-job go with --lift"};
   }
-  if (options.Feed && !options.Program) throw UsageError{"--feed goes with --program rs274"};
+  if (options.Feed && !options.Program && !options.Limits) {
+    throw UsageError{"--feed goes with --program rs274"};
+  }
+  if (options.ProgramOptionGiven && !options.Program && !options.Limits) {
+    throw UsageError{"--rev-time, --rough, --stock, --spark-out and --max-... go with --program "
+                     "rs274 or --limits"};
+  }
+  const lw::ProgramOptions& program = options.Program274;
+  if ((program.RoughPasses > 0) != (program.Stock > 0)) {
+    throw UsageError{"--rough and --stock go together"};
+  }
+  const lw::MachineLimits& limits = program.Limits;
+  if ((limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
+       limits.YAcceleration > 0) &&
+      program.Timing == lw::TimingKind::Feed) {
+    throw UsageError{"--max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go "
+                     "with --rev-time"};
+  }
+  if (options.Limits && (options.Check || options.Spreadsheet || options.EmitJob)) {
+    throw UsageError{"--limits excludes --check, --format spreadsheet and --emit-job"};
+  }
   if (options.Tolerance && !options.Check) throw UsageError{"--tolerance goes with --check"};
   if (options.Check && options.Program)
     throw UsageError{"--check and --program exclude each other"};
@@ -268,6 +369,32 @@ void Deliver(const Options& options, const std::string& text) {
   }
 }
 
+std::string TimingName(lw::TimingKind timing) {
+  switch (timing) {
+    case lw::TimingKind::WorkSpeed:
+      return "work-speed";
+    case lw::TimingKind::SurfaceSpeed:
+      return "surface-speed";
+    case lw::TimingKind::Feed:
+      break;
+  }
+  return "feed";
+}
+
+// The figures of a program's turn as one JSON object.
+std::string LimitsJson(const lw::TurnTiming& timing) {
+  auto number = [](double value, int places) { return lw::FormatFixedPoint(value, places); };
+  return "{\"timing\": \"" + TimingName(timing.Timing) + "\", \"turn_s\": " +
+         number(timing.Seconds, 4) + ", \"unlimited_turn_s\": " +
+         number(timing.UnlimitedSeconds, 4) +
+         ", \"slowed_blocks\": " + lw::WholeToText(timing.SlowedBlocks) + ", \"blocks\": " +
+         lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1) +
+         ", \"max_rot_speed_deg_per_min\": " + number(timing.MaxRotationSpeed, 3) +
+         ", \"max_rot_accel_deg_per_s2\": " + number(timing.MaxRotationAcceleration, 3) +
+         ", \"max_y_speed_in_per_min\": " + number(timing.MaxYSpeed, 6) +
+         ", \"max_y_accel_in_per_s2\": " + number(timing.MaxYAcceleration, 6) + "}";
+}
+
 int Run(const Options& options) {
   if (options.EmitJob) {
     const lw::JobFile file = JobFileOf(options);
@@ -289,9 +416,13 @@ int Run(const Options& options) {
   }
   const lw::JobListings listings = lw::RunJob(JobOf(options));
   const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
-  std::string text =
-      options.Program ? lw::Rs274Program(lines, options.Feed.value_or(std::string(lw::DefaultFeed)))
-                      : lw::ListingText(lines);
+  lw::ProgramOptions program = options.Program274;
+  program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
+  if (options.Limits) {
+    Deliver(options, LimitsJson(lw::ProgramTiming(lines, program)) + "\n");
+    return 0;
+  }
+  std::string text = options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines);
   if (options.Crlf) {
     std::string crlf;
     for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

@@ -1,8 +1,259 @@
 #include "Program.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "Errors.h"
 #include "NumberText.h"
 
 namespace lw {
+namespace {
+
+constexpr double DegreesPerTurn = 360;
+constexpr double SecondsPerMinute = 60;
+// A printed F may differ from the exact inverse time by at most this part of it.
+constexpr double FeedTolerance = 1e-4;
+constexpr int FewestFeedPlaces = 4;
+constexpr int MostFeedPlaces = 12;
+// Sweeps over neighbouring pairs before the acceleration limits slow the whole turn instead.
+constexpr int PairSweeps = 200;
+// Slows a little more than exactly to the limit, so that rounding never leaves a block above it.
+constexpr double SlowMargin = 1 + 1e-9;
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string LineName(std::size_t index, const std::string& line) {
+  return "Line " + WholeToText(static_cast<std::int32_t>(index + 1)) + " of the listing, '" +
+         line + "',";
+}
+
+std::string_view NextWord(std::string_view& rest) {
+  const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  if (!rest.empty()) rest.remove_prefix(1);
+  return word;
+}
+
+// The value of a word of a program line: a double, read whatever the decimal separator.
+double PlainValue(std::string_view text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::string Figure(double value, int places) {
+  return FormatFixedPoint(value, places);
+}
+
+// The decimals of a word's number as printed.
+int PlacesOf(std::string_view number) {
+  const std::size_t point = number.find_first_not_of("-0123456789");
+  return point == std::string_view::npos ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+struct Moves {
+  std::vector<double> Degrees;  // the rotation of the move to each line
+  std::vector<double> Y;        // its Y move
+};
+
+Moves MovesOf(const std::vector<ListingBlock>& blocks, double span) {
+  Moves moves{std::vector<double>(blocks.size(), 0.0), std::vector<double>(blocks.size(), 0.0)};
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    moves.Degrees[i] = (blocks[i].Rotation - blocks[i - 1].Rotation) * DegreesPerTurn / span;
+    moves.Y[i] = blocks[i].Y - blocks[i - 1].Y;
+  }
+  return moves;
+}
+
+// The neighbouring pairs of timed blocks: each block and the next, and the last with the first.
+std::vector<std::pair<std::size_t, std::size_t>> Pairs(std::size_t count) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 1; i + 1 < count; ++i) pairs.emplace_back(i, i + 1);
+  if (count > 2) pairs.emplace_back(count - 1, 1);
+  return pairs;
+}
+
+// The acceleration between two blocks (moves per second squared): the change of their speeds
+// over the mean of their times; 0 when either takes no time.
+double Acceleration(double moveA, double minutesA, double moveB, double minutesB) {
+  if (!(minutesA > 0) || !(minutesB > 0)) return 0;
+  const double secondsA = minutesA * SecondsPerMinute;
+  const double secondsB = minutesB * SecondsPerMinute;
+  return std::fabs(moveB / secondsB - moveA / secondsA) / ((secondsA + secondsB) * 0.5);
+}
+
+// The largest ratio of a pair's acceleration to its limit, over both axes.
+double PairExcess(const Moves& moves, const std::vector<double>& minutes, std::size_t a,
+                  std::size_t b, const MachineLimits& limits) {
+  double excess = 0;
+  if (limits.RotationAcceleration > 0) {
+    excess = std::max(excess, Acceleration(moves.Degrees[a], minutes[a], moves.Degrees[b],
+                                           minutes[b]) /
+                                  limits.RotationAcceleration);
+  }
+  if (limits.YAcceleration > 0) {
+    excess = std::max(excess, Acceleration(moves.Y[a], minutes[a], moves.Y[b], minutes[b]) /
+                                  limits.YAcceleration);
+  }
+  return excess;
+}
+
+void SlowToLimits(const Moves& moves, const MachineLimits& limits, std::vector<double>& minutes) {
+  for (std::size_t i = 1; i < minutes.size(); ++i) {
+    double least = 0;
+    if (limits.RotationSpeed > 0) least = std::fabs(moves.Degrees[i]) / limits.RotationSpeed;
+    if (limits.YSpeed > 0) least = std::max(least, std::fabs(moves.Y[i]) / limits.YSpeed);
+    if (minutes[i] < least) minutes[i] = least * SlowMargin;
+  }
+  if (!(limits.RotationAcceleration > 0) && !(limits.YAcceleration > 0)) return;
+  const auto pairs = Pairs(minutes.size());
+  // Slowing both blocks of a pair by c divides its acceleration by c squared.
+  for (int sweep = 0; sweep < PairSweeps; ++sweep) {
+    bool slowed = false;
+    for (const auto& [a, b] : pairs) {
+      const double excess = PairExcess(moves, minutes, a, b, limits);
+      if (excess > 1) {
+        const double c = std::sqrt(excess) * SlowMargin;
+        minutes[a] *= c;
+        minutes[b] *= c;
+        slowed = true;
+      }
+    }
+    if (!slowed) return;
+  }
+  double excess = 0;
+  for (const auto& [a, b] : pairs) excess = std::max(excess, PairExcess(moves, minutes, a, b, limits));
+  if (excess > 1) {
+    const double c = std::sqrt(excess) * SlowMargin;
+    for (double& m : minutes) m *= c;
+  }
+}
+
+// The F words of the blocks: 1 / minutes with the fewest decimals that keep every block within
+// FeedTolerance of its time.
+std::vector<std::string> FeedTexts(const std::vector<double>& minutes) {
+  for (int places = FewestFeedPlaces;; ++places) {
+    std::vector<std::string> texts(minutes.size());
+    bool close = true;
+    for (std::size_t i = 1; i < minutes.size(); ++i) {
+      const double exact = 1 / minutes[i];
+      texts[i] = Figure(exact, places);
+      const double printed = PlainValue(texts[i]);
+      if (!(printed > 0) || std::fabs(printed - exact) > FeedTolerance * exact) close = false;
+    }
+    if (close || places == MostFeedPlaces) return texts;
+  }
+}
+
+void MeasureFigures(const Moves& moves, TurnTiming& timing) {
+  const std::vector<double>& minutes = timing.BlockMinutes;
+  for (std::size_t i = 1; i < minutes.size(); ++i) {
+    timing.Seconds += minutes[i] * SecondsPerMinute;
+    if (!(minutes[i] > 0)) continue;
+    timing.MaxRotationSpeed =
+        std::max(timing.MaxRotationSpeed, std::fabs(moves.Degrees[i]) / minutes[i]);
+    timing.MaxYSpeed = std::max(timing.MaxYSpeed, std::fabs(moves.Y[i]) / minutes[i]);
+  }
+  for (const auto& [a, b] : Pairs(minutes.size())) {
+    timing.MaxRotationAcceleration =
+        std::max(timing.MaxRotationAcceleration,
+                 Acceleration(moves.Degrees[a], minutes[a], moves.Degrees[b], minutes[b]));
+    timing.MaxYAcceleration = std::max(
+        timing.MaxYAcceleration, Acceleration(moves.Y[a], minutes[a], moves.Y[b], minutes[b]));
+  }
+}
+
+// The time of each block as the controller reads the options, before any limit.
+std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, const Moves& moves,
+                                   double span, const ProgramOptions& options,
+                                   const std::vector<std::string>& lines) {
+  std::vector<double> minutes(blocks.size(), 0.0);
+  if (options.Timing == TimingKind::Feed) {
+    const double feed = static_cast<double>(ReadNumber(Trimmed(options.Feed)).value_or(0));
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+      const double turn = blocks[i].Rotation - blocks[i - 1].Rotation;
+      const double y = std::fabs(moves.Y[i]);
+      // The feed is the speed along the linear axes' path; a rotary axis alone takes it as
+      // degrees per minute.
+      const double length = blocks[i].Axis == 'Z' ? std::hypot(turn, y) : y > 0 ? y : std::fabs(turn);
+      minutes[i] = feed > 0 ? length / feed : 0;
+    }
+    return minutes;
+  }
+  if (options.Timing == TimingKind::SurfaceSpeed &&
+      options.ContactPath.size() != blocks.size()) {
+    throw EJobRefused("The contact path has " +
+                      WholeToText(static_cast<std::int32_t>(options.ContactPath.size())) +
+                      " moves for a listing of " +
+                      WholeToText(static_cast<std::int32_t>(blocks.size())) + " lines.");
+  }
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    minutes[i] = options.Timing == TimingKind::WorkSpeed
+                     ? options.TurnSeconds / SecondsPerMinute *
+                           ((blocks[i].Rotation - blocks[i - 1].Rotation) / span)
+                     : options.ContactPath[i] / options.SurfaceSpeed;
+    if (!(minutes[i] > 0) || !std::isfinite(1 / minutes[i])) {
+      throw EJobRefused(LineName(i, lines[i]) +
+                        " would take no time: the rotation must increase from line to line.");
+    }
+  }
+  return minutes;
+}
+
+std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) {
+  switch (timing.Timing) {
+    case TimingKind::WorkSpeed:
+      return "(one turn: " + Figure(timing.Seconds, 3) + " s, inverse time G93, constant work speed)";
+    case TimingKind::SurfaceSpeed:
+      return "(one turn: " + Figure(timing.Seconds, 3) + " s, inverse time G93, surface speed " +
+             Figure(options.SurfaceSpeed, 3) + " in/min)";
+    case TimingKind::Feed:
+      break;
+  }
+  return "(one turn: " + Figure(timing.Seconds, 3) + " s at feed " +
+         std::string(Trimmed(options.Feed)) + " per minute G94)";
+}
+
+std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
+  std::string text = TimingLine(timing, options) + "\n";
+  text += "(largest rotation speed " + Figure(timing.MaxRotationSpeed, 1) +
+          " deg/min, acceleration " + Figure(timing.MaxRotationAcceleration, 2) + " deg/s2)\n";
+  text += "(largest Y speed " + Figure(timing.MaxYSpeed, 4) + " in/min, acceleration " +
+          Figure(timing.MaxYAcceleration, 5) + " in/s2)\n";
+  const MachineLimits& limits = options.Limits;
+  if (limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
+      limits.YAcceleration > 0) {
+    text += "(machine limits: " + WholeToText(timing.SlowedBlocks) +
+            " blocks slowed, the turn takes " +
+            Figure(timing.Seconds - timing.UnlimitedSeconds, 3) + " s longer)\n";
+  }
+  if (options.RoughPasses > 0 || options.SparkOutTurns > 0) {
+    text += "(passes: " + WholeToText(options.RoughPasses) + " roughing from " +
+            Figure(options.Stock, 6) + " in of stock, the finish turn, " +
+            WholeToText(options.SparkOutTurns) +
+            " spark-out; each turn begins with its infeed at the feed)\n";
+  }
+  return text;
+}
+
+// A listing word moved by a parameter: "<letter>[<number as printed>+<parameter>]".
+std::string Shifted(char letter, const std::string& number, std::string_view parameter) {
+  std::string word(1, letter);
+  word += '[';
+  word += number;
+  word += '+';
+  word += parameter;
+  word += ']';
+  return word;
+}
+
+}  // namespace
 
 std::string ListingText(const std::vector<std::string>& lines) {
   std::string text;
@@ -14,8 +265,7 @@ std::string ListingText(const std::vector<std::string>& lines) {
 }
 
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed) {
-  while (!feed.empty() && feed.front() == ' ') feed.remove_prefix(1);
-  while (!feed.empty() && feed.back() == ' ') feed.remove_suffix(1);
+  feed = Trimmed(feed);
   std::string text = "G20 G90 G94\nG1 F";
   text.append(feed);
   text += '\n';
@@ -27,6 +277,136 @@ std::string Rs274Program(const std::vector<std::string>& lines, std::string_view
 bool IsFeed(std::string_view feed) {
   const std::optional<long double> value = ReadNumber(feed);
   return value && *value > 0;
+}
+
+std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines) {
+  std::vector<ListingBlock> blocks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view rest = lines[i];
+    const std::string_view rotation = NextWord(rest);
+    const std::string_view y = NextWord(rest);
+    ListingBlock block;
+    std::optional<long double> rotationValue;
+    std::optional<long double> yValue;
+    if (rotation.size() > 1 && (rotation[0] == 'Z' || rotation[0] == 'A') && y.size() > 1 &&
+        y[0] == 'Y' && rest.empty()) {
+      block.Axis = rotation[0];
+      block.RotationText = std::string(rotation.substr(1));
+      block.YText = std::string(y.substr(1));
+      rotationValue = ReadNumber(block.RotationText);
+      yValue = ReadNumber(block.YText);
+    }
+    if (!rotationValue || !yValue) {
+      throw EJobRefused(LineName(i, lines[i]) + " is not a listing line (a Z or A word, then Y).");
+    }
+    block.Rotation = StoreDouble(*rotationValue);
+    block.Y = StoreDouble(*yValue);
+    if (!blocks.empty() && block.Axis != blocks.front().Axis) {
+      throw EJobRefused(LineName(i, lines[i]) + " turns the cam by another word than line 1.");
+    }
+    blocks.push_back(std::move(block));
+  }
+  if (blocks.size() < 2) {
+    throw EJobRefused("A program needs a listing of at least two lines; this one has " +
+                      WholeToText(static_cast<std::int32_t>(blocks.size())) + ".");
+  }
+  return blocks;
+}
+
+bool IsPlain(const ProgramOptions& options) {
+  return options.Timing == TimingKind::Feed && options.RoughPasses == 0 &&
+         options.SparkOutTurns == 0;
+}
+
+TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options) {
+  const double span = blocks.back().Rotation - blocks.front().Rotation;
+  if (!(span > 0)) {
+    throw EJobRefused("The listing does not turn the cam: its rotation runs from " +
+                      blocks.front().RotationText + " to " + blocks.back().RotationText + ".");
+  }
+  std::vector<std::string> lines;
+  lines.reserve(blocks.size());
+  for (const ListingBlock& block : blocks) {
+    lines.push_back(std::string(1, block.Axis) + block.RotationText + " Y" + block.YText);
+  }
+  const Moves moves = MovesOf(blocks, span);
+  TurnTiming timing;
+  timing.Timing = options.Timing;
+  std::vector<double> minutes = PlannedMinutes(blocks, moves, span, options, lines);
+  for (const double m : minutes) timing.UnlimitedSeconds += m * SecondsPerMinute;
+  if (options.Timing == TimingKind::Feed) {
+    timing.BlockMinutes = std::move(minutes);
+    MeasureFigures(moves, timing);
+    return timing;
+  }
+  const std::vector<double> planned = minutes;
+  SlowToLimits(moves, options.Limits, minutes);
+  for (std::size_t i = 1; i < minutes.size(); ++i) {
+    if (minutes[i] > planned[i]) ++timing.SlowedBlocks;
+  }
+  timing.FeedTexts = FeedTexts(minutes);
+  timing.BlockMinutes.assign(minutes.size(), 0.0);
+  for (std::size_t i = 1; i < minutes.size(); ++i) {
+    timing.BlockMinutes[i] = 1 / PlainValue(timing.FeedTexts[i]);
+  }
+  MeasureFigures(moves, timing);
+  return timing;
+}
+
+TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOptions& options) {
+  return TimeTurn(ReadListingBlocks(lines), options);
+}
+
+std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options) {
+  if (IsPlain(options)) return Rs274Program(lines, options.Feed);
+  const std::vector<ListingBlock> blocks = ReadListingBlocks(lines);
+  const TurnTiming timing = TimeTurn(blocks, options);
+  const std::string feed(Trimmed(options.Feed));
+  const bool inverse = options.Timing != TimingKind::Feed;
+  std::string text = Header(timing, options);
+  text += "G20 G90 G94\nG1 F" + feed + "\n";
+  const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
+  if (!passes) {
+    text += lines.front() + "\n";
+    text += "G93\n";
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      text += lines[i] + " F" + timing.FeedTexts[i] + "\n";
+    }
+    text += "G94 F" + feed + "\nM2\n";
+    return text;
+  }
+  const ListingBlock& last = blocks.back();
+  const double span = last.Rotation - blocks.front().Rotation;
+  text += "o100 sub\n";
+  text += "(one turn: #1 raises Y, #2 counts the turns before it)\n";
+  text += "#<along> = [#2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const ListingBlock& block = blocks[i];
+    const std::string words = Shifted(block.Axis, block.RotationText, "#<along>") + " " +
+                              Shifted('Y', block.YText, "#1");
+    if (i == 0) {
+      text += inverse ? "G94 G1 " + words + " F" + feed + "\n" : words + "\n";
+      if (inverse) text += "G93\n";
+    } else {
+      text += inverse ? words + " F" + timing.FeedTexts[i] + "\n" : words + "\n";
+    }
+  }
+  text += "o100 endsub\n";
+  text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";
+  text += "#<stock> = " + Figure(options.Stock, 6) + "\n";
+  text += "#<turns> = [#<rough> + 1 + " + WholeToText(options.SparkOutTurns) + "]\n";
+  text += "#<turn> = 0\n";
+  text += "o101 while [#<turn> LT #<turns>]\n";
+  text += "#<offset> = 0\n";
+  text += "o102 if [#<turn> LT #<rough>]\n";
+  text += "#<offset> = [#<stock> * [#<rough> - #<turn>] / #<rough>]\n";
+  text += "o102 endif\n";
+  text += "o100 call [#<offset>] [#<turn>]\n";
+  text += "#<turn> = [#<turn> + 1]\n";
+  text += "o101 endwhile\n";
+  if (inverse) text += "G94 F" + feed + "\n";
+  text += "M2\n";
+  return text;
 }
 
 }  // namespace lw

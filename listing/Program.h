@@ -1,4 +1,5 @@
-// Programs a controller runs as they are: the grinder listing wrapped for an RS-274 interpreter.
+// Programs a controller runs as they are: the grinder listing wrapped for an RS-274 interpreter,
+// timed per block in inverse-time mode, ground in passes, kept within the machine's limits.
 #pragma once
 
 #include <string>
@@ -19,5 +20,91 @@ std::string Rs274Program(const std::vector<std::string>& lines, std::string_view
 
 // Whether a feed text is a number above 0 (blanks around it allowed).
 bool IsFeed(std::string_view feed);
+
+// One line of the listing as the controller reads it: the rotation word (Z, a linear axis turning
+// the cam 0.2 per turn, or A, degrees) and the Y word, their texts as printed and their values.
+struct ListingBlock {
+  char Axis = 'Z';
+  std::string RotationText;  // after the letter
+  std::string YText;
+  double Rotation = 0;
+  double Y = 0;
+};
+
+// The listing's lines read back: "<Z|A><number> Y<number>" (a blank or a tab between the words),
+// numbers in the current decimal separator. Throws EJobRefused naming the line when a line
+// is not a listing line, when the lines mix rotation words, when there are fewer than two lines,
+// or when the rotation does not increase from line to line.
+std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines);
+
+// The machine's limits; 0 for a limit the machine does not have.
+struct MachineLimits {
+  double RotationSpeed = 0;         // degrees per minute
+  double RotationAcceleration = 0;  // degrees per second squared
+  double YSpeed = 0;                // inches per minute
+  double YAcceleration = 0;         // inches per second squared
+};
+
+// How the blocks of a turn are timed.
+enum class TimingKind {
+  Feed,           // G94: the feed along the path of the linear axes, as the controller reads it
+  WorkSpeed,      // G93: each block's time its share of the turn by its rotation as printed
+  SurfaceSpeed,   // G93: each block's time the contact point's path over it at one speed
+};
+
+// What the wrapper adds around the listing; the defaults write the plain program.
+struct ProgramOptions {
+  std::string Feed{DefaultFeed};  // units per minute, the feed of G94 moves and of every infeed
+  TimingKind Timing = TimingKind::Feed;
+  double TurnSeconds = 0;         // WorkSpeed: the time of one turn
+  double SurfaceSpeed = 0;        // SurfaceSpeed: inches per minute along the cam's surface
+  // SurfaceSpeed: the length of the contact point's path over the move to line i, for every
+  // line of the listing (the first's 0).
+  std::vector<double> ContactPath;
+  int RoughPasses = 0;  // turns with stock left before the finish turn
+  double Stock = 0;     // the metal the first roughing turn leaves, inches
+  int SparkOutTurns = 0;
+  MachineLimits Limits;
+};
+
+// Whether the options ask for more than the plain program.
+bool IsPlain(const ProgramOptions& options);
+
+// One turn's timing as the program prints it: the time of the move to each line (the first's 0),
+// the figures of the fastest blocks and what the machine's limits changed.
+struct TurnTiming {
+  TimingKind Timing = TimingKind::Feed;
+  std::vector<double> BlockMinutes;  // as the printed F gives them (G93) or the feed (G94)
+  std::vector<std::string> FeedTexts;  // G93: the F of each line (the first's empty)
+  double Seconds = 0;                  // one turn as printed
+  double UnlimitedSeconds = 0;         // one turn before the limits slowed any block
+  int SlowedBlocks = 0;
+  double MaxRotationSpeed = 0;         // degrees per minute
+  double MaxRotationAcceleration = 0;  // degrees per second squared
+  double MaxYSpeed = 0;                // inches per minute
+  double MaxYAcceleration = 0;         // inches per second squared
+};
+
+// The timing of one turn of `blocks` under the options. A block's speed is its move over its
+// time; an acceleration is the change of speed between two neighbouring blocks over the mean of
+// their times, the last block of the turn followed by the first (the rotation goes on from turn
+// to turn). Blocks that exceed a limit are slowed (first each block to the speed limits, then
+// neighbouring pairs to the acceleration limits, and as a last resort the whole turn) until
+// none exceeds one. G93 feeds are printed with the fewest decimals, 4 or more, that keep every
+// block within 0.01 % of its time. Throws EJobRefused when a timed block would take no time.
+TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
+
+// The listing as a program under the options: exactly Rs274Program(lines, feed) when IsPlain;
+// otherwise a comment header with the timing's figures, and then
+// - G93: the first line at the feed (G94), then "G93" and every further line with its F;
+// - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, rotation
+//   advanced by #2 turns), called in a loop for the roughing turns (offsets Stock·(N−k)/N), the
+//   finish turn and the spark-out turns (offset 0); every turn's first line is its infeed.
+// "G94 F<feed>" before "M2" whenever G93 was used. The listing's words are kept as printed.
+// Throws as ReadListingBlocks and TimeTurn do.
+std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
+
+// The figures of the program's turn (ReadListingBlocks, then TimeTurn).
+TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOptions& options);
 
 }  // namespace lw
