@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -252,8 +252,9 @@ Options ReadOptions(const std::vector<std::string>& args) {
     throw UsageError{"--feed goes with --program rs274"};
   }
   if (options.ProgramOptionGiven && !options.Program && !options.Limits) {
-    throw UsageError{"--rev-time, --rough, --stock, --spark-out and --max-... go with --program "
-                     "rs274 or --limits"};
+    throw UsageError{
+        "--rev-time, --rough, --stock, --spark-out and --max-... go with --program "
+        "rs274 or --limits"};
   }
   const lw::ProgramOptions& program = options.Program274;
   if ((program.RoughPasses > 0) != (program.Stock > 0)) {
@@ -263,8 +264,9 @@ Options ReadOptions(const std::vector<std::string>& args) {
   if ((limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
        limits.YAcceleration > 0) &&
       program.Timing == lw::TimingKind::Feed) {
-    throw UsageError{"--max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go "
-                     "with --rev-time"};
+    throw UsageError{
+        "--max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go "
+        "with --rev-time"};
   }
   if (options.Limits && (options.Check || options.Spreadsheet || options.EmitJob)) {
     throw UsageError{"--limits excludes --check, --format spreadsheet and --emit-job"};
@@ -383,16 +385,25 @@ std::string TimingName(lw::TimingKind timing) {
 
 // The figures of a program's turn as one JSON object.
 std::string LimitsJson(const lw::TurnTiming& timing) {
+  auto field = [](std::string& text, std::string_view name, const std::string& value) {
+    text += text.empty() ? "{" : ", ";
+    text += '"';
+    text += name;
+    text += "\": ";
+    text += value;
+  };
   auto number = [](double value, int places) { return lw::FormatFixedPoint(value, places); };
-  return "{\"timing\": \"" + TimingName(timing.Timing) + "\", \"turn_s\": " +
-         number(timing.Seconds, 4) + ", \"unlimited_turn_s\": " +
-         number(timing.UnlimitedSeconds, 4) +
-         ", \"slowed_blocks\": " + lw::WholeToText(timing.SlowedBlocks) + ", \"blocks\": " +
-         lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1) +
-         ", \"max_rot_speed_deg_per_min\": " + number(timing.MaxRotationSpeed, 3) +
-         ", \"max_rot_accel_deg_per_s2\": " + number(timing.MaxRotationAcceleration, 3) +
-         ", \"max_y_speed_in_per_min\": " + number(timing.MaxYSpeed, 6) +
-         ", \"max_y_accel_in_per_s2\": " + number(timing.MaxYAcceleration, 6) + "}";
+  std::string text;
+  field(text, "timing", '"' + TimingName(timing.Timing) + '"');
+  field(text, "turn_s", number(timing.Seconds, 4));
+  field(text, "unlimited_turn_s", number(timing.UnlimitedSeconds, 4));
+  field(text, "slowed_blocks", lw::WholeToText(timing.SlowedBlocks));
+  field(text, "blocks", lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1));
+  field(text, "max_rot_speed_deg_per_min", number(timing.MaxRotationSpeed, 3));
+  field(text, "max_rot_accel_deg_per_s2", number(timing.MaxRotationAcceleration, 3));
+  field(text, "max_y_speed_in_per_min", number(timing.MaxYSpeed, 6));
+  field(text, "max_y_accel_in_per_s2", number(timing.MaxYAcceleration, 6));
+  return text + "}";
 }
 
 int Run(const Options& options) {

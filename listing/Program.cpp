@@ -16,6 +16,9 @@ constexpr double SecondsPerMinute = 60;
 constexpr double FeedTolerance = 1e-4;
 constexpr int FewestFeedPlaces = 4;
 constexpr int MostFeedPlaces = 12;
+// LinuxCNC's interpreter runs an inverse-time move at no less than this many units per minute
+// along its path, whatever its F asks.
+constexpr double SlowestInverseRate = 0.1;
 // Sweeps over neighbouring pairs before the acceleration limits slow the whole turn instead.
 constexpr int PairSweeps = 200;
 // Slows a little more than exactly to the limit, so that rounding never leaves a block above it.
@@ -28,8 +31,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string LineName(std::size_t index, const std::string& line) {
-  return "Line " + WholeToText(static_cast<std::int32_t>(index + 1)) + " of the listing, '" +
-         line + "',";
+  return "Line " + WholeToText(static_cast<std::int32_t>(index + 1)) + " of the listing, '" + line +
+         "',";
 }
 
 std::string_view NextWord(std::string_view& rest) {
@@ -93,9 +96,9 @@ double PairExcess(const Moves& moves, const std::vector<double>& minutes, std::s
                   std::size_t b, const MachineLimits& limits) {
   double excess = 0;
   if (limits.RotationAcceleration > 0) {
-    excess = std::max(excess, Acceleration(moves.Degrees[a], minutes[a], moves.Degrees[b],
-                                           minutes[b]) /
-                                  limits.RotationAcceleration);
+    excess =
+        std::max(excess, Acceleration(moves.Degrees[a], minutes[a], moves.Degrees[b], minutes[b]) /
+                             limits.RotationAcceleration);
   }
   if (limits.YAcceleration > 0) {
     excess = std::max(excess, Acceleration(moves.Y[a], minutes[a], moves.Y[b], minutes[b]) /
@@ -128,7 +131,8 @@ void SlowToLimits(const Moves& moves, const MachineLimits& limits, std::vector<d
     if (!slowed) return;
   }
   double excess = 0;
-  for (const auto& [a, b] : pairs) excess = std::max(excess, PairExcess(moves, minutes, a, b, limits));
+  for (const auto& [a, b] : pairs)
+    excess = std::max(excess, PairExcess(moves, minutes, a, b, limits));
   if (excess > 1) {
     const double c = std::sqrt(excess) * SlowMargin;
     for (double& m : minutes) m *= c;
@@ -169,6 +173,13 @@ void MeasureFigures(const Moves& moves, TurnTiming& timing) {
   }
 }
 
+// The length the controller divides by a move's time: the linear axes' path, or the rotation
+// alone when no linear axis moves.
+double PathLength(char axis, double turn, double y) {
+  if (axis == 'Z') return std::hypot(turn, y);
+  return y != 0 ? std::fabs(y) : std::fabs(turn);
+}
+
 // The time of each block as the controller reads the options, before any limit.
 std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, const Moves& moves,
                                    double span, const ProgramOptions& options,
@@ -178,16 +189,13 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
     const double feed = static_cast<double>(ReadNumber(Trimmed(options.Feed)).value_or(0));
     for (std::size_t i = 1; i < blocks.size(); ++i) {
       const double turn = blocks[i].Rotation - blocks[i - 1].Rotation;
-      const double y = std::fabs(moves.Y[i]);
-      // The feed is the speed along the linear axes' path; a rotary axis alone takes it as
-      // degrees per minute.
-      const double length = blocks[i].Axis == 'Z' ? std::hypot(turn, y) : y > 0 ? y : std::fabs(turn);
+      const double y = moves.Y[i];
+      const double length = PathLength(blocks[i].Axis, turn, y);
       minutes[i] = feed > 0 ? length / feed : 0;
     }
     return minutes;
   }
-  if (options.Timing == TimingKind::SurfaceSpeed &&
-      options.ContactPath.size() != blocks.size()) {
+  if (options.Timing == TimingKind::SurfaceSpeed && options.ContactPath.size() != blocks.size()) {
     throw EJobRefused("The contact path has " +
                       WholeToText(static_cast<std::int32_t>(options.ContactPath.size())) +
                       " moves for a listing of " +
@@ -206,10 +214,46 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
   return minutes;
 }
 
+// Refuses a turn with a move the controller would run faster than its time, being slower than
+// SlowestInverseRate.
+void CheckSlowest(const std::vector<ListingBlock>& blocks, const std::vector<double>& minutes,
+                  const ProgramOptions& options, bool slowed) {
+  double slowest = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    const double rate = PathLength(blocks[i].Axis, blocks[i].Rotation - blocks[i - 1].Rotation,
+                                   blocks[i].Y - blocks[i - 1].Y) /
+                        minutes[i];
+    if (at == 0 || rate < slowest) {
+      slowest = rate;
+      at = i;
+    }
+  }
+  if (!(slowest < SlowestInverseRate)) return;
+  const ListingBlock& block = blocks[at];
+  std::string message =
+      LineName(at, std::string(1, block.Axis) + block.RotationText + " Y" + block.YText) +
+      " would move at " + Figure(slowest, 4) +
+      " per minute along its path; a controller runs no inverse-time move "
+      "slower than 0.1 per minute, so it would be done early.";
+  const double ratio = slowest / SlowestInverseRate;
+  if (slowed) {
+    message += " The machine's limits slow it that far.";
+  } else if (options.Timing == TimingKind::WorkSpeed) {
+    message += " With this listing one turn may take at most " +
+               Figure(std::floor(options.TurnSeconds * ratio * 1000) / 1000, 3) + " s.";
+  } else {
+    message += " The surface speed must be at least " +
+               Figure(std::ceil(options.SurfaceSpeed / ratio * 1000) / 1000, 3) + " in/min.";
+  }
+  throw EJobRefused(message);
+}
+
 std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) {
   switch (timing.Timing) {
     case TimingKind::WorkSpeed:
-      return "(one turn: " + Figure(timing.Seconds, 3) + " s, inverse time G93, constant work speed)";
+      return "(one turn: " + Figure(timing.Seconds, 3) +
+             " s, inverse time G93, constant work speed)";
     case TimingKind::SurfaceSpeed:
       return "(one turn: " + Figure(timing.Seconds, 3) + " s, inverse time G93, surface speed " +
              Figure(options.SurfaceSpeed, 3) + " in/min)";
@@ -344,6 +388,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   for (std::size_t i = 1; i < minutes.size(); ++i) {
     if (minutes[i] > planned[i]) ++timing.SlowedBlocks;
   }
+  CheckSlowest(blocks, minutes, options, timing.SlowedBlocks > 0);
   timing.FeedTexts = FeedTexts(minutes);
   timing.BlockMinutes.assign(minutes.size(), 0.0);
   for (std::size_t i = 1; i < minutes.size(); ++i) {
@@ -382,14 +427,16 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   text += "#<along> = [#2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const ListingBlock& block = blocks[i];
-    const std::string words = Shifted(block.Axis, block.RotationText, "#<along>") + " " +
-                              Shifted('Y', block.YText, "#1");
-    if (i == 0) {
-      text += inverse ? "G94 G1 " + words + " F" + feed + "\n" : words + "\n";
-      if (inverse) text += "G93\n";
-    } else {
-      text += inverse ? words + " F" + timing.FeedTexts[i] + "\n" : words + "\n";
+    const std::string words =
+        Shifted(block.Axis, block.RotationText, "#<along>") + " " + Shifted('Y', block.YText, "#1");
+    if (i == 0 && inverse) text += "G94 G1 ";
+    text += words;
+    if (inverse) {
+      text += " F";
+      text += i == 0 ? feed : timing.FeedTexts[i];
     }
+    text += '\n';
+    if (i == 0 && inverse) text += "G93\n";
   }
   text += "o100 endsub\n";
   text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";

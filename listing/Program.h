@@ -47,17 +47,17 @@ struct MachineLimits {
 
 // How the blocks of a turn are timed.
 enum class TimingKind {
-  Feed,           // G94: the feed along the path of the linear axes, as the controller reads it
-  WorkSpeed,      // G93: each block's time its share of the turn by its rotation as printed
-  SurfaceSpeed,   // G93: each block's time the contact point's path over it at one speed
+  Feed,          // G94: the feed along the path of the linear axes, as the controller reads it
+  WorkSpeed,     // G93: each block's time its share of the turn by its rotation as printed
+  SurfaceSpeed,  // G93: each block's time the contact point's path over it at one speed
 };
 
 // What the wrapper adds around the listing; the defaults write the plain program.
 struct ProgramOptions {
   std::string Feed{DefaultFeed};  // units per minute, the feed of G94 moves and of every infeed
   TimingKind Timing = TimingKind::Feed;
-  double TurnSeconds = 0;         // WorkSpeed: the time of one turn
-  double SurfaceSpeed = 0;        // SurfaceSpeed: inches per minute along the cam's surface
+  double TurnSeconds = 0;   // WorkSpeed: the time of one turn
+  double SurfaceSpeed = 0;  // SurfaceSpeed: inches per minute along the cam's surface
   // SurfaceSpeed: the length of the contact point's path over the move to line i, for every
   // line of the listing (the first's 0).
   std::vector<double> ContactPath;
@@ -74,7 +74,7 @@ bool IsPlain(const ProgramOptions& options);
 // the figures of the fastest blocks and what the machine's limits changed.
 struct TurnTiming {
   TimingKind Timing = TimingKind::Feed;
-  std::vector<double> BlockMinutes;  // as the printed F gives them (G93) or the feed (G94)
+  std::vector<double> BlockMinutes;    // as the printed F gives them (G93) or the feed (G94)
   std::vector<std::string> FeedTexts;  // G93: the F of each line (the first's empty)
   double Seconds = 0;                  // one turn as printed
   double UnlimitedSeconds = 0;         // one turn before the limits slowed any block

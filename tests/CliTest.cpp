@@ -499,6 +499,91 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
   ExpectFailures(failures);
 }
 
+TEST(Cli, ReportsTheProgramsTurnAsJson) {
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
+  const std::regex object(
+      R"re(\{"timing": "(feed|work-speed)", "turn_s": ([0-9.]+), "unlimited_turn_s": ([0-9.]+), )re"
+      R"re("slowed_blocks": ([0-9]+), "blocks": 240, "max_rot_speed_deg_per_min": ([0-9.]+), )re"
+      R"("max_rot_accel_deg_per_s2": [0-9.]+, "max_y_speed_in_per_min": [0-9.]+, )"
+      R"("max_y_accel_in_per_s2": [0-9.]+\}\n)");
+  struct Case {
+    std::vector<std::string> args;
+    std::string timing;
+    double seconds;   // one turn; 0 where only bounds are known
+    double rotation;  // the largest rotation speed, degrees per minute
+  };
+  const Case cases[] = {
+      // At 60 s a turn the cam turns 360 degrees a minute, on every block.
+      {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360},
+      {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180},
+      // Feed per minute: the 0.2 in of Z a turn and the Y moves share 10 in/min, so a turn
+      // takes at least 0.2 / 10 min, and no block turns faster than 10 / 0.2 x 360 degrees a
+      // minute (the speed of a block without a Y move).
+      {{"--limits"}, "feed", 0, 18000},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunCli(c.args, job);
+    EXPECT_EQ(result.code, 0) << result.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(result.out, m, object)) << result.out;
+    EXPECT_EQ(m[1].str(), c.timing);
+    if (c.seconds > 0) {
+      EXPECT_NEAR(std::stod(m[2]), c.seconds, c.seconds * 0.001) << result.out;
+    } else {
+      EXPECT_GT(std::stod(m[2]), 0.2 / 10 * 60) << result.out;
+    }
+    if (c.seconds > 0) {
+      EXPECT_NEAR(std::stod(m[5]), c.rotation, c.rotation * 0.002) << result.out;
+    } else {
+      EXPECT_LE(std::stod(m[5]), c.rotation) << result.out;
+      EXPECT_GT(std::stod(m[5]), c.rotation * 0.9) << result.out;
+    }
+  }
+  const FailureCase failures[] = {
+      {"rev-time alone", {"--rev-time", "60"}, job, 64, "lobewright-cli: --rev-time, --rough"},
+      {"rev-time 0",
+       {"--program", "rs274", "--rev-time", "0"},
+       job,
+       64,
+       "lobewright-cli: --rev-time takes"},
+      {"rough without stock",
+       {"--program", "rs274", "--rough", "2"},
+       job,
+       64,
+       "lobewright-cli: --rough and --stock go together"},
+      {"rough 1.5",
+       {"--program", "rs274", "--rough", "1.5", "--stock", "0.01"},
+       job,
+       64,
+       "lobewright-cli: --rough takes a whole number from 1 to 1000, not '1.5'"},
+      {"stock too small",
+       {"--program", "rs274", "--rough", "1", "--stock", "0.0000001"},
+       job,
+       64,
+       "lobewright-cli: --stock takes at least"},
+      {"spark-out negative",
+       {"--program", "rs274", "--spark-out", "-1"},
+       job,
+       64,
+       "lobewright-cli: --spark-out takes a whole number"},
+      {"limit without timing",
+       {"--program", "rs274", "--max-y-speed", "2"},
+       job,
+       64,
+       "lobewright-cli: --max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with "
+       "--rev-time"},
+      {"limits and check", {"--limits", "--check"}, job, 64, "lobewright-cli: --limits excludes"},
+      // 0.2 in of Z a turn: slower than 0.1 in/min the controller would hurry the moves.
+      {"turn too slow for the controller",
+       {"--program", "rs274", "--rev-time", "600"},
+       job,
+       1,
+       "Error: Line 195 of the listing, 'Z0.1617 Y-0.2876', would move at 0.0201 per minute"},
+      {"refused job", {"--limits", "--scale", "0"}, job, 1, "Error: The scale down factor"},
+  };
+  ExpectFailures(failures);
+}
+
 TEST(Cli, HelpPrintsTheUsage) {
   const Result result = RunCli({"--help"});
   EXPECT_EQ(result.code, 0);

@@ -2,6 +2,7 @@
 // G-code interpreter: every listing line must become one straight feed to exactly its Z and Y.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,22 +24,41 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-// Saves the example's program with the companion, as a user would, and runs it.
-std::string SaveAndInterpret(const std::string& name) {
-  // A folder of the test's own under the build tree, so that two users never share a file.
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "rs274";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / (name + ".ngc")).string();
-  const std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI +
-                           "' --program rs274 --output '" + path + "' '" +
-                           LOBEWRIGHT_SOURCE_DIR "/examples/" + name + ".lobe'";
-  if (std::system(save.c_str()) != 0) return "the companion could not save " + path;
-  const std::string command = std::string(Interpreter) + " -g '" + path + "' 2>&1";
+std::string Run(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string output;
   char buffer[4096];
   while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
   return output;
+}
+
+// A folder of the test's own under the build tree, so that two users never share a file.
+std::filesystem::path WorkDir() {
+  std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "rs274";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Saves the example's program with the companion, as a user would, with further options;
+// returns the program's path, or "" when the companion failed.
+std::string SaveProgram(const std::string& name, const std::string& options,
+                        const std::string& file) {
+  const std::string path = (WorkDir() / file).string();
+  const std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 " +
+                           options + " --output '" + path + "' '" +
+                           LOBEWRIGHT_SOURCE_DIR "/examples/" + name + ".lobe'";
+  return std::system(save.c_str()) == 0 ? path : "";
+}
+
+std::string Interpret(const std::string& path) {
+  return Run(std::string(Interpreter) + " -g '" + path + "' 2>&1");
+}
+
+// Saves the example's program with the companion, as a user would, and runs it.
+std::string SaveAndInterpret(const std::string& name) {
+  const std::string path = SaveProgram(name, "", name + ".ngc");
+  if (path.empty()) return "the companion could not save " + name;
+  return Interpret(path);
 }
 
 TEST(Rs274, AcceptsEveryExampleListingMoveForMove) {
@@ -76,6 +96,237 @@ TEST(Rs274, AcceptsEveryExampleListingMoveForMove) {
       EXPECT_EQ(feeds[i + 1].first, m[2].str()) << "Y of line " << i << ": " << listing[i];
     }
   }
+}
+
+// The straight feeds of the interpreter's canonical output, with the feed mode and rate each was
+// issued under.
+struct CanonMove {
+  double Y = 0;
+  double Z = 0;
+  double Rate = 0;  // units per minute, as the interpreter turned the F word into a speed
+  bool Inverse = false;
+  double Minutes = 0;  // the move's length (from the printed ends) over its rate
+};
+
+struct Canon {
+  std::vector<CanonMove> Moves;
+  bool Ended = false;           // PROGRAM_END was reached
+  bool EndedPerMinute = false;  // the feed mode was units per minute at the end
+  std::vector<std::string> Comments;
+};
+
+Canon ReadCanon(const std::string& output) {
+  const std::regex feed(R"(STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  const std::regex rate(R"(SET_FEED_RATE\(([-0-9.]+)\))");
+  const std::regex comment(R"re(COMMENT\("(.*)"\))re");
+  Canon canon;
+  bool inverse = false;
+  double current = 0;
+  double y = 0;
+  double z = 0;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (line.find("feed mode set to inverse time") != std::string::npos) inverse = true;
+    if (line.find("feed mode set to units per minute") != std::string::npos) inverse = false;
+    if (std::regex_search(line, m, comment)) canon.Comments.push_back(m[1].str());
+    if (std::regex_search(line, m, rate)) current = std::stod(m[1].str());
+    if (std::regex_search(line, m, feed)) {
+      CanonMove move{std::stod(m[2].str()), std::stod(m[3].str()), current, inverse, 0};
+      const double length = std::hypot(move.Y - y, move.Z - z);
+      move.Minutes = length > 0 ? length / current : 0;
+      canon.Moves.push_back(move);
+      y = move.Y;
+      z = move.Z;
+    }
+    if (line.find("PROGRAM_END()") != std::string::npos) {
+      canon.Ended = true;
+      canon.EndedPerMinute = !inverse;
+    }
+  }
+  return canon;
+}
+
+// The relative error of a time from a rate printed with 4 decimals, with the F word's own 0.01 %.
+double TimeTolerance(double rate) {
+  return 0.00005 / rate + 0.0001;
+}
+
+std::vector<std::pair<double, double>> ListingWords(const std::string& name) {
+  const std::regex word(R"(Z(-?[0-9.]+) Y(-?[0-9.]+))");
+  std::vector<std::pair<double, double>> words;  // (z, y)
+  for (const std::string& line :
+       ReadLines(std::string(LOBEWRIGHT_SOURCE_DIR "/tests/data/") + name + ".grinder.expected")) {
+    std::smatch m;
+    if (std::regex_match(line, m, word)) words.emplace_back(std::stod(m[1]), std::stod(m[2]));
+  }
+  return words;
+}
+
+class Rs274Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::ifstream(Interpreter).fail()) {
+      GTEST_SKIP() << Interpreter << " is not installed (Debian package linuxcnc-uspace)";
+    }
+  }
+};
+
+TEST_F(Rs274Programs, TimeEveryBlockByItsShareOfTheTurn) {
+  struct Case {
+    const char* name;
+    double seconds;
+  };
+  const Case cases[] = {{"engine-lobe", 60},
+                        {"engine-lobe", 7.5},
+                        {"circle-radius-1", 100},
+                        {"lobe-drawn-at-4x", 30},
+                        {"concave-flank", 90}};
+  int stillBlocks = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.seconds) + " s");
+    const std::string path = SaveProgram(c.name, "--rev-time " + std::to_string(c.seconds),
+                                         std::string(c.name) + "-timed.ngc");
+    ASSERT_FALSE(path.empty());
+    const Canon canon = ReadCanon(Interpret(path));
+    const auto words = ListingWords(c.name);
+    ASSERT_TRUE(canon.Ended);
+    EXPECT_TRUE(canon.EndedPerMinute) << "G94 is restored at the end";
+    // The preamble's G1 to where the tool stands, the first line at the feed, then the turn.
+    ASSERT_EQ(canon.Moves.size(), words.size() + 1);
+    EXPECT_FALSE(canon.Moves[1].Inverse);
+    double minutes = 0;
+    int still = 0;  // blocks that move Y by less than 0.0001 in
+    const double perZ = c.seconds / 60 / (words.back().first - words.front().first);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      const CanonMove& move = canon.Moves[i + 1];
+      EXPECT_TRUE(move.Inverse) << "block " << i;
+      EXPECT_DOUBLE_EQ(move.Z, words[i].first);
+      EXPECT_DOUBLE_EQ(move.Y, words[i].second);
+      // Each block's time is its rotation's share, whatever its Y move.
+      const double expected = (words[i].first - words[i - 1].first) * perZ;
+      EXPECT_NEAR(move.Minutes, expected, expected * TimeTolerance(move.Rate)) << "block " << i;
+      if (std::fabs(words[i].second - words[i - 1].second) < 0.0001) ++still;
+      minutes += move.Minutes;
+    }
+    stillBlocks += still;
+    EXPECT_NEAR(minutes * 60, c.seconds, c.seconds * 0.005);
+  }
+  EXPECT_GT(stillBlocks, 0);
+}
+
+// The moves of turn k of a program in passes: the infeed and the listing's moves.
+std::vector<CanonMove> Turn(const Canon& canon, std::size_t lines, std::size_t k) {
+  const auto first = canon.Moves.begin() + 1 + static_cast<std::ptrdiff_t>(k * lines);
+  return {first, first + static_cast<std::ptrdiff_t>(lines)};
+}
+
+TEST_F(Rs274Programs, PassesAreTheFinishTurnShiftedAndTurning) {
+  struct Case {
+    const char* options;
+    bool timed;
+    int rough;
+    int spark;
+  };
+  const Case cases[] = {{"--rough 3 --stock 0.012 --spark-out 2", false, 3, 2},
+                        {"--rev-time 20 --rough 3 --stock 0.012 --spark-out 2", true, 3, 2},
+                        {"--rev-time 20 --spark-out 1", true, 0, 1}};
+  const auto words = ListingWords("engine-lobe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string path = SaveProgram("engine-lobe", c.options, "engine-lobe-passes.ngc");
+    ASSERT_FALSE(path.empty());
+    const Canon canon = ReadCanon(Interpret(path));
+    ASSERT_TRUE(canon.Ended);
+    EXPECT_TRUE(canon.EndedPerMinute);
+    const int rough = c.rough;
+    const auto turns = static_cast<std::size_t>(rough) + 1 + static_cast<std::size_t>(c.spark);
+    ASSERT_EQ(canon.Moves.size(), 1 + turns * words.size());
+    const std::vector<CanonMove> finish =
+        Turn(canon, words.size(), static_cast<std::size_t>(rough));
+    for (std::size_t j = 0; j < words.size(); ++j) {
+      // The finish turn runs from `rough` turns on: the listing's words, turned on.
+      EXPECT_NEAR(finish[j].Z, words[j].first + 0.2 * rough, 0.00006);
+      EXPECT_NEAR(finish[j].Y, words[j].second, 1e-9);
+    }
+    for (std::size_t k = 0; k < turns; ++k) {
+      const int turnNumber = static_cast<int>(k);
+      const double offset = turnNumber < rough ? 0.012 * (rough - turnNumber) / rough : 0;
+      const std::vector<CanonMove> turn = Turn(canon, words.size(), k);
+      // Each turn begins with its infeed, at the feed and at the rotation the last one ended.
+      EXPECT_FALSE(turn[0].Inverse);
+      for (std::size_t j = 0; j < words.size(); ++j) {
+        SCOPED_TRACE("turn " + std::to_string(k) + ", move " + std::to_string(j));
+        EXPECT_NEAR(turn[j].Z, finish[j].Z + 0.2 * (turnNumber - rough), 0.00006);
+        EXPECT_NEAR(turn[j].Y, finish[j].Y + offset, 0.00006);
+        if (j > 0) {
+          EXPECT_EQ(turn[j].Inverse, c.timed);
+          EXPECT_NEAR(turn[j].Rate, finish[j].Rate, 0.00011);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Rs274Programs, HoldTheTurnOnceWhateverThePasses) {
+  std::size_t lines[2] = {0, 0};
+  const char* options[2] = {"--rev-time 60 --rough 1 --stock 0.01 --spark-out 1",
+                            "--rev-time 60 --rough 20 --stock 0.01 --spark-out 1"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string path = SaveProgram("engine-lobe", options[i], "engine-lobe-held.ngc");
+    ASSERT_FALSE(path.empty());
+    lines[i] = ReadLines(path).size();
+    const Canon canon = ReadCanon(Interpret(path));
+    EXPECT_TRUE(canon.Ended);
+    EXPECT_EQ(canon.Moves.size(), 1 + (i == 0 ? 3u : 22u) * ListingWords("engine-lobe").size());
+  }
+  EXPECT_LE(lines[1] > lines[0] ? lines[1] - lines[0] : lines[0] - lines[1], 3u);
+}
+
+TEST_F(Rs274Programs, SlowTheBlocksThatWouldExceedTheMachine) {
+  const double rotationLimit = 250;  // degrees per minute; 60 s a turn is 360
+  const double yLimit = 1.5;         // inches per minute
+  const double yAccelerationLimit = 0.05;
+  const std::string path = SaveProgram(
+      "engine-lobe", "--rev-time 60 --max-rot-speed 250 --max-y-speed 1.5 --max-y-accel 0.05",
+      "engine-lobe-limited.ngc");
+  ASSERT_FALSE(path.empty());
+  const Canon canon = ReadCanon(Interpret(path));
+  ASSERT_TRUE(canon.Ended);
+  double minutes = 0;
+  std::vector<std::pair<double, double>> blocks;  // (Y speed in/s, seconds)
+  for (std::size_t i = 2; i < canon.Moves.size(); ++i) {
+    const CanonMove& move = canon.Moves[i];
+    const CanonMove& from = canon.Moves[i - 1];
+    const double tolerance = 1 + TimeTolerance(move.Rate);
+    EXPECT_LE((move.Z - from.Z) / 0.2 * 360 / move.Minutes, rotationLimit * tolerance) << i;
+    EXPECT_LE(std::fabs(move.Y - from.Y) / move.Minutes, yLimit * tolerance) << i;
+    blocks.emplace_back((move.Y - from.Y) / (move.Minutes * 60), move.Minutes * 60);
+    minutes += move.Minutes;
+  }
+  // Between neighbouring blocks the Y speed changes by at most the limit over their mean time.
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto& a = blocks[i];
+    const auto& b = blocks[(i + 1) % blocks.size()];
+    EXPECT_LE(std::fabs(b.first - a.first) / ((a.second + b.second) / 2), yAccelerationLimit * 1.02)
+        << "blocks " << i << " and " << i + 1;
+  }
+  // At 250 degrees per minute a turn takes at least 86.4 s; the header says what it became.
+  EXPECT_GT(minutes * 60, 86.4);
+  ASSERT_FALSE(canon.Comments.empty());
+  const std::regex turn(R"(one turn: ([0-9.]+) s, inverse time G93, constant work speed)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(canon.Comments[0], m, turn)) << canon.Comments[0];
+  EXPECT_NEAR(std::stod(m[1]), minutes * 60, minutes * 60 * 0.005);
+  bool said = false;
+  for (const std::string& comment : canon.Comments) {
+    const std::regex longer(R"(blocks slowed, the turn takes ([0-9.]+) s longer)");
+    if (std::regex_search(comment, m, longer)) {
+      said = true;
+      EXPECT_NEAR(std::stod(m[1]), minutes * 60 - 60, minutes * 60 * 0.005);
+    }
+  }
+  EXPECT_TRUE(said);
 }
 
 }  // namespace
