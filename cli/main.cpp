@@ -56,6 +56,11 @@ constexpr std::string_view Usage =
     "                         F = 1 / its time in minutes, its share of one turn of SECONDS by\n"
     "                         its rotation as printed (the cam turns at one speed); G94 at the\n"
     "                         end\n"
+    "  --surface-speed IPM    inverse-time feed (G93) instead at one speed of the grinding\n"
+    "                         point along the cam's surface, inches per minute: a line's time\n"
+    "                         is the path of the sweep's touching points over its move at that\n"
+    "                         speed (a move about a corner of the outline, where the touching\n"
+    "                         point stands still, at --max-rot-speed); the turn's time follows\n"
     "  --rough N --stock S    N roughing turns with Y raised by S, S(N-1)/N, ... S/N inches\n"
     "                         before the finish turn; the turn is written once, as subroutine\n"
     "                         o100 called with its Y offset and turn number, and the rotation\n"
@@ -65,8 +70,9 @@ constexpr std::string_view Usage =
     "  --max-rot-accel DPS2   its largest rotation acceleration, degrees per second squared\n"
     "  --max-y-speed IPM      its largest Y speed, inches per minute\n"
     "  --max-y-accel IPS2     its largest Y acceleration, inches per second squared: blocks\n"
-    "                         that would exceed a limit are slowed (with --rev-time); the\n"
-    "                         program's header says by how much the turn became longer\n"
+    "                         that would exceed a limit are slowed (with --rev-time or\n"
+    "                         --surface-speed); the program's header says by how much the\n"
+    "                         turn became longer\n"
     "  --limits               instead of the program, the figures of its turn as one JSON\n"
     "                         object (timing, turn_s, unlimited_turn_s, slowed_blocks, blocks,\n"
     "                         max_rot_speed_deg_per_min, max_rot_accel_deg_per_s2,\n"
@@ -110,6 +116,7 @@ struct Options {
   std::optional<std::string> Feed;
   lw::ProgramOptions Program274;
   bool ProgramOptionGiven = false;
+  int Timings = 0;  // --rev-time and --surface-speed given
   bool Limits = false;
   std::optional<std::string> Output;
   std::string File = "-";
@@ -184,6 +191,12 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Program274.Timing = lw::TimingKind::WorkSpeed;
       options.Program274.TurnSeconds = PositiveValue(arg, value(), MostSeconds);
       options.ProgramOptionGiven = true;
+      ++options.Timings;
+    } else if (arg == "--surface-speed") {
+      options.Program274.Timing = lw::TimingKind::SurfaceSpeed;
+      options.Program274.SurfaceSpeed = PositiveValue(arg, value(), MostSpeed);
+      options.ProgramOptionGiven = true;
+      ++options.Timings;
     } else if (arg == "--rough") {
       options.Program274.RoughPasses = WholeValue(arg, value(), 1, MostTurns);
       options.ProgramOptionGiven = true;
@@ -253,9 +266,10 @@ Options ReadOptions(const std::vector<std::string>& args) {
   }
   if (options.ProgramOptionGiven && !options.Program && !options.Limits) {
     throw UsageError{
-        "--rev-time, --rough, --stock, --spark-out and --max-... go with --program "
-        "rs274 or --limits"};
+        "--rev-time, --surface-speed, --rough, --stock, --spark-out and --max-... go with "
+        "--program rs274 or --limits"};
   }
+  if (options.Timings > 1) throw UsageError{"--rev-time and --surface-speed exclude each other"};
   const lw::ProgramOptions& program = options.Program274;
   if ((program.RoughPasses > 0) != (program.Stock > 0)) {
     throw UsageError{"--rough and --stock go together"};
@@ -266,7 +280,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
       program.Timing == lw::TimingKind::Feed) {
     throw UsageError{
         "--max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go "
-        "with --rev-time"};
+        "with --rev-time or --surface-speed"};
   }
   if (options.Limits && (options.Check || options.Spreadsheet || options.EmitJob)) {
     throw UsageError{"--limits excludes --check, --format spreadsheet and --emit-job"};
@@ -429,6 +443,9 @@ int Run(const Options& options) {
   const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
   lw::ProgramOptions program = options.Program274;
   program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
+  if (program.Timing == lw::TimingKind::SurfaceSpeed) {
+    program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), listings.Contacts);
+  }
   if (options.Limits) {
     Deliver(options, LimitsJson(lw::ProgramTiming(lines, program)) + "\n");
     return 0;

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "NumberText.h"
+#include "Program.h"
 
 namespace lw {
 
@@ -26,6 +27,7 @@ JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, Swee
   if (missed > 0) throw EJobRefused(NoContactMessage(static_cast<int>(missed)));
   sweep = std::move(table);
   WriteListings(sweep, sweep.MaxContactHeight, grinder, spreadsheet);
+  if (hooks.ListingsWritten) hooks.ListingsWritten(*profile, sweep);
   ReleaseStepsExcept(sweep, DiagramStepIndex);
   return values;
 }
@@ -35,8 +37,13 @@ JobListings RunJob(const CamJob& job) {
   SweepTable sweep;
   VectorSink grinder;
   VectorSink spreadsheet;
-  RunRequest(job, profile, sweep, grinder, spreadsheet);
-  return {std::move(grinder.Lines), std::move(spreadsheet.Lines)};
+  std::vector<ProfilePoint> contacts;
+  RequestHooks hooks;
+  hooks.ListingsWritten = [&contacts](const CamProfile& turned, const SweepTable& steps) {
+    contacts = ContactPointsOnCam(steps, turned);
+  };
+  RunRequest(job, profile, sweep, grinder, spreadsheet, hooks);
+  return {std::move(grinder.Lines), std::move(spreadsheet.Lines), std::move(contacts)};
 }
 
 JobCheck RunCheck(const CamJob& job, double tolerance) {

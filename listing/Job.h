@@ -18,6 +18,8 @@ namespace lw {
 struct RequestHooks {
   std::function<void()> SweepStarting;  // the outline is built and the sweep about to start
   SweepProgress Progress;               // before each sweep step
+  // Once the listings are written, while every sweep step still holds its records.
+  std::function<void(const CamProfile&, const SweepTable&)> ListingsWritten = nullptr;
 };
 
 // The message of a sweep in which the wheel reached no point at `stepsWithoutContact` steps.
@@ -39,9 +41,11 @@ JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, Swee
 struct JobListings {
   std::vector<std::string> Grinder;
   std::vector<std::string> Spreadsheet;
+  std::vector<ProfilePoint> Contacts;  // where the wheel touched the cam at each step (its frame)
 };
 
-// Both listings of one job, through RunRequest; throws as RunRequest does.
+// Both listings of one job, through RunRequest, and its contact points; throws as RunRequest
+// does.
 JobListings RunJob(const CamJob& job);
 
 // The ground-profile check of one job's grinder listing, with the verdict line; throws as

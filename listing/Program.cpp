@@ -202,10 +202,21 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
                       WholeToText(static_cast<std::int32_t>(blocks.size())) + " lines.");
   }
   for (std::size_t i = 1; i < blocks.size(); ++i) {
-    minutes[i] = options.Timing == TimingKind::WorkSpeed
-                     ? options.TurnSeconds / SecondsPerMinute *
-                           ((blocks[i].Rotation - blocks[i - 1].Rotation) / span)
-                     : options.ContactPath[i] / options.SurfaceSpeed;
+    if (options.Timing == TimingKind::WorkSpeed) {
+      minutes[i] = options.TurnSeconds / SecondsPerMinute *
+                   ((blocks[i].Rotation - blocks[i - 1].Rotation) / span);
+    } else {
+      minutes[i] = options.ContactPath[i] / options.SurfaceSpeed;
+      if (!(minutes[i] > 0) && moves.Degrees[i] > 0) {
+        if (!(options.Limits.RotationSpeed > 0)) {
+          throw EJobRefused(LineName(i, lines[i]) +
+                            " turns the cam about a corner of its outline, where the contact "
+                            "point stands still: give the machine's largest rotation speed to "
+                            "time it.");
+        }
+        minutes[i] = moves.Degrees[i] / options.Limits.RotationSpeed;
+      }
+    }
     if (!(minutes[i] > 0) || !std::isfinite(1 / minutes[i])) {
       throw EJobRefused(LineName(i, lines[i]) +
                         " would take no time: the rotation must increase from line to line.");
@@ -217,7 +228,7 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
 // Refuses a turn with a move the controller would run faster than its time, being slower than
 // SlowestInverseRate.
 void CheckSlowest(const std::vector<ListingBlock>& blocks, const std::vector<double>& minutes,
-                  const ProgramOptions& options, bool slowed) {
+                  const std::vector<double>& planned, const ProgramOptions& options) {
   double slowest = 0;
   std::size_t at = 0;
   for (std::size_t i = 1; i < blocks.size(); ++i) {
@@ -237,7 +248,7 @@ void CheckSlowest(const std::vector<ListingBlock>& blocks, const std::vector<dou
       " per minute along its path; a controller runs no inverse-time move "
       "slower than 0.1 per minute, so it would be done early.";
   const double ratio = slowest / SlowestInverseRate;
-  if (slowed) {
+  if (minutes[at] > planned[at]) {
     message += " The machine's limits slow it that far.";
   } else if (options.Timing == TimingKind::WorkSpeed) {
     message += " With this listing one turn may take at most " +
@@ -388,7 +399,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   for (std::size_t i = 1; i < minutes.size(); ++i) {
     if (minutes[i] > planned[i]) ++timing.SlowedBlocks;
   }
-  CheckSlowest(blocks, minutes, options, timing.SlowedBlocks > 0);
+  CheckSlowest(blocks, minutes, planned, options);
   timing.FeedTexts = FeedTexts(minutes);
   timing.BlockMinutes.assign(minutes.size(), 0.0);
   for (std::size_t i = 1; i < minutes.size(); ++i) {
@@ -396,6 +407,37 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   }
   MeasureFigures(moves, timing);
   return timing;
+}
+
+std::vector<ProfilePoint> ContactPointsOnCam(const SweepTable& table, const CamProfile& profile) {
+  std::vector<ProfilePoint> points;
+  points.reserve(table.Entries.size());
+  for (std::size_t k = 0; k < table.Entries.size(); ++k) {
+    const double rotation = SweepAngle(static_cast<int>(k)) * Pi * OneOver180 + profile.PhaseOffset;
+    points.push_back(RotatePoint(table.Entries[k].Step.Records.at(TouchingRecord), -rotation));
+  }
+  return points;
+}
+
+std::vector<double> ContactPaths(const std::vector<ListingBlock>& blocks,
+                                 const std::vector<ProfilePoint>& contacts) {
+  std::vector<double> paths(blocks.size(), 0.0);
+  if (contacts.size() < 2 || blocks.size() < 2) return paths;
+  const double first = blocks.front().Rotation;
+  const double span = blocks.back().Rotation - first;
+  const auto last = static_cast<double>(contacts.size() - 1);
+  auto stepOf = [&](double rotation) {
+    const double step = std::round((rotation - first) / span * last);
+    return static_cast<std::size_t>(std::clamp(step, 0.0, last));
+  };
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    const std::size_t from = stepOf(blocks[i - 1].Rotation);
+    const std::size_t to = stepOf(blocks[i].Rotation);
+    for (std::size_t k = from + 1; k <= to; ++k) {
+      paths[i] += std::hypot(contacts[k].x - contacts[k - 1].x, contacts[k].y - contacts[k - 1].y);
+    }
+  }
+  return paths;
 }
 
 TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOptions& options) {

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Profile.h"
+#include "Sweep.h"
+
 namespace lw {
 
 inline constexpr std::string_view DefaultFeed = "10";
@@ -59,7 +62,8 @@ struct ProgramOptions {
   double TurnSeconds = 0;   // WorkSpeed: the time of one turn
   double SurfaceSpeed = 0;  // SurfaceSpeed: inches per minute along the cam's surface
   // SurfaceSpeed: the length of the contact point's path over the move to line i, for every
-  // line of the listing (the first's 0).
+  // line of the listing (the first's 0), as ContactPaths gives it. A move whose contact point
+  // stands still (at a corner of the outline) is timed at Limits.RotationSpeed.
   std::vector<double> ContactPath;
   int RoughPasses = 0;  // turns with stock left before the finish turn
   double Stock = 0;     // the metal the first roughing turn leaves, inches
@@ -103,6 +107,18 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
 // "G94 F<feed>" before "M2" whenever G93 was used. The listing's words are kept as printed.
 // Throws as ReadListingBlocks and TimeTurn do.
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
+
+// Where the wheel touched the cam at each step of the sweep, in the cam's own frame (the step's
+// touching point turned back by the step's rotation). Needs every step's records: call it before
+// ReleaseStepsExcept.
+std::vector<ProfilePoint> ContactPointsOnCam(const SweepTable& table, const CamProfile& profile);
+
+// The length of the contact point's path along the cam over the move to each line (the first's
+// 0): the distances between the contact points of the steps the move spans, summed. A line
+// stands at the step its rotation's share of the turn names, rounded; `contacts` holds one point
+// per step, the first at the listing's first line and the last at its last.
+std::vector<double> ContactPaths(const std::vector<ListingBlock>& blocks,
+                                 const std::vector<ProfilePoint>& contacts);
 
 // The figures of the program's turn (ReadListingBlocks, then TimeTurn).
 TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOptions& options);

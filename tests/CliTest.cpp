@@ -540,7 +540,11 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
     }
   }
   const FailureCase failures[] = {
-      {"rev-time alone", {"--rev-time", "60"}, job, 64, "lobewright-cli: --rev-time, --rough"},
+      {"rev-time alone",
+       {"--rev-time", "60"},
+       job,
+       64,
+       "lobewright-cli: --rev-time, --surface-speed, --rough"},
       {"rev-time 0",
        {"--program", "rs274", "--rev-time", "0"},
        job,
@@ -572,6 +576,16 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
        64,
        "lobewright-cli: --max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with "
        "--rev-time"},
+      {"two timings",
+       {"--program", "rs274", "--rev-time", "60", "--surface-speed", "10"},
+       job,
+       64,
+       "lobewright-cli: --rev-time and --surface-speed exclude each other"},
+      {"corner without a rotation speed",
+       {"--program", "rs274", "--surface-speed", "30"},
+       job,
+       1,
+       "Error: Line "},
       {"limits and check", {"--limits", "--check"}, job, 64, "lobewright-cli: --limits excludes"},
       // 0.2 in of Z a turn: slower than 0.1 in/min the controller would hurry the moves.
       {"turn too slow for the controller",

@@ -283,6 +283,29 @@ TEST_F(Rs274Programs, HoldTheTurnOnceWhateverThePasses) {
   EXPECT_LE(lines[1] > lines[0] ? lines[1] - lines[0] : lines[0] - lines[1], 3u);
 }
 
+TEST_F(Rs274Programs, EveryVariantRunsToItsEnd) {
+  const char* variants[] = {
+      "--rev-time 45",
+      "--surface-speed 30 --max-rot-speed 720",
+      "--surface-speed 30 --max-rot-speed 720 --rough 2 --stock 0.005 --spark-out 1",
+      "--rev-time 45 --max-rot-accel 20 --max-y-speed 2 --rough 1 --stock 0.002",
+      "--rough 4 --stock 0.02",
+  };
+  for (const char* name : {"engine-lobe", "concave-flank", "lobe-drawn-at-4x"}) {
+    for (const char* options : variants) {
+      SCOPED_TRACE(std::string(name) + " " + options);
+      const std::string path = SaveProgram(name, options, std::string(name) + "-variant.ngc");
+      ASSERT_FALSE(path.empty());
+      const std::string output = Interpret(path);
+      const Canon canon = ReadCanon(output);
+      EXPECT_TRUE(canon.Ended) << output.substr(0, 2000);
+      EXPECT_TRUE(canon.EndedPerMinute);
+      EXPECT_EQ(output.find("rror"), std::string::npos) << output.substr(0, 2000);
+      EXPECT_GT(canon.Moves.size(), ListingWords(name).size());
+    }
+  }
+}
+
 TEST_F(Rs274Programs, SlowTheBlocksThatWouldExceedTheMachine) {
   const double rotationLimit = 250;  // degrees per minute; 60 s a turn is 360
   const double yLimit = 1.5;         // inches per minute
