@@ -135,5 +135,66 @@ TEST(SurfaceSpeed, TimesACornerAtTheLargestRotationSpeed) {
   EXPECT_GT(corners, 0);
 }
 
+TEST(ProgramTiming, ReadsEitherRotationWordAsPrinted) {
+  // A quarter turn, a half turn with a Y move, a quarter turn: at 60 s a turn, 15, 30 and 15 s
+  // whether the turn is written as 0.2 of Z or as 360 degrees of A.
+  struct Case {
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"Z0.0000 Y-0.1000", "Z0.0500 Y-0.1000", "Z0.1500 Y-0.0500", "Z0.2000 Y-0.1000"}},
+      {{"A0.000 Y-0.1000", "A90.000 Y-0.1000", "A270.000 Y-0.0500", "A360.000 Y-0.1000"}},
+      {{"A0\tY-0.1", "A90\tY-0.1", "A270\tY-0.05", "A360\tY-0.1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    ProgramOptions options;
+    options.Timing = TimingKind::WorkSpeed;
+    options.TurnSeconds = 60;
+    const TurnTiming timing = ProgramTiming(c.lines, options);
+    ASSERT_EQ(timing.BlockMinutes.size(), 4u);
+    EXPECT_NEAR(timing.BlockMinutes[1] * 60, 15, 15e-4);
+    EXPECT_NEAR(timing.BlockMinutes[2] * 60, 30, 30e-4);
+    EXPECT_NEAR(timing.BlockMinutes[3] * 60, 15, 15e-4);
+    EXPECT_NEAR(timing.MaxRotationSpeed, 360, 0.04);
+    // 0.05 in in half a minute, then back in a quarter.
+    EXPECT_NEAR(timing.MaxYSpeed, 0.2, 0.2e-4);
+    // From 0.1 to -0.2 in/min (0.3/60 in/s) over the mean of 30 and 15 s.
+    EXPECT_NEAR(timing.MaxYAcceleration, 0.3 / 60 / 22.5, 1e-6);
+    EXPECT_EQ(timing.FeedTexts[1], "4.0000");
+    EXPECT_EQ(timing.FeedTexts[2], "2.0000");
+  }
+}
+
+TEST(ProgramTiming, RefusesWhatIsNoListing) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;  // its start
+  };
+  const Case cases[] = {
+      {{"Z0.0000 Y0.0000", "X0.1000 Y0.0000"},
+       "Line 2 of the listing, 'X0.1000 Y0.0000', is not a listing line"},
+      {{"Z0.0000 Y0.0000", "Z0.1000"}, "Line 2 of the listing, 'Z0.1000', is not a listing line"},
+      {{"Z0.0000 Y0.0000 F3", "Z0.2 Y0"}, "Line 1 of the listing, 'Z0.0000 Y0.0000 F3', is not"},
+      {{"Z0.0000 Y0.0000", "A360 Y0"},
+       "Line 2 of the listing, 'A360 Y0', turns the cam by another"},
+      {{"Z0.0000 Y0.0000"}, "A program needs a listing of at least two lines; this one has 1."},
+      {{"Z0.2000 Y0.0000", "Z0.0000 Y0.0000"}, "The listing does not turn the cam"},
+      {{"Z0.0000 Y0.0000", "Z0.1000 Y0.0000", "Z0.1000 Y0.0010", "Z0.2000 Y0.0000"},
+       "Line 3 of the listing, 'Z0.1000 Y0.0010', would take no time"},
+  };
+  for (const Case& c : cases) {
+    ProgramOptions options;
+    options.Timing = TimingKind::WorkSpeed;
+    options.TurnSeconds = 60;
+    try {
+      Rs274Program(c.lines, options);
+      ADD_FAILURE() << c.message;
+    } catch (const EJobRefused& refusal) {
+      EXPECT_EQ(std::string(refusal.what()).substr(0, c.message.size()), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lw
