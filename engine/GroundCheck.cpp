@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "Errors.h"
+#include "Geometry.h"
 #include "Minimize.h"
 #include "NumberText.h"
 #include "Stations.h"
@@ -13,12 +13,9 @@
 namespace lw {
 namespace {
 
-constexpr double ZPerTurn = 0.2;
-constexpr double DegreesPerTurn = 360;
-constexpr double Miss = std::numeric_limits<double>::infinity();
 // The path is cut into pieces of at most a quarter degree of rotation for the search; each
 // piece is exactly part of its straight feed, so nothing of the path is left out.
-constexpr double PieceRadians = 0.25 * Pi * OneOver180;
+constexpr double PieceRadians = DegreesToRadians(0.25);
 
 // A wheel position: centre height h and the polar angle of the centre in the cam's frame.
 struct WheelAt {
@@ -37,14 +34,7 @@ WheelAt Wheel(double rotation, double height) {
 // Where the ray at polar angle (cosine c, sine s) enters the disc of radius R about the centre:
 // 0 when the cam's centre lies in the disc, Miss when the ray never meets it.
 double Entry(const WheelAt& w, double c, double s, double squaredRadius) {
-  const double h = w.Height;
-  if (h * h <= squaredRadius) return 0;
-  const double along = h * (w.Cosine * c + w.Sine * s);  // u . centre
-  if (along <= 0) return Miss;
-  const double across = h * (w.Sine * c - w.Cosine * s);
-  const double reach = squaredRadius - across * across;
-  if (reach < 0) return Miss;
-  return along - std::sqrt(reach);
+  return RayEntry(w.Height, w.Cosine * c + w.Sine * s, w.Sine * c - w.Cosine * s, squaredRadius);
 }
 
 // The value of a listing word: the text after its letter.
@@ -65,8 +55,7 @@ std::vector<WheelAt> WheelPath(const CamProfile& profile, double maxContactHeigh
     }
     const double z = WordValue(std::string_view(line).substr(0, gap), 'Z', line);
     const double y = WordValue(std::string_view(line).substr(gap + 1), 'Y', line);
-    const double rotation =
-        ((z / ZPerTurn) * DegreesPerTurn - 180) * Pi * OneOver180 + profile.PhaseOffset;
+    const double rotation = DegreesToRadians(TurnedDegrees(z) - 180) + profile.PhaseOffset;
     corners.push_back({rotation, maxContactHeight + y});
   }
   // Each feed cut into pieces of at most PieceRadians.
@@ -99,13 +88,6 @@ double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, doub
   return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0)});
 }
 
-double StationDegreesOf(double polarRadians) {
-  double degrees = 90 - polarRadians * (180 / Pi);
-  degrees = std::fmod(degrees, DegreesPerTurn);
-  if (degrees < 0) degrees += DegreesPerTurn;
-  return degrees;
-}
-
 std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double wheelRadius) {
   std::vector<ConcaveStretch> stretches;
   const std::vector<ProfilePoint>& all = profile.StationPoints;
@@ -123,12 +105,9 @@ std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double w
     const ProfilePoint& a = all[(k + n - 1) % n];
     const ProfilePoint& b = all[k];
     const ProfilePoint& c = all[(k + 1) % n];
-    const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-    if (!(cross * area < 0)) continue;  // turning with the outline's sense of travel, or straight
-    const double ab = std::hypot(b.x - a.x, b.y - a.y);
-    const double bc = std::hypot(c.x - b.x, c.y - b.y);
-    const double ca = std::hypot(a.x - c.x, a.y - c.y);
-    const double radius = ab * bc * ca / (2 * std::fabs(cross));
+    // Turning with the outline's sense of travel, or straight: not concave.
+    if (!(TurnCross(a, b, c) * area < 0)) continue;
+    const double radius = CircleRadiusThrough(a, b, c);
     if (radius < wheelRadius) tight[k] = radius;
   }
   // Runs of tight stations; a run through 358 and 0 degrees is one.
@@ -190,7 +169,7 @@ CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double ma
       }
     }
     PointDeviation point;
-    point.StationDegrees = StationDegreesOf(std::atan2(p.y, p.x));
+    point.StationDegrees = StationDegreesOf(p);
     point.Ground = best != Miss;
     if (!point.Ground) {
       ++report.NeverGround;

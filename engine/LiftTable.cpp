@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
+#include "Geometry.h"
 #include "Minimize.h"
 #include "NumberText.h"
 #include "Profile.h"
@@ -13,9 +13,7 @@
 namespace lw {
 namespace {
 
-constexpr double FullTurn = 360;
-constexpr double Miss = std::numeric_limits<double>::infinity();
-constexpr double Radians = Pi * OneOver180;  // per degree
+constexpr double Radians = RadiansPerDegree;
 // Pieces of a table segment whose ends lie this close above the best value found are searched:
 // between its rows the envelope can dip below both ends by far less.
 constexpr double SearchMargin = 1e-4;
@@ -27,12 +25,6 @@ std::string DegreesText(double degrees) {
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
   return text;
-}
-
-double Turned(double degrees) {
-  double turned = std::fmod(degrees, FullTurn);
-  if (turned < 0) turned += FullTurn;
-  return turned;
 }
 
 // The table as the conversion uses it: rows by station angle (radians, 0 to 2 pi), periodic.
@@ -74,7 +66,7 @@ Profile Arrange(const LiftTable& table, double shift) {
   std::vector<std::pair<double, double>> rows;
   rows.reserve(table.Rows.size());
   for (const LiftRow& row : table.Rows) {
-    rows.emplace_back(Turned(row.Angle + shift) * Radians, row.Lift);
+    rows.emplace_back(WrapDegrees(row.Angle + shift) * Radians, row.Lift);
   }
   std::sort(rows.begin(), rows.end());
   Profile profile;
@@ -138,12 +130,8 @@ class Envelope {
     }
     const double rf = follower_.RollerRadius;
     const double centre = base_ + rf + lift;
-    if (centre <= rf) return 0;
-    const double along = centre * cosine;
-    const double across = centre * sine;
-    const double room = rf * rf - across * across;
-    if (along <= 0 || room < 0) return Miss;
-    return along - std::sqrt(room);
+    // A roller centre at or behind the cam's centre holds the origin, as one before it within rf.
+    return RayEntry(std::max(centre, 0.0), cosine, sine, rf * rf);
   }
 
   // The least of At over [a0, a1], where the lift is linear.
@@ -155,10 +143,6 @@ class Envelope {
   Follower follower_;
   double base_;
 };
-
-ProfilePoint Along(double angle, double radius) {
-  return {std::sin(angle) * radius, std::cos(angle) * radius};
-}
 
 std::string AnglesText(const std::vector<double>& degrees) {
   std::string text;
@@ -188,16 +172,12 @@ std::vector<double> UnfollowedRows(const Profile& profile, Follower follower, do
       // The roller's centre runs on the pitch curve; where that bends tighter than the roller
       // in the sense of the turn, the roller cannot reach the table's lift.
       const double pitch = baseRadius + follower.RollerRadius;
-      const ProfilePoint p0 = Along(a0, pitch + l0);
-      const ProfilePoint p1 = Along(a1, pitch + l1);
-      const ProfilePoint p2 = Along(a2, pitch + l2);
-      const double cross = (p1.x - p0.x) * (p2.y - p1.y) - (p1.y - p0.y) * (p2.x - p1.x);
+      const ProfilePoint p0 = StationPointAt(a0, pitch + l0);
+      const ProfilePoint p1 = StationPointAt(a1, pitch + l1);
+      const ProfilePoint p2 = StationPointAt(a2, pitch + l2);
       // Station angles grow clockwise: the pitch curve turns clockwise (cross < 0) where convex.
-      if (cross < 0) {
-        const double radius = std::hypot(p1.x - p0.x, p1.y - p0.y) *
-                              std::hypot(p2.x - p1.x, p2.y - p1.y) *
-                              std::hypot(p0.x - p2.x, p0.y - p2.y) / (2 * std::fabs(cross));
-        unfollowed = radius < follower.RollerRadius;
+      if (TurnCross(p0, p1, p2) < 0) {
+        unfollowed = CircleRadiusThrough(p0, p1, p2) < follower.RollerRadius;
       }
     }
     if (unfollowed) rows.push_back(a1 / Radians);
@@ -232,14 +212,15 @@ LiftTable ReadLiftTable(const std::vector<std::string>& lines) {
   }
   std::vector<const LiftRow*> sorted;
   for (const LiftRow& row : table.Rows) sorted.push_back(&row);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const LiftRow* a, const LiftRow* b) { return Turned(a->Angle) < Turned(b->Angle); });
+  std::sort(sorted.begin(), sorted.end(), [](const LiftRow* a, const LiftRow* b) {
+    return WrapDegrees(a->Angle) < WrapDegrees(b->Angle);
+  });
   for (std::size_t k = 0; k < sorted.size(); ++k) {
     const LiftRow& a = *sorted[k];
     const LiftRow& b = *sorted[(k + 1) % sorted.size()];
-    const double from = Turned(a.Angle);
-    double to = Turned(b.Angle);
-    if (k + 1 == sorted.size()) to += FullTurn;
+    const double from = WrapDegrees(a.Angle);
+    double to = WrapDegrees(b.Angle);
+    if (k + 1 == sorted.size()) to += DegreesPerTurn;
     if (to == from) {
       const auto [first, second] = std::minmax(a.Row, b.Row);
       throw ELiftTableError("Rows " + WholeToText(static_cast<std::int32_t>(first)) + " and " +
@@ -249,7 +230,7 @@ LiftTable ReadLiftTable(const std::vector<std::string>& lines) {
     if (to - from > MaxLiftGapDegrees) {
       throw ELiftTableError("The lift table leaves a gap of " + DegreesText(to - from) +
                             " degrees between " + DegreesText(from) + " and " +
-                            DegreesText(Turned(to)) + " degrees; at most " +
+                            DegreesText(WrapDegrees(to)) + " degrees; at most " +
                             DegreesText(MaxLiftGapDegrees) + " are allowed.");
     }
   }
@@ -304,13 +285,13 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
   // What the straight chords between stations miss of the surface.
   for (std::size_t k = 0; k < StationCount; ++k) {
     const double a0 = StationTable::Angles()[k];
-    const double a1 = k + 1 < StationCount ? StationTable::Angles()[k + 1] : FullTurn;
-    const ProfilePoint s0 = Along(a0 * Radians, conversion.Radii[k]);
-    const ProfilePoint s1 = Along(a1 * Radians, conversion.Radii[(k + 1) % StationCount]);
+    const double a1 = k + 1 < StationCount ? StationTable::Angles()[k + 1] : DegreesPerTurn;
+    const ProfilePoint s0 = StationPointAt(a0 * Radians, conversion.Radii[k]);
+    const ProfilePoint s1 = StationPointAt(a1 * Radians, conversion.Radii[(k + 1) % StationCount]);
     const int samples = static_cast<int>(std::ceil((a1 - a0) / GapSampleDegrees));
     for (int j = 1; j < samples; ++j) {
       const double degrees = a0 + (a1 - a0) * j / samples;
-      const ProfilePoint u = Along(degrees * Radians, 1);
+      const ProfilePoint u = StationPointAt(degrees * Radians, 1);
       const double dx = s1.x - s0.x;
       const double dy = s1.y - s0.y;
       const double across = u.x * dy - u.y * dx;

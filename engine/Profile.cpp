@@ -33,9 +33,8 @@ ProfilePlan PlanProfile(const std::vector<std::string>& stationLines, double fac
   ProfilePoint previous;
   for (const std::string& line : stationLines) {
     const StationReading reading = ReadStationLine(line);
-    const double theta = (90 - reading.Angle) * Pi * OneOver180;
     const double r = CheckedDouble(reading.Distance / factor);
-    const ProfilePoint point{std::cos(theta) * r, std::sin(theta) * r};
+    const ProfilePoint point = StationPoint(reading.Angle, r);
     plan.Stations.push_back(point);
     if (!plan.First) {
       plan.First = point;
@@ -70,14 +69,6 @@ std::string TooManyPointsMessage(double pointCount) {
   return "The cam outline would have " + count + "; at most " +
          WholeValueToText(static_cast<double>(MaxProfilePoints)) +
          " can be ground. Check the distances and the scale down factor.";
-}
-
-double PointAngle(double y, double x) {
-  if (x == 0) return y > 0 ? HalfPi : 0 - HalfPi;
-  const double a = std::atan(y / x);
-  if (x >= 0) return a;
-  if (y < 0) return a - Pi;
-  return Pi + a;
 }
 
 double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor) {

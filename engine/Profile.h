@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Geometry.h"
+
 namespace lw {
 
-// The angle constants of the whole computation; degrees become radians as (d × Pi) × OneOver180.
-inline constexpr double Pi = 3.14159265359;
-inline constexpr double HalfPi = Pi * 0.5;
-inline constexpr double OneOver180 = 1.0 / 180.0;
 inline constexpr double PointsPerInch = 200;
-
-// One outline point in inches: origin at the cam's centre, +y toward TDC, +x toward station 90.
-struct ProfilePoint {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const ProfilePoint&, const ProfilePoint&) = default;
-};
 
 // The densified, closed outline and the facts gathered while it was built.
 struct CamProfile {
@@ -37,10 +28,6 @@ inline constexpr std::size_t MaxProfilePoints = 250000;
 // The message of a refused job, naming its point count (or that it ran beyond counting, as an
 // outline whose coordinates overflow does) and the limit.
 std::string TooManyPointsMessage(double pointCount);
-
-// Angle of (x, y) from +x, counterclockwise, in radians; HalfPi on +y, -HalfPi for x = 0 and
-// y <= 0 (the origin included), Pi on -x.
-double PointAngle(double y, double x);
 
 // The number of points BuildProfile would make of these lines. Throws as BuildProfile does,
 // except that it refuses no size. Only the tests call it; BuildProfile counts for itself.

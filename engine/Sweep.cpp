@@ -69,7 +69,7 @@ SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
   auto addStep = [&](int k, const std::vector<ProfilePoint>& source, SweepStep& step) {
     const double angle = SweepAngle(k);
     if (progress) progress(angle, TruncateToWhole(angle + 180));
-    const double rotation = angle * Pi * OneOver180 + profile.PhaseOffset;
+    const double rotation = DegreesToRadians(angle) + profile.PhaseOffset;
     TurnStep(source, step.Records, wheelRadius, rotation);
     const double h = step.ContactHeight();
     if (h > table.MaxContactHeight) table.MaxContactHeight = h;

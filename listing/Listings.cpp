@@ -1,13 +1,12 @@
 #include "Listings.h"
 
 #include "Errors.h"
+#include "Geometry.h"
 #include "NumberText.h"
 
 namespace lw {
 namespace {
 
-constexpr double ZPerTurn = 0.2;
-constexpr double OneOver360 = 1.0 / 360.0;
 // Has one decimal, so it equals no Y text and the first line always opens a run.
 constexpr std::string_view NoPreviousY = "999999.9";
 
@@ -39,7 +38,7 @@ void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& g
     // 1.5k is exact, as the repeated addition of 1.5 from 0 would be.
     const double a = SweepAngleStep * static_cast<double>(k);
     const double h = StoreDouble(ParseNumber(table.Entries[k].Key));
-    const std::string z = FormatFixed(a * ZPerTurn * OneOver360, ListingPlaces);
+    const std::string z = FormatFixed(RotationWord(a), ListingPlaces);
     const std::string y = FormatFixed(h - maxContactHeight, ListingPlaces);
     if (y == previousY) {
       if (inRun) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry.h"
 #include "NumberText.h"
 #include "Platform.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr QSize PlotSize{600, 260};
 constexpr int Margin = 36;  // room for the axis captions
-constexpr double DegreesAcross = 360;
 constexpr int DotSize = 2;
 
 }  // namespace
@@ -40,7 +40,9 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
   for (const lw::PointDeviation& point : report_.Points) {
     if (point.Ground) extent = std::max(extent, std::fabs(point.Deviation));
   }
-  auto x = [&](double degrees) { return area.left() + degrees / DegreesAcross * area.width(); };
+  auto x = [&](double degrees) {
+    return area.left() + degrees / lw::DegreesPerTurn * area.width();
+  };
   auto y = [&](double deviation) {
     return area.center().y() - deviation / extent * (area.height() / 2.0);
   };

@@ -15,9 +15,10 @@
 #include <cmath>
 
 #include "FileDialogs.h"
+#include "Geometry.h"
 #include "JobFile.h"
 #include "Platform.h"
-#include "Profile.h"
+#include "Stations.h"
 
 namespace ui {
 namespace {
@@ -57,7 +58,7 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
     if (top == 0) top = 1;
     QPolygonF curve;
     for (const auto& [angle, lift] : lift_) {
-      curve << QPointF(left.left() + angle / 360 * left.width(),
+      curve << QPointF(left.left() + angle / lw::DegreesPerTurn * left.width(),
                        left.bottom() - lift / top * (left.height() - 1));
     }
     painter.setPen(Qt::darkBlue);
@@ -69,9 +70,8 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
       const double scale = (right.width() / 2.0 - 2) / largest;
       QPolygonF outline;
       for (std::size_t k = 0; k < radii_.size(); ++k) {
-        const double a = lw::StationTable::Angles()[k] * lw::Pi * lw::OneOver180;
-        outline << QPointF(right.center().x() + std::sin(a) * radii_[k] * scale,
-                           right.center().y() - std::cos(a) * radii_[k] * scale);
+        const lw::ProfilePoint p = lw::StationPoint(lw::StationTable::Angles()[k], radii_[k]);
+        outline << QPointF(right.center().x() + p.x * scale, right.center().y() - p.y * scale);
       }
       painter.setPen(Qt::black);
       painter.drawPolygon(outline);
@@ -165,7 +165,7 @@ void TLiftTableDialog::Convert() {
     const lw::LiftConversion conversion = lw::StationRadii(table, follower, base, shift);
     std::vector<std::pair<double, double>> lift;
     for (const lw::LiftRow& row : table.Rows) {
-      lift.emplace_back(std::fmod(std::fmod(row.Angle + shift, 360) + 360, 360), row.Lift);
+      lift.emplace_back(lw::WrapDegrees(row.Angle + shift), row.Lift);
     }
     std::sort(lift.begin(), lift.end());
     Plot->SetCurves(std::move(lift),
