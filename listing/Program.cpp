@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "Errors.h"
+#include "Geometry.h"
 #include "NumberText.h"
 
 namespace lw {
 namespace {
 
-constexpr double DegreesPerTurn = 360;
 constexpr double SecondsPerMinute = 60;
 // A printed F may differ from the exact inverse time by at most this part of it.
 constexpr double FeedTolerance = 1e-4;
