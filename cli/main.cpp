@@ -478,6 +478,7 @@ int main(int argc, char** argv) {
     return Run(ReadOptions(args));
   } catch (const lw::EJobRefused& refusal) {
     std::cerr << "Error: " << refusal.what() << '\n';
+    if (!refusal.Note.empty()) std::cerr << "Note: " << refusal.Note << '\n';
     return ExitRefused;
   } catch (const lw::ELiftTableError& refusal) {
     std::cerr << "Error: " << refusal.what() << '\n';

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lw {
 
@@ -40,6 +41,11 @@ class EListIndexError : public EngineError {
 class EJobRefused : public EngineError {
  public:
   using EngineError::EngineError;
+  // `note`: a second line under the message (the window's box; the companion's "Note: " line),
+  // where the message alone would send the user looking in the wrong place.
+  EJobRefused(const std::string& message, std::string note)
+      : EngineError(message), Note(std::move(note)) {}
+  std::string Note;  // often empty
 };
 
 }  // namespace lw

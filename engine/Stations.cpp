@@ -101,6 +101,50 @@ Validation ValidateJob(const CamJob& job) {
   return {JobValues{radius, factor}, {}};
 }
 
+namespace {
+
+// Whether the job passes ValidateJob; a number beyond the double range does not.
+bool Passes(const CamJob& job) {
+  try {
+    return ValidateJob(job).Values.has_value();
+  } catch (const EOverflow&) {
+    return false;
+  }
+}
+
+// Text i of a job in the order ValidateJob reads them: the wheel, the factor, the distances.
+std::string& JobText(CamJob& job, std::size_t i) {
+  if (i == 0) return job.WheelDiameterText;
+  if (i == 1) return job.ScaleDownFactorText;
+  return job.DistanceTexts.at(i - 2);
+}
+
+}  // namespace
+
+std::string SeparatorNote(const CamJob& job) {
+  const char own = DecimalSeparator();
+  const char other = own == '.' ? ',' : '.';
+  CamJob valid;
+  valid.WheelDiameterText = "5";
+  valid.ScaleDownFactorText = "1";
+  valid.DistanceTexts.fill("1");
+  CamJob copy = job;
+  // The first text refused on its own is the one to blame; the note only when swapping the
+  // separators in it lets it pass.
+  for (std::size_t i = 0; i < StationCount + 2; ++i) {
+    CamJob probe = valid;
+    std::string& text = JobText(probe, i);
+    text = JobText(copy, i);
+    if (Passes(probe)) continue;
+    std::replace(text.begin(), text.end(), other, own);
+    if (!Passes(probe)) return {};
+    return own == ','
+               ? "In this locale numbers are written with a decimal comma (1,5), not a point."
+               : "In this locale numbers are written with a decimal point (1.5), not a comma.";
+  }
+  return {};
+}
+
 std::vector<std::string> BuildStationLines(const CamJob& job) {
   std::vector<std::string> lines;
   lines.reserve(StationLineCount);

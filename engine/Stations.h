@@ -65,6 +65,11 @@ bool IsBlankOnly(std::string_view text);
 // Throws EOverflow when the wheel radius or the factor is beyond the double range.
 Validation ValidateJob(const CamJob& job);
 
+// The line added under a refusal of `job` when the wheel, factor or distance text that failed
+// would pass with the other decimal separator ('.' and ',' swapped): which separator this locale
+// uses. Empty when no such text is to blame. Each text is tried alone, the others made valid.
+std::string SeparatorNote(const CamJob& job);
+
 // The 83 "angle,distance" lines of a job; the last is "360," with station 0's text.
 std::vector<std::string> BuildStationLines(const CamJob& job);
 

@@ -344,7 +344,9 @@ TEST(Cli, ReadsAndWritesTheDecimalCommaOfTheLocale) {
       RunCli(Invocation{{"--wheel", "5,5", "--scale", "1"}, dots, "de_DE.UTF-8", "", ""});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "Error: The distance at 0 Degrees is not a number.\n");
+  EXPECT_EQ(refused.err,
+            "Error: The distance at 0 Degrees is not a number.\n"
+            "Note: In this locale numbers are written with a decimal comma (1,5), not a point.\n");
 }
 
 struct OutputCase {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Errors.h"
 #include "NumberText.h"
 #include "Stations.h"
@@ -142,6 +146,48 @@ TEST(ValidateJob, ReadsDistancesWithTheLocaleSeparator) {
   EXPECT_EQ(ValidateJob(job).Message, "");
   job.DistanceTexts[0] = "1.25";
   EXPECT_EQ(ValidateJob(job).Message, "The distance at 0 Degrees is not a number.");
+}
+
+TEST(SeparatorNote, NamesTheLocaleSeparatorOnlyWhenTheOtherWouldPass) {
+  struct Case {
+    const char* name;
+    char separator;
+    std::string wheel;
+    std::string factor;
+    std::vector<std::pair<int, std::string>> distances;  // over 1 everywhere
+    bool note;
+  };
+  const Case cases[] = {
+      {"wheel with a point", ',', "5.5", "1", {}, true},
+      {"factor with a point", ',', "5", "0.5", {}, true},
+      {"distance with a point", ',', "5", "1", {{25, "1.25"}}, true},
+      {"quoted distance with a point", ',', "5", "1", {{25, "\"0.88\""}}, true},
+      {"wheel out of range either way", ',', "7.5", "1", {}, false},
+      {"negative either way", ',', "5", "1", {{30, "-1.5"}}, false},
+      {"two points", ',', "5", "1", {{30, "1.2.3"}}, false},
+      {"not a number at all", ',', "abc", "1", {}, false},
+      {"the wheel to blame, not the distance", ',', "7", "1", {{25, "1.25"}}, false},
+      {"the locale's own separator", ',', "5,5", "1", {}, false},
+      {"wheel with a comma", '.', "5,5", "1", {}, true},
+      {"distance with a comma", '.', "5", "1", {{350, "1,25"}}, true},
+      {"comma as a list", '.', "5", "1", {{350, "1,25,3"}}, false},
+  };
+  for (const Case& c : cases) {
+    const test::SeparatorScope scope(c.separator);
+    CamJob job = UniformJob(c.separator == ',' ? "1,0" : "1.0", c.wheel, c.factor);
+    for (const auto& [angle, text] : c.distances) job.DistanceTexts[StationOf(angle)] = text;
+    ASSERT_FALSE(ValidateJob(job).Values) << c.name;
+    const std::string note = SeparatorNote(job);
+    if (!c.note) {
+      EXPECT_EQ(note, "") << c.name;
+    } else if (c.separator == ',') {
+      EXPECT_EQ(note, "In this locale numbers are written with a decimal comma (1,5), not a point.")
+          << c.name;
+    } else {
+      EXPECT_EQ(note, "In this locale numbers are written with a decimal point (1.5), not a comma.")
+          << c.name;
+    }
+  }
 }
 
 TEST(ValidateJob, YieldsRadiusAndFactor) {

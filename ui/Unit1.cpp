@@ -503,7 +503,9 @@ void TForm1::ProcessButtonClick() {
         values.WheelRadius);
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
-    MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));
+    QString text = QString::fromUtf8(refusal.what());
+    if (!refusal.Note.empty()) text += QLatin1Char('\n') + QString::fromStdString(refusal.Note);
+    MessageBox(this, text, QStringLiteral("Error"));
     return;
   } catch (const RequestAbandoned&) {
     return;  // the window closes as soon as the request has cleaned up

@@ -25,6 +25,8 @@ class MainWindowTest : public QObject {
   void errorDisplayAddsAPeriodAfterLettersAndDigits();
   void errorInAHandlerIsShownAndTheWindowGoesOn();
   void separatorFollowsTheLocale();
+  void separatorNoteUnderTheRefusal_data();
+  void separatorNoteUnderTheRefusal();
 };
 
 void MainWindowTest::controlsStandWhereTheyBelong() {
@@ -263,6 +265,34 @@ void MainWindowTest::separatorFollowsTheLocale() {
   QLocale::setDefault(QLocale::c());
   QApplication::sendEvent(qApp, &change);
   QCOMPARE(lw::DecimalSeparator(), '.');
+}
+
+void MainWindowTest::separatorNoteUnderTheRefusal_data() {
+  QTest::addColumn<QString>("wheel");
+  QTest::addColumn<QString>("text");
+  const QString rule = QStringLiteral("The wheel diameter must be between 4 and 6.");
+  QTest::newRow("a point in a comma locale")
+      << QStringLiteral("5.5")
+      << rule +
+             QStringLiteral(
+                 "\nIn this locale numbers are written with a decimal comma (1,5), not a point.");
+  QTest::newRow("out of range with either") << QStringLiteral("6.5") << rule;
+}
+
+void MainWindowTest::separatorNoteUnderTheRefusal() {
+  QFETCH(QString, wheel);
+  QFETCH(QString, text);
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(qApp, &change);
+  Program p;
+  p.FillJob(wheel, QStringLiteral("1"), QStringLiteral("1"));
+  const auto seen = uitest::AnswerModals([&] { p.form1.ProcessButton->click(); });
+  QLocale::setDefault(QLocale::c());
+  QApplication::sendEvent(qApp, &change);
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].title, QStringLiteral("Error"));
+  QCOMPARE(seen[0].text, text);
 }
 
 #include "MainWindowTest.moc"
