@@ -37,8 +37,7 @@ std::string DegreesText(double degrees) {
 // into two runs in order: those take a linear pass.
 void SortTurned(std::vector<std::pair<double, std::size_t>>& rows) {
   const auto descent = std::is_sorted_until(rows.begin(), rows.end());
-  if (descent != rows.end() && std::is_sorted(descent, rows.end()) &&
-      rows.back() <= rows.front()) {
+  if (descent != rows.end() && std::is_sorted(descent, rows.end()) && rows.back() <= rows.front()) {
     std::rotate(rows.begin(), descent, rows.end());
   } else if (descent != rows.end()) {
     std::sort(rows.begin(), rows.end());
@@ -356,7 +355,7 @@ class ReverseRun {
   static double Ray(long j) { return 2 * Pi * static_cast<double>(j) / static_cast<double>(Rays); }
 
   double Sampled(long i, long j) const {
-    const std::size_t k = static_cast<std::size_t>(((j % Rays) + Rays) % Rays);
+    const auto k = static_cast<std::size_t>(((j % Rays) + Rays) % Rays);
     return LiftOnPoint(follower_, base_, profile_.AngleAt(i), Ray(j), radii_[k]);
   }
 

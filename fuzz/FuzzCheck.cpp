@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const lw::CamProfile profile = lw::BuildProfile(lw::BuildStationLines(job), 1);
     const lw::CheckReport report = lw::CheckGround(profile, wheelRadius, 0, lines);
-    for (const double figure : {report.MaxLeft, report.MaxLeftDegrees, report.MaxOvercut,
-                                report.MaxOvercutDegrees}) {
+    for (const double figure :
+         {report.MaxLeft, report.MaxLeftDegrees, report.MaxOvercut, report.MaxOvercutDegrees}) {
       if (!std::isfinite(figure) || figure < 0) std::abort();
     }
     if (report.MaxLeftDegrees >= 360 || report.MaxOvercutDegrees >= 360) std::abort();

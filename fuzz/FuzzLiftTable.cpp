@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!StartsWith(warnings.back(), "Between stations the 82-station outline strays up to ")) {
       std::abort();
     }
-    if (warnings.size() == 2 && (follower.Kind == lw::FollowerKind::Knife ||
-                                 !StartsWith(warnings.front(), "The "))) {
+    if (warnings.size() == 2 &&
+        (follower.Kind == lw::FollowerKind::Knife || !StartsWith(warnings.front(), "The "))) {
       std::abort();
     }
   } catch (const lw::ELiftTableError& refusal) {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 fs::path TestDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(LOBEWRIGHT_TEST_DIR) / info->test_suite_name() / info->name();
+  fs::path dir = fs::path(LOBEWRIGHT_TEST_DIR) / info->test_suite_name() / info->name();
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
