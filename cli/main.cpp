@@ -1,5 +1,4 @@
 // lobewright-cli: the grinder or spreadsheet listing of a job file, on standard output.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include "LiftTable.h"
 #include "NumberText.h"
 #include "Program.h"
+#include "ReplaceFile.h"
 #include "Stations.h"
 
 namespace {
@@ -88,7 +88,10 @@ constexpr std::string_view Usage =
     "  --shift DEG            table angle A is station angle (A + DEG) mod 360 (default 0)\n"
     "  --emit-job             print the job (the wheel and factor rows when given, then the 82\n"
     "                         station rows) instead of the listing\n"
-    "  --output OUT           write to OUT (replaced only once complete) instead of stdout\n"
+    "  --output OUT           write to OUT instead of stdout: replaced only once complete, with\n"
+    "                         its permissions kept; a symbolic link is written through to the\n"
+    "                         file it names; an OUT that exists and is not a regular file (a\n"
+    "                         device, a FIFO, a folder, a link to one) is refused\n"
     "\n"
     "Exit status:\n"
     "  0   the listing was written\n"
@@ -96,8 +99,8 @@ constexpr std::string_view Usage =
     "      outline is too large to grind, or the wheel cannot reach it; or the lift table or a\n"
     "      value of its conversion is refused (message on stderr; warnings never change it)\n"
     "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
-    "      text; a number beyond the double range; the listing cannot be written (OUT is then\n"
-    "      left as it was)\n"
+    "      text; a number beyond the double range; the listing cannot be written or OUT is not\n"
+    "      a regular file (OUT is then left as it was)\n"
     "  64  the command line is wrong\n";
 
 struct Options {
@@ -166,10 +169,17 @@ Options ReadOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
       return args[++i];
     };
+    // A field holds one line; in an emitted job a line break would start another row.
+    auto oneLine = [&](const std::string& text) {
+      if (text.find_first_of("\r\n") != std::string::npos) {
+        throw UsageError{arg + " takes one line of text"};
+      }
+      return text;
+    };
     if (arg == "--wheel") {
-      options.Wheel = value();
+      options.Wheel = oneLine(value());
     } else if (arg == "--scale") {
-      options.Scale = value();
+      options.Scale = oneLine(value());
     } else if (arg == "--format") {
       const std::string& format = value();
       if (format != "grinder" && format != "spreadsheet") {
@@ -306,48 +316,11 @@ void WriteOut(std::string_view text) {
   }
 }
 
-// Writes `text` to `path` through a temporary file in the same folder, renamed over the target
-// only once complete, so that a failed write leaves the old file whole.
-void WriteFileWhole(const std::string& path, std::string_view text) {
-  auto failure = [&path](int error) {
-    return OutputError("cannot write '" + path + "': " + std::strerror(error));
-  };
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw failure(errno);
-  auto discard = [&](int error) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return failure(error);
-  };
-  for (std::string_view rest = text; !rest.empty();) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw discard(errno);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) throw discard(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw failure(error);
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw failure(error);
-  }
-}
-
 // The job file of the options, or one made of the lift table they name (its warnings on
 // standard error).
 lw::JobFile JobFileOf(const Options& options) {
   if (!options.Lift) return lw::ReadJobFile(options.File);
-  std::vector<std::string> lines;
-  lw::ReadJobLines(*options.Lift, [&lines](std::string_view line) { lines.emplace_back(line); });
-  const lw::LiftTable table = lw::ReadLiftTable(lines);
+  const lw::LiftTable table = lw::ReadLiftTableFile(*options.Lift);
   const lw::Follower follower = lw::ReadFollower(*options.Follower);
   const double base = lw::ReadLiftValue(*options.Base, "base circle radius", false);
   const double shift = options.Shift ? lw::ReadLiftValue(*options.Shift, "shift", true) : 0;
@@ -379,7 +352,7 @@ lw::CamJob JobOf(const Options& options) {
 // Writes `text` where the options say: the output file, or standard output.
 void Deliver(const Options& options, const std::string& text) {
   if (options.Output) {
-    WriteFileWhole(*options.Output, text);
+    lw::ReplaceFile(*options.Output, text);
   } else {
     WriteOut(text);
   }
@@ -422,6 +395,13 @@ std::string LimitsJson(const lw::TurnTiming& timing) {
 
 int Run(const Options& options) {
   if (options.EmitJob) {
+    // The texts the job will hold, checked as the window checks its fields.
+    if (options.Wheel && !lw::WheelRadiusOf(*options.Wheel)) {
+      throw lw::EJobRefused(std::string(lw::WheelMessage));
+    }
+    if (options.Scale && !lw::ScaleDownFactorOf(*options.Scale)) {
+      throw lw::EJobRefused(std::string(lw::FactorMessage));
+    }
     const lw::JobFile file = JobFileOf(options);
     std::string text;
     if (options.Wheel) text += std::string(lw::WheelRowName) + '\t' + *options.Wheel + '\n';

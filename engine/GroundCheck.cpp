@@ -1,7 +1,10 @@
 #include "GroundCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "Errors.h"
 #include "Geometry.h"
@@ -191,11 +194,35 @@ CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double ma
   return report;
 }
 
+namespace {
+
+// A station angle as printed: one that rounds up to a full turn is written as 0.
+std::string AngleText(double degrees, int places, std::string (*format)(double, int)) {
+  std::string text = format(degrees, places);
+  return text == format(DegreesPerTurn, places) ? format(0, places) : text;
+}
+
+// A number for a program to read: with `places` decimals when that reads back as the same
+// double, else in the shortest form that does (1e-300, not 0.000000).
+std::string ExactNumber(double value, int places) {
+  std::string fixed = FormatFixedPoint(value, places);
+  double back = 0;
+  const auto read = std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
+  if (read.ec == std::errc() && back == value) return fixed;
+  std::array<char, 32> shortest{};
+  const auto written = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value);
+  return {shortest.data(), written.ptr};
+}
+
+}  // namespace
+
 std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
   constexpr int Places = 4;
   constexpr int AnglePlaces = 1;
   auto inches = [](double value) { return FormatFixed(value, Places) + " in"; };
-  auto degrees = [](double value) { return FormatFixed(value, AnglePlaces) + " Degrees"; };
+  auto degrees = [](double value) {
+    return AngleText(value, AnglePlaces, FormatFixed) + " Degrees";
+  };
   std::vector<std::string> faults;
   if (report.MaxLeft > report.Tolerance) {
     faults.push_back(inches(report.MaxLeft) + " of metal left at " +
@@ -210,7 +237,7 @@ std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
   }
   for (const ConcaveStretch& stretch : report.Concave) {
     faults.push_back("the wheel cannot follow the concave flank from " +
-                     FormatFixed(stretch.FromDegrees, AnglePlaces) + " to " +
+                     AngleText(stretch.FromDegrees, AnglePlaces, FormatFixed) + " to " +
                      degrees(stretch.ToDegrees) + " (radius " + inches(stretch.SmallestRadius) +
                      " < wheel " + inches(wheelRadius) + ")");
   }
@@ -224,20 +251,20 @@ std::string CheckJson(const CheckReport& report) {
   constexpr int Places = 6;
   constexpr int AnglePlaces = 3;
   auto number = [](double value, int places) { return FormatFixedPoint(value, places); };
+  auto angle = [](double value) { return AngleText(value, AnglePlaces, FormatFixedPoint); };
   std::string json = "{";
   json += "\"max_left_in\": " + number(report.MaxLeft, Places);
-  json += ", \"max_left_deg\": " + number(report.MaxLeftDegrees, AnglePlaces);
+  json += ", \"max_left_deg\": " + angle(report.MaxLeftDegrees);
   json += ", \"max_overcut_in\": " + number(report.MaxOvercut, Places);
-  json += ", \"max_overcut_deg\": " + number(report.MaxOvercutDegrees, AnglePlaces);
+  json += ", \"max_overcut_deg\": " + angle(report.MaxOvercutDegrees);
   json += ", \"out_of_tolerance\": " + WholeToText(report.OutOfTolerance);
   json += ", \"never_ground\": " + WholeToText(report.NeverGround);
-  json += ", \"tolerance_in\": " + number(report.Tolerance, Places);
+  json += ", \"tolerance_in\": " + ExactNumber(report.Tolerance, Places);
   json += ", \"concave\": [";
   for (std::size_t i = 0; i < report.Concave.size(); ++i) {
     const ConcaveStretch& stretch = report.Concave[i];
-    json += (i > 0 ? ", [" : "[") + number(stretch.FromDegrees, AnglePlaces) + ", " +
-            number(stretch.ToDegrees, AnglePlaces) + ", " + number(stretch.SmallestRadius, Places) +
-            "]";
+    json += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " + angle(stretch.ToDegrees) +
+            ", " + number(stretch.SmallestRadius, Places) + "]";
   }
   json += "]}";
   return json;

@@ -1,8 +1,12 @@
 #include "LiftTable.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <system_error>
 
 #include "Geometry.h"
 #include "Minimize.h"
@@ -14,10 +18,12 @@ namespace lw {
 namespace {
 
 constexpr double Radians = RadiansPerDegree;
-// Pieces of a table segment whose ends lie this close above the best value found are searched:
-// between its rows the envelope can dip below both ends by far less.
+// Table segments whose ends lie this close above the best value found are searched, for rows a
+// degree apart (scaled by the square of the widest gap): between its rows the envelope can dip
+// below both ends by less.
 constexpr double SearchMargin = 1e-4;
 constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
+constexpr std::size_t UnfollowedStretchesShown = 12;
 
 // An angle in degrees as a table or station angle reads: "30", "12.5".
 std::string DegreesText(double degrees) {
@@ -27,11 +33,24 @@ std::string DegreesText(double degrees) {
   return text;
 }
 
+// Sorts rows by turned angle. A table is mostly written in order, and a shift then turns it
+// into two runs in order: those take a linear pass.
+void SortTurned(std::vector<std::pair<double, std::size_t>>& rows) {
+  const auto descent = std::is_sorted_until(rows.begin(), rows.end());
+  if (descent != rows.end() && std::is_sorted(descent, rows.end()) && rows.back() <= rows.front()) {
+    std::rotate(rows.begin(), descent, rows.end());
+  } else if (descent != rows.end()) {
+    std::sort(rows.begin(), rows.end());
+  }
+}
+
 // The table as the conversion uses it: rows by station angle (radians, 0 to 2 pi), periodic.
 struct Profile {
   std::vector<double> Angle;
   std::vector<double> Lift;
+  std::vector<std::size_t> Source;  // the table row each comes from
   double LowestLift = 0;
+  double WidestGap = 0;  // radians between neighbouring rows, around the turn
 
   std::size_t Size() const { return Angle.size(); }
   // Row i of the endless periodic table (i may be any integer).
@@ -63,65 +82,182 @@ struct Profile {
 };
 
 Profile Arrange(const LiftTable& table, double shift) {
-  std::vector<std::pair<double, double>> rows;
+  // The shift's remainder first (fmod is exact), so that a huge shift is not rounded into the
+  // sum and every finite shift acts as its remainder.
+  const double turnedShift = std::fmod(shift, DegreesPerTurn);
+  std::vector<std::pair<double, std::size_t>> rows;
   rows.reserve(table.Rows.size());
-  for (const LiftRow& row : table.Rows) {
-    rows.emplace_back(WrapDegrees(row.Angle + shift) * Radians, row.Lift);
+  for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+    rows.emplace_back(WrapDegrees(table.Rows[i].Angle + turnedShift) * Radians, i);
   }
-  std::sort(rows.begin(), rows.end());
+  SortTurned(rows);
   Profile profile;
-  for (const auto& [angle, lift] : rows) {
+  profile.Angle.reserve(rows.size());
+  profile.Lift.reserve(rows.size());
+  profile.Source.reserve(rows.size());
+  for (const auto& [angle, source] : rows) {
     profile.Angle.push_back(angle);
-    profile.Lift.push_back(lift);
+    profile.Lift.push_back(table.Rows[source].Lift);
+    profile.Source.push_back(source);
   }
   profile.LowestLift = *std::min_element(profile.Lift.begin(), profile.Lift.end());
+  for (long i = 0; i < static_cast<long>(profile.Size()); ++i) {
+    profile.WidestGap = std::max(profile.WidestGap, profile.AngleAt(i + 1) - profile.AngleAt(i));
+  }
   return profile;
 }
 
 // The enveloped surface along the ray at station angle p (radians). Solved per table segment:
-// the follower is evaluated at every row within reach of the ray, then each segment that could
-// hold the least value is searched by golden section, which the piecewise-linear lift makes
-// smooth within a segment; the radius is then exact to far below 0.000001 in.
+// the follower is evaluated at every row within reach of the ray that could come near the least
+// value (blocks of rows are passed over by a lower bound), then each segment that could hold the
+// least value is searched by golden section, which the piecewise-linear lift makes smooth within a
+// segment; the radius is then exact to far below 0.000001 in.
 class Envelope {
  public:
   Envelope(const Profile& profile, Follower follower, double baseRadius)
-      : profile_(profile), follower_(follower), base_(baseRadius) {}
+      : profile_(profile), follower_(follower), base_(baseRadius) {
+    // Within a segment of width w the envelope dips below both ends by at most its curvature
+    // times w^2 / 8: SearchMargin holds that for rows a degree apart; the margin grows and
+    // shrinks with the square of the widest gap.
+    const double gap = profile_.WidestGap / Radians;
+    margin_ = SearchMargin * gap * gap;
+    // A tree of the least lift over ranges of rows: node k covers its children 2k and 2k + 1.
+    leaves_ = 1;
+    while (leaves_ < profile_.Size()) leaves_ *= 2;
+    lowest_.assign(2 * leaves_, Miss);
+    std::copy(profile_.Lift.begin(), profile_.Lift.end(),
+              lowest_.begin() + static_cast<std::ptrdiff_t>(leaves_));
+    for (std::size_t k = leaves_ - 1; k > 0; --k) {
+      lowest_[k] = std::min(lowest_[2 * k], lowest_[2 * k + 1]);
+    }
+  }
 
   double RadiusAt(double p) const {
     if (follower_.Kind == FollowerKind::Knife) return base_ + profile_.LiftOf(p);
-    // Only followers standing within `reach` of the ray can touch it first.
-    double reach = HalfPi;
-    if (follower_.Kind == FollowerKind::Roller) {
-      const double nearest = base_ + follower_.RollerRadius + profile_.LowestLift;
-      if (nearest > follower_.RollerRadius) reach = std::asin(follower_.RollerRadius / nearest);
-    } else {
-      const double lowest = base_ + profile_.LowestLift;
-      const double here = base_ + profile_.LiftOf(p);
-      reach = here > lowest && lowest > 0 ? std::acos(lowest / here) : 0;
-    }
+    const double reach = Reach(p);
     double best = At(p, p);
     const long first = profile_.RowFrom(p - reach);
     const long last = profile_.RowFrom(p + reach) - 1;
-    // The rows within reach, and the window's ends.
-    std::vector<std::pair<double, double>> corners{{p - reach, At(p - reach, p)}};
-    for (long i = first; i <= last; ++i) {
-      const double a = profile_.AngleAt(i);
-      corners.emplace_back(a, At(a, p));
+    // The least value at the rows, then the rows that come within the margin of it.
+    ForRowsBelow(
+        first, last, p, [&best] { return best; },
+        [&best](long, double value) { best = std::min(best, value); });
+    const double start = At(p - reach, p);
+    const double end = At(p + reach, p);
+    best = std::min({best, start, end});
+    const double threshold = best + margin_;
+    std::vector<long> near;
+    ForRowsBelow(
+        first, last, p, [threshold] { return threshold; },
+        [&near, threshold](long i, double value) {
+          if (value <= threshold) near.push_back(i);
+        });
+    std::sort(near.begin(), near.end());
+    // The segments beside those rows (and the window's ends when they come that near).
+    std::vector<std::pair<double, double>> segments;
+    auto add = [&segments](double from, double to) {
+      if (to > from && (segments.empty() || segments.back() != std::make_pair(from, to))) {
+        segments.emplace_back(from, to);
+      }
+    };
+    const double from = p - reach;
+    const double to = p + reach;
+    // The follower on the ray itself is a corner too: the segment it splits is always searched.
+    const long after = profile_.RowFrom(p);
+    add(std::max(from, profile_.AngleAt(after - 1)), p);
+    add(p, std::min(to, profile_.AngleAt(after)));
+    if (start <= threshold) add(from, first <= last ? profile_.AngleAt(first) : to);
+    for (const long i : near) {
+      add(i > first ? profile_.AngleAt(i - 1) : from, profile_.AngleAt(i));
+      add(profile_.AngleAt(i), i < last ? profile_.AngleAt(i + 1) : to);
     }
-    corners.emplace_back(p + reach, At(p + reach, p));
-    for (const auto& corner : corners) best = std::min(best, corner.second);
-    for (std::size_t k = 1; k < corners.size(); ++k) {
-      const double low = std::min(corners[k - 1].second, corners[k].second);
-      if (low > best + SearchMargin || corners[k].first <= corners[k - 1].first) continue;
-      best = std::min(best, Minimum(corners[k - 1].first, corners[k].first, p));
-    }
+    if (end <= threshold) add(first <= last ? profile_.AngleAt(last) : from, to);
+    for (const auto& [a0, a1] : segments) best = std::min(best, Minimum(a0, a1, p));
     return best;
   }
 
  private:
+  // Only followers standing within this angle of the ray at p can touch it first.
+  double Reach(double p) const {
+    if (follower_.Kind == FollowerKind::Roller) {
+      const double nearest = base_ + follower_.RollerRadius + profile_.LowestLift;
+      return nearest > follower_.RollerRadius ? std::asin(follower_.RollerRadius / nearest)
+                                              : HalfPi;
+    }
+    const double lowest = base_ + profile_.LowestLift;
+    const double here = base_ + profile_.LiftOf(p);
+    return here > lowest && lowest > 0 ? std::acos(lowest / here) : 0;
+  }
+
+  // Calls found(i, value) for the rows first..last (endless indices) whose follower may meet
+  // the ray at p below limit(): a range of rows is passed over when its least lift at its
+  // nearest angle to p already meets the ray at or above the limit, since the meeting distance
+  // grows with the lift and with the angle from the ray. Ranges are opened lowest bound first,
+  // so that the limit falls early when it is the best value found.
+  template <typename Limit, typename Found>
+  void ForRowsBelow(long first, long last, double p, const Limit& limit, const Found& found) const {
+    struct Range {
+      double Bound;
+      std::size_t Node;
+      long Low, High, Offset;
+      bool operator>(const Range& other) const { return Bound > other.Bound; }
+    };
+    const long n = static_cast<long>(profile_.Size());
+    std::vector<Range> heap;
+    // The window [first, last] as pieces within one turn each, clipped to every node opened.
+    long pieceFrom[3] = {};
+    long pieceTo[3] = {};
+    int pieces = 0;
+    auto open = [&](std::size_t node, long low, long high, int piece) {
+      const long offset = pieceFrom[piece] - (pieceFrom[piece] % n + n) % n;
+      const long from = std::max(low, pieceFrom[piece] - offset);
+      const long to = std::min({high, pieceTo[piece] - offset, n - 1});
+      if (from > to) return;
+      const double a0 = profile_.AngleAt(from + offset);
+      const double a1 = profile_.AngleAt(to + offset);
+      const double nearest = p < a0 ? a0 : (p > a1 ? a1 : p);
+      heap.push_back({Bound(lowest_[node], nearest, p), node, low, high,
+                      offset * 4 + piece});  // the piece rides in the offset's low bits
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    for (long i = first; i <= last && pieces < 3; ++pieces) {
+      const long turns = i >= 0 ? i / n : -((-i + n - 1) / n);
+      pieceFrom[pieces] = i;
+      pieceTo[pieces] = std::min(last, (turns + 1) * n - 1);
+      i = pieceTo[pieces] + 1;
+    }
+    for (int piece = 0; piece < pieces; ++piece) open(1, 0, static_cast<long>(leaves_) - 1, piece);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      const Range range = heap.back();
+      heap.pop_back();
+      if (range.Bound >= limit()) break;
+      const int piece = static_cast<int>(((range.Offset % 4) + 4) % 4);
+      const long offset = (range.Offset - piece) / 4;
+      if (range.Low == range.High) {
+        found(range.Low + offset, AtRow(range.Low + offset, p));
+        continue;
+      }
+      const long middle = range.Low + (range.High - range.Low) / 2;
+      open(2 * range.Node, range.Low, middle, piece);
+      open(2 * range.Node + 1, middle + 1, range.High, piece);
+    }
+  }
+
+  // A lower bound of At for any row of at least `lift` at angle a or farther from p.
+  // (Both hold while the follower's reference, base circle plus lift, lies out from the centre.)
+  double Bound(double lift, double a, double p) const {
+    return base_ + lift > 0 ? FollowerAt(a, lift, p) : -Miss;
+  }
+
+  double AtRow(long i, double p) const {
+    return FollowerAt(profile_.AngleAt(i), profile_.LiftAt(i), p);
+  }
+
   // Where the follower standing at station angle a meets the ray at p first.
-  double At(double a, double p) const {
-    const double lift = profile_.LiftOf(a);
+  double At(double a, double p) const { return FollowerAt(a, profile_.LiftOf(a), p); }
+
+  double FollowerAt(double a, double lift, double p) const {
     double sine = 0;
     double cosine = 0;
     SinCos(a - p, sine, cosine);
@@ -142,84 +278,260 @@ class Envelope {
   const Profile& profile_;
   Follower follower_;
   double base_;
+  double margin_ = SearchMargin;
+  std::size_t leaves_ = 1;
+  std::vector<double> lowest_;  // the tree of least lifts, leaves from leaves_ on
 };
 
-std::string AnglesText(const std::vector<double>& degrees) {
-  std::string text;
-  for (std::size_t i = 0; i < degrees.size(); ++i) {
-    text += (i > 0 ? ", " : "") + DegreesText(degrees[i]);
-  }
-  return text;
+// A table angle as the table gives it: the shortest decimals that are that number ("12.5").
+std::string TableAngleText(double degrees) {
+  std::array<char, 64> text{};
+  const auto written =
+      std::to_chars(text.data(), text.data() + text.size(), degrees, std::chars_format::fixed);
+  if (written.ec != std::errc()) return FormatFixed(degrees, RadiusPlaces);
+  std::string result(text.data(), written.ptr);
+  std::replace(result.begin(), result.end(), '.', DecimalSeparator());
+  return result;
 }
 
-// Rows where the follower cannot follow the table: the cam made would give less lift there.
-std::vector<double> UnfollowedRows(const Profile& profile, Follower follower, double baseRadius) {
-  std::vector<double> rows;
-  const long n = static_cast<long>(profile.Size());
-  for (long i = 0; i < n; ++i) {
-    const double a0 = profile.AngleAt(i - 1);
-    const double a1 = profile.AngleAt(i);
-    const double a2 = profile.AngleAt(i + 1);
-    const double l0 = profile.LiftAt(i - 1);
-    const double l1 = profile.LiftAt(i);
-    const double l2 = profile.LiftAt(i + 1);
-    bool unfollowed = false;
-    if (follower.Kind == FollowerKind::Flat) {
-      // The flat face's contact needs a radius of curvature rb + L + L'' above 0.
-      const double bend = ((l2 - l1) / (a2 - a1) - (l1 - l0) / (a1 - a0)) / ((a2 - a0) / 2);
-      unfollowed = baseRadius + l1 + bend <= 0;
-    } else if (follower.Kind == FollowerKind::Roller) {
-      // The roller's centre runs on the pitch curve; where that bends tighter than the roller
-      // in the sense of the turn, the roller cannot reach the table's lift.
-      const double pitch = baseRadius + follower.RollerRadius;
-      const ProfilePoint p0 = StationPointAt(a0, pitch + l0);
-      const ProfilePoint p1 = StationPointAt(a1, pitch + l1);
-      const ProfilePoint p2 = StationPointAt(a2, pitch + l2);
-      // Station angles grow clockwise: the pitch curve turns clockwise (cross < 0) where convex.
-      if (TurnCross(p0, p1, p2) < 0) {
-        unfollowed = CircleRadiusThrough(p0, p1, p2) < follower.RollerRadius;
-      }
-    }
-    if (unfollowed) rows.push_back(a1 / Radians);
+// The lift a follower standing at station angle a gets from the cam point r out along the ray
+// at theta: where it comes to rest on that point when lowered along its own ray (-Miss when it
+// cannot rest on it).
+double LiftOnPoint(Follower follower, double base, double a, double theta, double r) {
+  double sine = 0;
+  double cosine = 0;
+  SinCos(theta - a, sine, cosine);
+  if (cosine <= 0) return -Miss;
+  const double along = r * cosine;
+  if (follower.Kind == FollowerKind::Flat) return along - base;
+  const double rf = follower.RollerRadius;
+  const double across = r * sine;
+  const double room = rf * rf - across * across;
+  if (room < 0) return -Miss;
+  return along + std::sqrt(room) - base - rf;
+}
+
+struct Unfollowed {
+  long Index = 0;  // in the profile
+  double Shortfall = 0;
+};
+
+// The envelope run in reverse: each row's follower lowered onto the cam made, and the rows where
+// it comes to rest more than `tolerance` below the table's lift. The cam is first sampled on a
+// fine ring of rays; a row whose follower rests within the tolerance on a sampled point near its
+// own contact is followed (a sampled point can only under-state the lift); any other row is
+// lowered onto every sampled point within 90 degrees and then onto the exact surface around the
+// best of them.
+class ReverseRun {
+ public:
+  ReverseRun(const Profile& profile, const Envelope& envelope, Follower follower, double base)
+      : profile_(profile), envelope_(envelope), follower_(follower), base_(base) {
+    radii_.resize(Rays);
+    for (long j = 0; j < Rays; ++j)
+      radii_[static_cast<std::size_t>(j)] = envelope_.RadiusAt(Ray(j));
   }
-  return rows;
+
+  std::vector<Unfollowed> Rows(double tolerance) const {
+    std::vector<Unfollowed> rows;
+    // Neighbouring rows mostly rest on the same sampled point: each climb starts where the last
+    // ended, and from the row's own contact when that does not show it followed.
+    long ray = RayOf(OwnContact(0));
+    for (long i = 0; i < static_cast<long>(profile_.Size()); ++i) {
+      const double wanted = profile_.LiftAt(i);
+      if (ClimbFrom(i, ray) >= wanted - tolerance) continue;
+      ray = RayOf(OwnContact(i));
+      if (ClimbFrom(i, ray) >= wanted - tolerance) continue;
+      const double shortfall = wanted - RestingLift(i);
+      if (shortfall > tolerance) rows.push_back({i, shortfall});
+    }
+    return rows;
+  }
+
+ private:
+  static constexpr long Rays = 1440;  // 0.25 degrees apart
+  static constexpr long ClimbSteps = 200;
+  static constexpr long Refined = 2;  // best sampled points searched on the exact surface
+
+  static double Ray(long j) { return 2 * Pi * static_cast<double>(j) / static_cast<double>(Rays); }
+
+  double Sampled(long i, long j) const {
+    const auto k = static_cast<std::size_t>(((j % Rays) + Rays) % Rays);
+    return LiftOnPoint(follower_, base_, profile_.AngleAt(i), Ray(j), radii_[k]);
+  }
+
+  double Exact(long i, double theta) const {
+    return LiftOnPoint(follower_, base_, profile_.AngleAt(i), theta, envelope_.RadiusAt(theta));
+  }
+
+  // The ray through the point where row i's follower would touch a smooth cam.
+  double OwnContact(long i) const {
+    const double a = profile_.AngleAt(i);
+    const double before = profile_.AngleAt(i - 1);
+    const double after = profile_.AngleAt(i + 1);
+    ProfilePoint contact{};
+    if (follower_.Kind == FollowerKind::Flat) {
+      const double h = base_ + profile_.LiftAt(i);
+      const double slope = (profile_.LiftAt(i + 1) - profile_.LiftAt(i - 1)) / (after - before);
+      contact = {h * std::sin(a) + slope * std::cos(a), h * std::cos(a) - slope * std::sin(a)};
+    } else {
+      const double pitch = base_ + follower_.RollerRadius;
+      const ProfilePoint p0 = StationPointAt(before, pitch + profile_.LiftAt(i - 1));
+      const ProfilePoint p1 = StationPointAt(a, pitch + profile_.LiftAt(i));
+      const ProfilePoint p2 = StationPointAt(after, pitch + profile_.LiftAt(i + 1));
+      // Station angles grow clockwise: the outward normal is the tangent turned anticlockwise.
+      const double tx = p2.x - p0.x;
+      const double ty = p2.y - p0.y;
+      const double length = std::hypot(tx, ty);
+      if (length == 0) return a;
+      contact = {p1.x + follower_.RollerRadius * ty / length,
+                 p1.y - follower_.RollerRadius * tx / length};
+    }
+    if (contact.x == 0 && contact.y == 0) return a;
+    // The station angle of the point, on the same turn as a.
+    const double angle = std::atan2(contact.x, contact.y);
+    return angle + 2 * Pi * std::round((a - angle) / (2 * Pi));
+  }
+
+  static long RayOf(double theta) {
+    return std::lround(theta / (2 * Pi) * static_cast<double>(Rays));
+  }
+
+  // The best sampled lift found by climbing from ray j; j is left at the ray climbed to.
+  double ClimbFrom(long i, long& j) const {
+    double lift = Sampled(i, j);
+    for (long step = 0; step < ClimbSteps; ++step) {
+      const double left = Sampled(i, j - 1);
+      const double right = Sampled(i, j + 1);
+      if (std::max(left, right) <= lift) break;
+      j += left > right ? -1 : 1;
+      lift = std::max(left, right);
+    }
+    return lift;
+  }
+
+  // The lift row i's follower gets, from every sampled point it may rest on and the exact
+  // surface around the best of them.
+  double RestingLift(long i) const {
+    const long centre = RayOf(profile_.AngleAt(i));
+    const long half = Rays / 4;
+    std::vector<std::pair<double, long>> peaks;
+    double previous = Sampled(i, centre - half - 1);
+    double here = Sampled(i, centre - half);
+    for (long j = centre - half; j <= centre + half; ++j) {
+      const double next = Sampled(i, j + 1);
+      if (here > -Miss && here >= previous && here >= next) peaks.emplace_back(here, j);
+      previous = here;
+      here = next;
+    }
+    std::sort(peaks.rbegin(), peaks.rend());
+    double best = -Miss;
+    for (std::size_t k = 0; k < peaks.size() && k < static_cast<std::size_t>(Refined); ++k) {
+      const long j = peaks[k].second;
+      best = std::max(best, peaks[k].first);
+      best = std::max(best, -GoldenMinimum([&](double theta) { return -Exact(i, theta); },
+                                           Ray(j - 1), Ray(j + 1)));
+    }
+    return best;
+  }
+
+  const Profile& profile_;
+  const Envelope& envelope_;
+  Follower follower_;
+  double base_;
+  std::vector<double> radii_;
+};
+
+// The warning for the rows the follower cannot follow, as stretches of neighbouring rows.
+std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Follower follower,
+                              const std::vector<Unfollowed>& rows, double tolerance) {
+  std::vector<std::vector<Unfollowed>> stretches;
+  for (const Unfollowed& row : rows) {
+    if (stretches.empty() || row.Index != stretches.back().back().Index + 1)
+      stretches.emplace_back();
+    stretches.back().push_back(row);
+  }
+  // A stretch across the table's first row is one.
+  if (stretches.size() > 1 && stretches.front().front().Index == 0 &&
+      stretches.back().back().Index == static_cast<long>(profile.Size()) - 1) {
+    stretches.back().insert(stretches.back().end(), stretches.front().begin(),
+                            stretches.front().end());
+    stretches.erase(stretches.begin());
+  }
+  auto rowOf = [&](const Unfollowed& row) -> const LiftRow& {
+    return table.Rows[profile.Source[static_cast<std::size_t>(row.Index)]];
+  };
+  auto inches = [](double value) { return FormatFixed(value, 4) + " in"; };
+  std::string text;
+  for (std::size_t k = 0; k < stretches.size() && k < UnfollowedStretchesShown; ++k) {
+    const std::vector<Unfollowed>& stretch = stretches[k];
+    const Unfollowed worst = *std::max_element(
+        stretch.begin(), stretch.end(),
+        [](const Unfollowed& a, const Unfollowed& b) { return a.Shortfall < b.Shortfall; });
+    const LiftRow& first = rowOf(stretch.front());
+    const LiftRow& last = rowOf(stretch.back());
+    text += k > 0 ? "; " : "";
+    if (stretch.size() == 1) {
+      text += TableAngleText(first.Angle) + " degrees (row " +
+              WholeToText(static_cast<std::int32_t>(first.Row)) + ", " + inches(worst.Shortfall) +
+              " short)";
+    } else {
+      text += TableAngleText(first.Angle) + " to " + TableAngleText(last.Angle) +
+              " degrees (rows " + WholeToText(static_cast<std::int32_t>(first.Row)) + " to " +
+              WholeToText(static_cast<std::int32_t>(last.Row)) + ", up to " +
+              inches(worst.Shortfall) + " short at " + TableAngleText(rowOf(worst).Angle) +
+              " degrees)";
+    }
+  }
+  if (stretches.size() > UnfollowedStretchesShown) {
+    text += "; and " +
+            WholeToText(static_cast<std::int32_t>(stretches.size() - UnfollowedStretchesShown)) +
+            " more stretches";
+  }
+  const std::string kind = follower.Kind == FollowerKind::Flat ? "flat face" : "roller";
+  return "The " + kind + " cannot follow the table at " + text +
+         ": the cam made gives less lift there (by more than " + TableAngleText(tolerance) +
+         " in).";
 }
 
 }  // namespace
 
-LiftTable ReadLiftTable(const std::vector<std::string>& lines) {
-  LiftTable table;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
-    const std::optional<long double> angle = DistanceNumber(line.substr(0, tab));
-    if (!angle) continue;  // a heading
-    const std::string_view rest = line.substr(tab + 1);
-    const std::string_view liftText = rest.substr(0, rest.find('\t'));
-    const std::optional<long double> lift = DistanceNumber(liftText);
-    const std::string row = WholeToText(static_cast<std::int32_t>(i + 1));
-    if (!lift) {
-      throw ELiftTableError("Row " + row + " of the lift table: the lift '" +
-                            std::string(liftText) + "' is not a number.");
-    }
-    table.Rows.push_back({StoreDouble(*angle), StoreDouble(*lift), i + 1});
+void LiftTableReader::AddLine(std::string_view line) {
+  ++lines_;
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return;
+  const std::optional<long double> angle = DistanceNumber(line.substr(0, tab));
+  if (!angle) return;  // a heading
+  const std::string_view rest = line.substr(tab + 1);
+  const std::string_view liftText = rest.substr(0, rest.find('\t'));
+  const std::optional<long double> lift = DistanceNumber(liftText);
+  if (!lift) {
+    throw ELiftTableError("Row " + WholeToText(static_cast<std::int32_t>(lines_)) +
+                          " of the lift table: the lift '" + std::string(liftText) +
+                          "' is not a number.");
   }
+  table_.Rows.push_back({StoreDouble(*angle), StoreDouble(*lift), lines_});
+}
+
+LiftTable LiftTableReader::Finish() {
+  LiftTable table = std::move(table_);
+  table_ = {};
+  lines_ = 0;
   if (table.Rows.size() < MinLiftRows) {
     throw ELiftTableError(
         "The lift table has " + WholeToText(static_cast<std::int32_t>(table.Rows.size())) +
         " rows; at least " + WholeToText(static_cast<std::int32_t>(MinLiftRows)) + " are needed.");
   }
-  std::vector<const LiftRow*> sorted;
-  for (const LiftRow& row : table.Rows) sorted.push_back(&row);
-  std::sort(sorted.begin(), sorted.end(), [](const LiftRow* a, const LiftRow* b) {
-    return WrapDegrees(a->Angle) < WrapDegrees(b->Angle);
-  });
+  std::vector<std::pair<double, std::size_t>> sorted;  // turned angle, index of the row
+  sorted.reserve(table.Rows.size());
+  for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+    sorted.emplace_back(WrapDegrees(table.Rows[i].Angle), i);
+  }
+  SortTurned(sorted);
   for (std::size_t k = 0; k < sorted.size(); ++k) {
-    const LiftRow& a = *sorted[k];
-    const LiftRow& b = *sorted[(k + 1) % sorted.size()];
-    const double from = WrapDegrees(a.Angle);
-    double to = WrapDegrees(b.Angle);
+    const LiftRow& a = table.Rows[sorted[k].second];
+    const LiftRow& b = table.Rows[sorted[(k + 1) % sorted.size()].second];
+    const double from = sorted[k].first;
+    double to = sorted[(k + 1) % sorted.size()].first;
     if (k + 1 == sorted.size()) to += DegreesPerTurn;
     if (to == from) {
       const auto [first, second] = std::minmax(a.Row, b.Row);
@@ -235,6 +547,12 @@ LiftTable ReadLiftTable(const std::vector<std::string>& lines) {
     }
   }
   return table;
+}
+
+LiftTable ReadLiftTable(const std::vector<std::string>& lines) {
+  LiftTableReader reader;
+  for (const std::string& line : lines) reader.AddLine(line);
+  return reader.Finish();
 }
 
 Follower ReadFollower(std::string_view text) {
@@ -263,10 +581,14 @@ double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNeg
 }
 
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
-                            double shift) {
+                            double shift, double followTolerance) {
   if (baseRadius < 0) throw ELiftTableError("The base circle radius must not be negative.");
   if (follower.RollerRadius < 0) throw ELiftTableError("The roller radius must not be negative.");
   if (table.Rows.empty()) throw ELiftTableError("The lift table has no rows.");
+  if (!std::isfinite(shift)) throw ELiftTableError("The shift must be a finite number.");
+  if (!std::isfinite(baseRadius) || !std::isfinite(follower.RollerRadius)) {
+    throw ELiftTableError("The base circle and roller radii must be finite numbers.");
+  }
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, follower, baseRadius);
   LiftConversion conversion;
@@ -275,12 +597,13 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
     conversion.Radii[k] = envelope.RadiusAt(p);
     conversion.DistanceTexts[k] = FormatFixed(conversion.Radii[k], RadiusPlaces);
   }
-  const std::vector<double> unfollowed = UnfollowedRows(profile, follower, baseRadius);
-  if (!unfollowed.empty()) {
-    const std::string kind = follower.Kind == FollowerKind::Flat ? "flat face" : "roller";
-    conversion.Warnings.push_back("The " + kind + " cannot follow the table at " +
-                                  AnglesText(unfollowed) +
-                                  " degrees; the cam made gives less lift there.");
+  if (follower.Kind != FollowerKind::Knife) {
+    const std::vector<Unfollowed> unfollowed =
+        ReverseRun(profile, envelope, follower, baseRadius).Rows(followTolerance);
+    if (!unfollowed.empty()) {
+      conversion.Warnings.push_back(
+          UnfollowedWarning(table, profile, follower, unfollowed, followTolerance));
+    }
   }
   // What the straight chords between stations miss of the surface.
   for (std::size_t k = 0; k < StationCount; ++k) {

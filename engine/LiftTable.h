@@ -21,6 +21,8 @@ class ELiftTableError : public EngineError {
 inline constexpr std::size_t MinLiftRows = 8;
 inline constexpr double MaxLiftGapDegrees = 10;
 inline constexpr int RadiusPlaces = 6;  // the distance texts the conversion writes
+// How far the cam made may let the follower fall below the table's lift before it is flagged.
+inline constexpr double FollowTolerance = 0.0001;  // inches
 
 struct LiftRow {
   double Angle = 0;     // degrees as written
@@ -33,11 +35,26 @@ struct LiftTable {
   std::vector<LiftRow> Rows;
 };
 
-// Reads lift rows, each an angle, a tab and a lift, with the locale's separator and blanks
-// around the numbers allowed. A row whose angle is not a number is a heading and is skipped.
-// Throws ELiftTableError for a row whose lift is not a number, two rows at one angle (modulo
-// 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between neighbouring
-// rows (around the turn); EOverflow for a number beyond the double range.
+// Reads lift rows a line at a time, each an angle, a tab and a lift, with the locale's separator
+// and blanks around the numbers allowed; keeps only the rows, so that memory grows with the rows
+// and not with the lines. A line whose angle is not a number (a heading, a blank line) is
+// skipped, but counted in the row numbers the messages give.
+class LiftTableReader {
+ public:
+  // Throws ELiftTableError for a row whose lift is not a number; EOverflow for a number beyond
+  // the double range.
+  void AddLine(std::string_view line);
+  // The table read; the reader starts again. Throws ELiftTableError for two rows at one angle
+  // (modulo 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between
+  // neighbouring rows (around the turn).
+  LiftTable Finish();
+
+ private:
+  LiftTable table_;
+  std::size_t lines_ = 0;
+};
+
+// The lines through a LiftTableReader; throws as it does.
 LiftTable ReadLiftTable(const std::vector<std::string>& lines);
 
 enum class FollowerKind { Knife, Roller, Flat };
@@ -55,8 +72,9 @@ double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNeg
 struct LiftConversion {
   std::array<double, StationCount> Radii{};
   std::array<std::string, StationCount> DistanceTexts;  // the radii with RadiusPlaces decimals
-  // Where the follower cannot follow the table (the cam made would give less lift), if anywhere;
-  // last, always, how far the 82-station outline strays from the enveloped surface.
+  // Where the follower cannot follow the table (the cam made gives less lift), if anywhere: the
+  // stretches of rows, by table angle and row, with the most lift lost in each; last, always,
+  // how far the 82-station outline strays from the enveloped surface.
   std::vector<std::string> Warnings;
   double LargestChordGap = 0;  // inches between the stations' chords and the surface
   double ChordGapDegrees = 0;  // station angle of that gap
@@ -66,9 +84,12 @@ struct LiftConversion {
 // `baseRadius`, the table's angle A taken as station angle (A + shift) mod 360 and the lift
 // linear in angle between rows. Knife: rb + L. Roller: where the ray first enters a roller disc.
 // Flat face: the least distance along the ray to a face line within 90 degrees. Each radius is
-// exact to 0.000001 in for the piecewise-linear lift. Throws ELiftTableError for a negative
-// base or roller radius.
+// exact to 0.000001 in for the piecewise-linear lift. The shift acts as fmod(shift, 360), taken
+// before it is added. The cam made is then run in reverse: each row's follower lowered onto the
+// enveloped surface; rows whose follower rests more than `followTolerance` below the table's lift
+// are warned of (never for a knife, which touches the cam at its own lift). Throws ELiftTableError
+// for a negative base or roller radius, or a shift or radius that is not finite.
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
-                            double shift);
+                            double shift, double followTolerance = FollowTolerance);
 
 }  // namespace lw

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -19,6 +20,10 @@ constexpr int ExponentStop = 500;
 // exact decision between them is left to the correctly rounded conversion.
 constexpr long long LargestDecimalExponent = 4933;
 constexpr long long SmallestDecimalExponent = -4952;
+// Digit strings that fit a 64-bit whole number, and powers of ten exact in an 80-bit mantissa
+// (5^27 < 2^64): read without the C library.
+constexpr std::size_t FastDigits = 19;
+constexpr long long FastScale = 27;
 // Digits of the exact double that formatting decides on, and of the general form.
 constexpr int DecidingDigits = 18;
 constexpr int GeneralDigits = 15;
@@ -132,6 +137,17 @@ std::optional<long double> ReadNumber(std::string_view text) {
   if (magnitude > LargestDecimalExponent) return std::nullopt;
   if (magnitude < SmallestDecimalExponent) return zero;
 
+  // Few digits and a small exponent: the digits and the power of ten are both exact in 80 bits,
+  // so one multiplication or division rounds once, to the value the C library would give.
+  if (digits.size() <= FastDigits && scale >= -FastScale && scale <= FastScale) {
+    std::uint64_t whole = 0;
+    for (const char c : digits) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    long double power = 1;
+    for (long long k = 0; k < (scale < 0 ? -scale : scale); ++k) power *= 10;
+    const long double value = scale < 0 ? static_cast<long double>(whole) / power
+                                        : static_cast<long double>(whole) * power;
+    return negative ? -value : value;
+  }
   // Only digits and an exponent reach the C library, so its locale plays no part.
   digits += 'e';
   digits += std::to_string(scale);

@@ -82,11 +82,23 @@ std::optional<long double> DistanceNumber(std::string_view text) {
   return ReadNumber(text);
 }
 
+std::optional<double> WheelRadiusOf(std::string_view text) {
+  const double radius = StoreDouble(ParseNumberOr(text, 0) * 0.5L);
+  if (!(radius >= 2 && radius <= 3)) return std::nullopt;
+  return radius;
+}
+
+std::optional<double> ScaleDownFactorOf(std::string_view text) {
+  const double factor = StoreDouble(ParseNumberOr(text, 0));
+  if (!(factor > 0)) return std::nullopt;
+  return factor;
+}
+
 Validation ValidateJob(const CamJob& job) {
-  const double radius = StoreDouble(ParseNumberOr(job.WheelDiameterText, 0) * 0.5L);
-  if (!(radius >= 2 && radius <= 3)) return {std::nullopt, std::string(WheelMessage)};
-  const double factor = StoreDouble(ParseNumberOr(job.ScaleDownFactorText, 0));
-  if (!(factor > 0)) return {std::nullopt, std::string(FactorMessage)};
+  const std::optional<double> radius = WheelRadiusOf(job.WheelDiameterText);
+  if (!radius) return {std::nullopt, std::string(WheelMessage)};
+  const std::optional<double> factor = ScaleDownFactorOf(job.ScaleDownFactorText);
+  if (!factor) return {std::nullopt, std::string(FactorMessage)};
   for (const std::string& distance : job.DistanceTexts) {
     if (distance.empty()) return {std::nullopt, std::string(MissingDistanceMessage)};
   }
@@ -98,7 +110,7 @@ Validation ValidateJob(const CamJob& job) {
     if (!value) return {std::nullopt, NotANumberMessage(k)};
     if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k)};
   }
-  return {JobValues{radius, factor}, {}};
+  return {JobValues{*radius, *factor}, {}};
 }
 
 namespace {

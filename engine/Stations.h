@@ -59,6 +59,13 @@ std::optional<long double> DistanceNumber(std::string_view text);
 // Whether a text is made only of blanks (codes 1 to 32); the empty text is not.
 bool IsBlankOnly(std::string_view text);
 
+// The wheel radius of a diameter text, when it is a number from 4 to 6 (else WheelMessage).
+// Throws EOverflow beyond the double range.
+std::optional<double> WheelRadiusOf(std::string_view text);
+// The factor of a scale down factor text, when it is a number above 0 (else FactorMessage).
+// Throws EOverflow beyond the double range.
+std::optional<double> ScaleDownFactorOf(std::string_view text);
+
 // Checks wheel, factor, the 82 distances for an exactly empty text, then, in one pass in station
 // order, each distance for a number (blanks only pass here: they fail as the outline is built)
 // that is not negative (-0 passes); reports the first failure only.

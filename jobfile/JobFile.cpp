@@ -202,8 +202,8 @@ void LineDecoder::EndLine() {
   charsAfterTab_ = 0;
 }
 
-void ReadJobLines(const std::string& path, const LineHandler& onLine) {
-  const std::string name = "the job file '" + path + "'";
+void ReadJobLines(const std::string& path, const LineHandler& onLine, std::string_view kind) {
+  const std::string name = "the " + std::string(kind) + " '" + path + "'";
   auto failure = [&](int error) {
     return JobFileError("cannot read " + name + ": " + std::strerror(error));
   };
@@ -245,6 +245,13 @@ JobFile ReadJobFile(const std::string& path) {
   for (std::size_t k = 0; k < StationCount; ++k) job.DistanceTexts[k] = loader.Texts()[k];
   job.AnyStation = loader.AnyNamed();
   return job;
+}
+
+LiftTable ReadLiftTableFile(const std::string& path) {
+  LiftTableReader reader;
+  ReadJobLines(
+      path, [&reader](std::string_view line) { reader.AddLine(line); }, "lift table");
+  return reader.Finish();
 }
 
 std::string JobFileText(const CamJob& job) {

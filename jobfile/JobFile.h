@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "LiftTable.h"
 #include "Stations.h"
 
 namespace lw {
@@ -67,8 +68,14 @@ class LineDecoder {
 };
 
 // Reads the file at `path` ("-" for standard input) line by line. Throws JobFileError naming the
-// file when it cannot be read, is larger than MaxJobFileBytes, or is not text.
-void ReadJobLines(const std::string& path, const LineHandler& onLine);
+// file ("the <kind> 'path'") when it cannot be read, is larger than MaxJobFileBytes, or is not
+// text; what `onLine` throws passes through.
+void ReadJobLines(const std::string& path, const LineHandler& onLine,
+                  std::string_view kind = "job file");
+
+// A lift table file, read as a stream as job files are (the same encodings and limit). Throws
+// JobFileError naming "the lift table 'path'", and what LiftTableReader throws.
+LiftTable ReadLiftTableFile(const std::string& path);
 
 // What a job file holds: the parameter rows ("Wheel diameter<TAB>TEXT", "Scale down factor<TAB>
 // TEXT") and the distance text of each station a row names (the pasted-row rule).

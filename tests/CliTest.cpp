@@ -1,5 +1,7 @@
 // The command-line companion run as a user runs it, checked against golden listings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -369,7 +371,7 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
       {"a folder",
        {"--output", dir + "folder"},
        2,
-       "Error: cannot write '" + dir + "folder': Is a directory\n",
+       "Error: '" + dir + "folder' is not a regular file\n",
        ""},
       {"no such folder",
        {"--output", dir + "none/out.ngc"},
@@ -421,6 +423,45 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
   }
 }
 
+TEST(Cli, ReplacesOnlyARegularFile) {
+  const std::filesystem::path dir = TestDir();
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
+  const std::string golden = ReadFile(Data + "engine-lobe.grinder.expected");
+  for (const char* name : {"fifo", "null", "old.ngc", "link-to-fifo", "link-to-null", "link.ngc"}) {
+    std::filesystem::remove(dir / name);
+  }
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  std::ofstream(dir / "old.ngc") << "old program\n";
+  std::filesystem::permissions(
+      dir / "old.ngc", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink(dir / "fifo", dir / "link-to-fifo");
+  std::filesystem::create_symlink(dir / "null", dir / "link-to-null");
+  std::filesystem::create_symlink("old.ngc", dir / "link.ngc");
+  for (const char* name : {"fifo", "link-to-fifo", "null", "link-to-null"}) {
+    const std::filesystem::path out = dir / name;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(out))) continue;
+    const auto type = std::filesystem::symlink_status(out).type();
+    const Result result = RunCli(Invocation{{"--output", out.string()}, job, "C", "", ""});
+    EXPECT_EQ(result.code, 2) << name;
+    EXPECT_EQ(result.err, "Error: '" + out.string() + "' is not a regular file\n") << name;
+    EXPECT_EQ(std::filesystem::symlink_status(out).type(), type) << name;
+  }
+  // Through the link to a regular file: the file is replaced with its permissions, the link
+  // stays.
+  const Result through =
+      RunCli(Invocation{{"--output", (dir / "link.ngc").string()}, job, "C", "", ""});
+  EXPECT_EQ(through.code, 0) << through.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ngc"));
+  EXPECT_EQ(ReadFile((dir / "old.ngc").string()), golden);
+  EXPECT_EQ(std::filesystem::status(dir / "old.ngc").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".lobewright-partial."), std::string::npos);
+  }
+  if (!device) GTEST_SKIP() << "no character device node: mknod needs root";
+}
+
 TEST(Cli, ChecksTheGroundProfileAsJson) {
   const std::string job = ReadFile(Examples + "circle-radius-1.lobe");
   const Result result = RunCli({"--check", "--tolerance", "0.001"}, job);
@@ -438,6 +479,9 @@ TEST(Cli, ChecksTheGroundProfileAsJson) {
                                          ""});
   EXPECT_EQ(comma.code, 0) << comma.err;
   EXPECT_NE(comma.out.find("\"tolerance_in\": 0.000500"), std::string::npos) << comma.out;
+  // A tolerance that six decimals would lose is written as it is.
+  const Result tiny = RunCli({"--check", "--tolerance", "1e-300"}, job);
+  EXPECT_NE(tiny.out.find("\"tolerance_in\": 1e-300,"), std::string::npos) << tiny.out;
   const FailureCase failures[] = {
       {"refused job", {"--check", "--scale", "0"}, job, 1, "Error: The scale down factor"},
       {"tolerance 0",
@@ -474,7 +518,38 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
   EXPECT_EQ(fromTable.code, 0) << fromTable.err;
   EXPECT_EQ(RunCli({"--scale", "1"}, job.out).out, fromTable.out);
 
+  // Any finite shift acts as its remainder of a turn.
+  std::vector<std::string> huge = listing;
+  huge.insert(huge.end(), {"--shift", "1e300"});
+  std::vector<std::string> none = listing;
+  none.insert(none.end(), {"--shift", "0"});
+  huge.erase(huge.begin() + 6, huge.begin() + 8);  // the first --shift 285
+  none.erase(none.begin() + 6, none.begin() + 8);
+  const Result hugeShift = RunCli(huge);
+  EXPECT_EQ(hugeShift.code, 0) << hugeShift.err;
+  EXPECT_EQ(hugeShift.out, RunCli(none).out);
+
   const FailureCase failures[] = {
+      {"a wheel the window refuses",
+       {"--lift", lifts, "--base", "1", "--follower", "knife", "--emit-job", "--wheel", "7"},
+       "",
+       1,
+       "Error: The wheel diameter must be between 4 and 6.\n"},
+      {"a factor the window refuses",
+       {"--lift", lifts, "--base", "1", "--follower", "knife", "--emit-job", "--scale", "x"},
+       "",
+       1,
+       "Error: The scale down factor must be greater than 0.\n"},
+      {"a wheel of two lines",
+       {"--lift", lifts, "--base", "1", "--follower", "knife", "--emit-job", "--wheel", "5\n6"},
+       "",
+       64,
+       "lobewright-cli: --wheel takes one line of text"},
+      {"a shift that is not a number",
+       {"--lift", lifts, "--base", "1", "--follower", "knife", "--shift", "inf"},
+       "",
+       1,
+       "Error: The shift 'inf' is not a number.\n"},
       {"a bad row",
        {"--lift", "-", "--base", "1", "--follower", "knife", "--emit-job"},
        "0\t0\n10\tx\n",

@@ -142,6 +142,24 @@ TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
   EXPECT_EQ(CheckVerdict(report, 2.5), "Ground cam within 0.0005 in of the outline");
 }
 
+TEST(CheckGround, PrintsAnglesWithinATurnAndTheToleranceAsGiven) {
+  CheckReport report;
+  report.MaxLeft = 0.001;
+  report.MaxLeftDegrees = 359.99999;  // rounds to a full turn: printed as 0
+  report.MaxOvercut = 0.001;
+  report.MaxOvercutDegrees = 359.9;
+  report.Concave.push_back({359.9996, 359.99999, 0.1});
+  report.Tolerance = 1e-300;
+  EXPECT_EQ(CheckJson(report),
+            "{\"max_left_in\": 0.001000, \"max_left_deg\": 0.000, \"max_overcut_in\": 0.001000, "
+            "\"max_overcut_deg\": 359.900, \"out_of_tolerance\": 0, \"never_ground\": 0, "
+            "\"tolerance_in\": 1e-300, \"concave\": [[0.000, 0.000, 0.100000]]}");
+  const std::string verdict = CheckVerdict(report, 2.5);
+  EXPECT_NE(verdict.find("of metal left at 0.0 Degrees"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("at 359.9 Degrees"), std::string::npos) << verdict;
+  EXPECT_EQ(verdict.find("360.0"), std::string::npos) << verdict;
+}
+
 TEST(CheckGround, ReadsTheListingAsPrintedInTheLocale) {
   Ground circle = GrindJob(test::UniformJob("1"));
   circle.Grinder = {"Z0.0000 Y0.0000", "nonsense"};

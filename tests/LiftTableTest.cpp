@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "LiftTable.h"
 #include "NumberText.h"
@@ -101,11 +103,129 @@ TEST(StationRadii, AFlatFaceWarnsWhereANoseIsSharperThanItCanFollow) {
       TableOf(1, [](double a) { return 0.3 * std::max(0.0, 1 - std::min(a, 360 - a) / 20); });
   const LiftConversion flat = StationRadii(nose, {FollowerKind::Flat, 0}, 0.75, 0);
   ASSERT_EQ(flat.Warnings.size(), 2u);
+  // The faces of the straight flanks meet in a corner 0.2519 in below the nose (brute force:
+  // the half-planes of the faces every 0.01 degree, the face lowered onto their intersection);
+  // every row within 19 degrees of it is left short by more than 0.0001 in.
   EXPECT_EQ(flat.Warnings.front(),
-            "The flat face cannot follow the table at 0 degrees; the cam made gives less lift "
-            "there.");
+            "The flat face cannot follow the table at 341 to 19 degrees (rows 343 to 21, up to "
+            "0.2519 in short at 0 degrees): the cam made gives less lift there (by more than "
+            "0.0001 in).");
   EXPECT_LT(flat.Radii[0], 0.75 + 0.3);  // it gives less lift at the nose
   EXPECT_EQ(StationRadii(nose, {FollowerKind::Knife, 0}, 0.75, 0).Warnings.size(), 1u);
+}
+
+// The lift linear between the rows of a table of `lift` every `step` degrees.
+double Interpolated(double step, const std::function<double(double)>& lift, double degrees) {
+  const double turned = std::fmod(std::fmod(degrees, 360) + 360, 360);
+  const double row = std::floor(turned / step);
+  const double t = (turned - row * step) / step;
+  return lift(row * step) * (1 - t) + lift(std::fmod((row + 1) * step, 360)) * t;
+}
+
+// How far a roller standing at `row` degrees comes to rest below the table's lift on the cam
+// its table makes, by brute force: the cam's radius on rays every 0.02 degrees within `window`
+// degrees of the row is the least entry into rollers every 0.02 degree; the roller is lowered
+// onto each of those points.
+double BruteShortfall(double step, const std::function<double(double)>& lift, double base,
+                      double rf, double row, double window) {
+  const double toRadians = Pi / 180;
+  std::vector<std::pair<double, double>> rollers;  // angle, centre distance
+  for (double a = row - window - 30; a <= row + window + 30; a += 0.02) {
+    rollers.emplace_back(a * toRadians, base + rf + Interpolated(step, lift, a));
+  }
+  double rest = 0;
+  for (double ray = row - window; ray <= row + window; ray += 0.02) {
+    const double p = ray * toRadians;
+    double radius = 1e9;
+    for (const auto& [a, c] : rollers) {
+      const double along = c * std::cos(a - p);
+      const double across = c * std::sin(a - p);
+      if (along > 0 && std::fabs(across) <= rf) {
+        radius = std::min(radius, along - std::sqrt(rf * rf - across * across));
+      }
+    }
+    const double along = radius * std::cos(p - row * toRadians);
+    const double across = radius * std::sin(p - row * toRadians);
+    if (std::fabs(across) <= rf) {
+      rest = std::max(rest, along + std::sqrt(rf * rf - across * across) - base - rf);
+    }
+  }
+  return lift(row) - rest;
+}
+
+TEST(StationRadii, FlagsTheRowsARollerCannotFollowWithTheLiftLost) {
+  // A cosine lobe of 0.4 in over 60 degrees at 180, in 10-degree rows: at the nose the rollers
+  // of the neighbouring rows cut the cam below what the nose's roller needs.
+  const auto lobe = [](double a) {
+    const double d = a - 180;
+    return std::fabs(d) >= 30 ? 0 : 0.2 * (1 + std::cos(d * 6 * Pi / 180));
+  };
+  const struct {
+    double rf;
+    const char* warning;
+  } cases[] = {
+      {0.25,
+       "The roller cannot follow the table at 170 to 190 degrees (rows 19 to 21, up to 0.0257 in "
+       "short at 180 degrees): the cam made gives less lift there (by more than 0.0001 in)."},
+      {0.5,
+       "The roller cannot follow the table at 170 to 190 degrees (rows 19 to 21, up to 0.0846 in "
+       "short at 180 degrees): the cam made gives less lift there (by more than 0.0001 in)."},
+  };
+  for (const auto& c : cases) {
+    const LiftConversion conversion =
+        StationRadii(TableOf(10, lobe), {FollowerKind::Roller, c.rf}, 0.75, 0);
+    ASSERT_EQ(conversion.Warnings.size(), 2u) << c.rf;
+    EXPECT_EQ(conversion.Warnings.front(), c.warning);
+    // The figure printed is the brute-force one to its last digit.
+    const double brute = BruteShortfall(10, lobe, 0.75, c.rf, 180, 12);
+    EXPECT_NE(conversion.Warnings.front().find(FormatFixed(brute, 4) + " in short"),
+              std::string::npos)
+        << c.rf << ": brute force " << brute;
+    EXPECT_GT(BruteShortfall(10, lobe, 0.75, c.rf, 170, 12), 0.0001) << c.rf;
+  }
+  // A spike of 1 in at 60 degrees in 5-degree rows: the rollers parked beside it already cover
+  // the ray it stands on.
+  const auto spike = [](double a) { return std::fabs(a - 60) < 1e-9 ? 1.0 : 0.0; };
+  const LiftConversion spiked =
+      StationRadii(TableOf(5, spike), {FollowerKind::Roller, 0.25}, 0.75, 0);
+  ASSERT_EQ(spiked.Warnings.size(), 2u);
+  EXPECT_EQ(spiked.Warnings.front().rfind(
+                "The roller cannot follow the table at 60 degrees (row 14, 0.98", 0),
+            0u)
+      << spiked.Warnings.front();
+}
+
+TEST(StationRadii, ASmoothFineTableGetsNoFollowWarning) {
+  // 0.3 in over 120 degrees, base 0.75, roller 0.35: the roller follows it everywhere, however
+  // fine the rows; only the chords' note is given.
+  const auto lobe = [](double a) {
+    const double d = a - 180;
+    return std::fabs(d) >= 60 ? 0 : 0.15 * (1 + std::cos(d * 3 * Pi / 180));
+  };
+  for (const double step : {1.0, 0.25, 0.1}) {
+    const LiftConversion conversion =
+        StationRadii(TableOf(step, lobe), {FollowerKind::Roller, 0.35}, 0.75, 0);
+    ASSERT_EQ(conversion.Warnings.size(), 1u) << step << ": " << conversion.Warnings.front();
+    EXPECT_EQ(conversion.Warnings.front().rfind("Between stations", 0), 0u);
+  }
+}
+
+TEST(StationRadii, AShiftActsAsItsRemainderAndMustBeFinite) {
+  const LiftTable table = TableOf(1, [](double a) { return 0.25 * (1 - std::cos(a * Pi / 180)); });
+  const struct {
+    double shift;
+    double same;
+  } cases[] = {{1e300, 0}, {-1e300, 0}, {1e16, 280}, {-1e16, -280}, {725.5, 5.5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(StationRadii(table, {FollowerKind::Roller, 0.3}, 0.75, c.shift).DistanceTexts,
+              StationRadii(table, {FollowerKind::Roller, 0.3}, 0.75, c.same).DistanceTexts)
+        << c.shift;
+  }
+  for (const double shift :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(StationRadii(table, {FollowerKind::Knife, 0}, 0.75, shift), ELiftTableError);
+  }
 }
 
 TEST(ReadLiftTable, RefusesWhatItCannotReadNamingTheRowOrValue) {

@@ -1,16 +1,17 @@
 #include "FileDialogs.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include "Platform.h"
 #include "Program.h"
+#include "ReplaceFile.h"
 #include "Settings.h"
 
 namespace ui {
@@ -99,18 +100,12 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent) {
 }
 
 std::optional<QString> WriteFileWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  // Unbuffered, so that a short write (a full disk, a size limit) shows here and not as a
-  // flush that commit would pass over, renaming a cut file over the old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
-  if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
-    const QString reason = file.error() != QFileDevice::NoError
-                               ? file.errorString()
-                               : QStringLiteral("only part of the file could be written");
-    file.cancelWriting();
-    return reason;
+  try {
+    lw::ReplaceFile(QFile::encodeName(path).toStdString(),
+                    {bytes.constData(), static_cast<std::size_t>(bytes.size())});
+  } catch (const lw::FileWriteError& error) {
+    return QString::fromLocal8Bit(error.Reason());
   }
-  if (!file.commit()) return file.errorString();
   return std::nullopt;
 }
 

@@ -39,8 +39,8 @@ struct ProgramSave {
 };
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent);
 
-// Writes `bytes` to `path` through a temporary file in the same folder that replaces the target
-// only once complete; the reason when it could not, the old file then left whole.
+// Writes `bytes` to `path` as lw::ReplaceFile does (only a regular file is replaced, only once
+// complete, with its permissions); the reason when it could not, the old file then left whole.
 std::optional<QString> WriteFileWhole(const QString& path, const QByteArray& bytes);
 
 }  // namespace ui

@@ -148,10 +148,8 @@ void TLiftTableDialog::Convert() {
     return;
   }
   try {
-    std::vector<std::string> lines;
-    lw::ReadJobLines(QFile::encodeName(FileEdit->text()).toStdString(),
-                     [&lines](std::string_view line) { lines.emplace_back(line); });
-    const lw::LiftTable table = lw::ReadLiftTable(lines);
+    const lw::LiftTable table =
+        lw::ReadLiftTableFile(QFile::encodeName(FileEdit->text()).toStdString());
     const double base =
         lw::ReadLiftValue(BaseEdit->text().toStdString(), "base circle radius", false);
     const double shift = lw::ReadLiftValue(ShiftEdit->text().toStdString(), "shift", true);
@@ -165,7 +163,8 @@ void TLiftTableDialog::Convert() {
     const lw::LiftConversion conversion = lw::StationRadii(table, follower, base, shift);
     std::vector<std::pair<double, double>> lift;
     for (const lw::LiftRow& row : table.Rows) {
-      lift.emplace_back(lw::WrapDegrees(row.Angle + shift), row.Lift);
+      lift.emplace_back(lw::WrapDegrees(row.Angle + std::fmod(shift, lw::DegreesPerTurn)),
+                        row.Lift);
     }
     std::sort(lift.begin(), lift.end());
     Plot->SetCurves(std::move(lift),
