@@ -12,6 +12,7 @@
 #include "Platform.h"
 #include "Program.h"
 #include "ReplaceFile.h"
+#include "ProgramOptionsBox.h"
 #include "Settings.h"
 
 namespace ui {
@@ -64,7 +65,8 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
   }
 }
 
-std::optional<ProgramSave> AskSaveProgram(QWidget* parent) {
+std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
+                                          const std::vector<lw::ProfilePoint>& contacts) {
   // Qt's own dialog, so that the controller option can sit in it.
   QFileDialog dialog(parent, QStringLiteral("Save G-code"), SaveFolder(),
                      QString::fromLatin1(GcodeFilter));
@@ -86,16 +88,24 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent) {
     grid->addWidget(feedLabel, row + 1, 0);
     grid->addWidget(feed, row + 1, 1);
   }
+  ProgramOptionsBox* options = AddProgramOptions(dialog, *wrap, *feed, lines, contacts);
   for (;;) {
     const std::optional<QString> path = ChosenFile(dialog);
     if (!path) return std::nullopt;
-    if (!wrap->isChecked()) return ProgramSave{*path, false, {}};
-    if (lw::IsFeed(feed->text().toStdString())) {
-      RememberFeed(feed->text().trimmed());
-      return ProgramSave{*path, true, feed->text().trimmed()};
+    if (!wrap->isChecked()) return ProgramSave{*path, false, {}, {}};
+    if (!lw::IsFeed(feed->text().toStdString())) {
+      MessageBox(&dialog, QStringLiteral("The feed must be a number above 0."),
+                 QStringLiteral("Error"));
+      continue;
     }
-    MessageBox(&dialog, QStringLiteral("The feed must be a number above 0."),
-               QStringLiteral("Error"));
+    const auto chosen = options->Options();
+    if (const auto* message = std::get_if<QString>(&chosen)) {
+      MessageBox(&dialog, *message, QStringLiteral("Error"));
+      continue;
+    }
+    RememberFeed(feed->text().trimmed());
+    RememberProgramOptions(options->Texts());
+    return ProgramSave{*path, true, feed->text().trimmed(), std::get<lw::ProgramOptions>(chosen)};
   }
 }
 

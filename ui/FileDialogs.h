@@ -6,6 +6,10 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "Program.h"
 
 class QWidget;
 
@@ -31,13 +35,17 @@ enum class SaveChoice { Save, Discard, Cancel };
 SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName);
 
 // The G-code save: where to, and whether to wrap the listing for an RS-274 controller with a
-// feed (checked in the dialog; the feed is remembered).
+// feed, timing, passes and the machine's limits (checked in the dialog against `lines`, the
+// listing to save, with the turn's figures shown; `contacts` are the sweep's, for surface speed;
+// the feed and the options are remembered).
 struct ProgramSave {
   QString Path;
   bool Rs274 = false;
   QString Feed;
+  lw::ProgramOptions Options;  // the feed included
 };
-std::optional<ProgramSave> AskSaveProgram(QWidget* parent);
+std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
+                                          const std::vector<lw::ProfilePoint>& contacts);
 
 // Writes `bytes` to `path` as lw::ReplaceFile does (only a regular file is replaced, only once
 // complete, with its permissions); the reason when it could not, the old file then left whole.

@@ -1,7 +1,7 @@
 // What the program keeps between runs, in a folder of its own under the user's configuration
-// folder: the recent jobs, the last folder and the feed of a saved program in lobewright.conf,
-// and the state Qt's file dialog saves of itself (its history, sidebar and view) in
-// QtProject.conf; nothing else.
+// folder: the recent jobs, the last folder, the feed and the options of a saved program in
+// lobewright.conf, and the state Qt's file dialog saves of itself (its history, sidebar and view)
+// in QtProject.conf; nothing else.
 #pragma once
 
 #include <QString>
@@ -36,5 +36,22 @@ void RememberFolder(const QString& folder);
 // The feed of the last program saved for an RS-274 controller; "10" at first.
 QString LastFeed();
 void RememberFeed(const QString& feed);
+
+// The timing, passes and limits of the last program saved for an RS-274 controller, as typed
+// (numbers in the locale's decimal separator; an empty limit is no limit).
+struct ProgramOptionTexts {
+  int Timing = 0;  // 0 feed per minute (G94), 1 a turn's time, 2 a surface speed (both G93)
+  QString TurnSeconds = QStringLiteral("60");
+  QString SurfaceSpeed = QStringLiteral("30");
+  QString RoughPasses = QStringLiteral("0");
+  QString Stock = QStringLiteral("0.01");
+  QString SparkOutTurns = QStringLiteral("0");
+  QString MaxRotationSpeed;
+  QString MaxRotationAcceleration;
+  QString MaxYSpeed;
+  QString MaxYAcceleration;
+};
+ProgramOptionTexts LastProgramOptions();
+void RememberProgramOptions(const ProgramOptionTexts& texts);
 
 }  // namespace ui

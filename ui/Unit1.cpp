@@ -24,6 +24,7 @@
 #include "LiftTableDialog.h"
 #include "NumberText.h"
 #include "PastedRows.h"
+#include "Program.h"
 #include "Settings.h"
 #include "Unit2.h"
 
@@ -479,17 +480,21 @@ void TForm1::ProcessButtonClick() {
   MemoLines grinder(*results.GrinderOutputMemo);
   MemoLines spreadsheet(*results.ExcelOutputMemo);
   std::optional<Request> request;
-  const lw::RequestHooks hooks{[&] {
-                                 request.emplace(*this);
-                                 SetScreenCursor(ScreenCursor::Busy);
-                                 ProgressBar->setValue(0);
-                                 DiagramStep = lw::DiagramStepIndex;
-                               },
-                               [this](double /*angle*/, int position) {
-                                 ProgressBar->setValue(position);
-                                 ProcessMessages();
-                                 if (closePending_) throw RequestAbandoned{};
-                               }};
+  const lw::RequestHooks hooks{
+      [&] {
+        request.emplace(*this);
+        SetScreenCursor(ScreenCursor::Busy);
+        ProgressBar->setValue(0);
+        DiagramStep = lw::DiagramStepIndex;
+      },
+      [this](double /*angle*/, int position) {
+        ProgressBar->setValue(position);
+        ProcessMessages();
+        if (closePending_) throw RequestAbandoned{};
+      },
+      [&results](const lw::CamProfile& profile, const lw::SweepTable& table) {
+        results.Contacts = lw::ContactPointsOnCam(table, profile);
+      }};
   try {
     const lw::JobValues values =
         lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);

@@ -165,11 +165,11 @@ void TResultForm::BackButtonClick() {
 }
 
 void TResultForm::SaveGcodeButtonClick() {
-  const std::optional<ProgramSave> save = AskSaveProgram(this);
-  if (!save) return;
   const std::vector<std::string> lines = ShownLines(*GrinderOutputMemo);
+  const std::optional<ProgramSave> save = AskSaveProgram(this, lines, Contacts);
+  if (!save) return;
   const std::string text =
-      save->Rs274 ? lw::Rs274Program(lines, save->Feed.toStdString()) : lw::ListingText(lines);
+      save->Rs274 ? lw::Rs274Program(lines, save->Options) : lw::ListingText(lines);
   if (const auto reason = WriteFileWhole(save->Path, QByteArray::fromStdString(text))) {
     MessageBox(this,
                QStringLiteral("The G-code could not be saved to '%1': %2").arg(save->Path, *reason),

@@ -24,6 +24,8 @@ class TResultForm : public QDialog {
   explicit TResultForm(const TForm1& form1);
 
   TMemo* GrinderOutputMemo;
+  // Where the wheel touched the cam at each step of the sweep of the listing shown.
+  std::vector<lw::ProfilePoint> Contacts;
   TButton* BackButton;
   QLabel* Label1;  // the caption over the listings
   QScrollArea* CamShapeScrollBox;

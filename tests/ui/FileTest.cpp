@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -104,6 +106,7 @@ class FileTest : public QObject {
   void savesTheProgramAndTheSpreadsheetListing();
   void importsALiftTable_data();
   void importsALiftTable();
+  void savesATimedProgramInPasses();
 };
 
 void FileTest::openTypeSaveThroughKeysAndDialogs() {
@@ -364,6 +367,67 @@ void FileTest::importsALiftTable() {
 }
 
 #include "FileTest.moc"
+
+void FileTest::savesATimedProgramInPasses() {
+  const QString dir = TestFolder();
+  ui::RememberProgramOptions({});
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  QString figures;
+  QString refused;
+  bool boxEnabledUnwrapped = true;
+  AnswerModals([&] { p.form1.ProcessButton->click(); },
+               [&](QWidget* modal) {
+                 if (modal != &p.resultForm) return;
+                 AnswerModals(
+                     [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
+                     [&](QWidget* dialog) {
+                       auto* box =
+                           dialog->findChild<QGroupBox*>(QStringLiteral("ProgramOptionsBox"));
+                       QVERIFY(box != nullptr);
+                       auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"));
+                       wrap->setChecked(false);
+                       boxEnabledUnwrapped = box->isEnabled();
+                       wrap->setChecked(true);
+                       auto* timing = box->findChild<QComboBox*>(QStringLiteral("TimingCombo"));
+                       timing->setFocus();
+                       QTest::keyClick(timing, Qt::Key_Down);  // a turn's time
+                       auto type = [box](const char* name, const QString& text) {
+                         auto* edit = box->findChild<QLineEdit*>(QString::fromLatin1(name));
+                         edit->setFocus();
+                         edit->selectAll();
+                         QTest::keyClicks(edit, text);
+                       };
+                       auto* label = box->findChild<QLabel*>(QStringLiteral("FiguresLabel"));
+                       type("TurnSecondsEdit", QStringLiteral("4x"));
+                       refused = label->text();
+                       type("TurnSecondsEdit", QStringLiteral("45"));
+                       type("RoughPassesEdit", QStringLiteral("2"));
+                       type("StockEdit", QStringLiteral("0.004"));
+                       type("SparkOutEdit", QStringLiteral("1"));
+                       type("MaxRotationSpeedEdit", QStringLiteral("400"));
+                       figures = label->text();
+                       QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("timed")));
+                     });
+               });
+  QVERIFY(!boxEnabledUnwrapped);
+  QCOMPARE(refused, QStringLiteral("The turn time must be a number above 0, in seconds."));
+  // 400 degrees a minute is slower than 45 s a turn: the turn takes 54 s.
+  QVERIFY2(figures.startsWith(QStringLiteral("One turn: 54.000 s; rotation up to 400.0 deg/min")),
+           qPrintable(figures));
+  const QString program = QString::fromUtf8(ReadBytes(dir + QStringLiteral("timed.ngc")));
+  QVERIFY2(program.startsWith(
+               QStringLiteral("(one turn: 54.000 s, inverse time G93, constant work speed)\n")),
+           qPrintable(program.left(300)));
+  QVERIFY(program.contains(QStringLiteral("\no100 call [#<offset>] [#<turn>]\n")));
+  QVERIFY(program.contains(QStringLiteral("\n#<rough> = 2\n#<stock> = 0.004000\n")));
+  QVERIFY(program.endsWith(QStringLiteral("G94 F10\nM2\n")));
+  const ui::ProgramOptionTexts remembered = ui::LastProgramOptions();
+  QCOMPARE(remembered.Timing, 1);
+  QCOMPARE(remembered.TurnSeconds, QStringLiteral("45"));
+  QCOMPARE(remembered.MaxRotationSpeed, QStringLiteral("400"));
+  ui::RememberProgramOptions({});  // the next save starts from the plain program again
+}
 
 int RunFileTest(int argc, char** argv) {
   FileTest test;

@@ -1,0 +1,258 @@
+#include "ProgramOptionsBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <cmath>
+#include <optional>
+
+#include "Errors.h"
+#include "NumberText.h"
+
+namespace ui {
+namespace {
+
+constexpr double MostSeconds = 86400;
+constexpr double MostSpeed = 1e9;
+constexpr double LeastStock = 0.000001;
+constexpr int MostTurns = 1000;
+
+// A field's number above 0 and at most `most`, or nothing.
+std::optional<double> Positive(const QString& text, double most) {
+  const std::optional<long double> value = lw::ReadNumber(text.toStdString());
+  if (!value || !(*value > 0) || *value > most) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
+std::optional<int> Whole(const QString& text, int least) {
+  const std::optional<long double> value = lw::ReadNumber(text.toStdString());
+  if (!value || *value != std::floor(*value) || *value < least || *value > MostTurns) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
+}
+
+QString Figure(double value, int places) {
+  return QString::fromStdString(lw::FormatFixed(value, places));
+}
+
+QLineEdit* Field(QFormLayout* form, const QString& caption, const QString& name, QWidget* box) {
+  auto* edit = new QLineEdit(box);
+  edit->setObjectName(name);
+  form->addRow(caption, edit);
+  return edit;
+}
+
+}  // namespace
+
+std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOptionTexts& texts,
+                                                             const QString& feed) {
+  lw::ProgramOptions options;
+  options.Feed = feed.trimmed().toStdString();
+  if (texts.Timing == 1) {
+    const auto seconds = Positive(texts.TurnSeconds, MostSeconds);
+    if (!seconds) return QStringLiteral("The turn time must be a number above 0, in seconds.");
+    options.Timing = lw::TimingKind::WorkSpeed;
+    options.TurnSeconds = *seconds;
+  } else if (texts.Timing == 2) {
+    const auto speed = Positive(texts.SurfaceSpeed, MostSpeed);
+    if (!speed) return QStringLiteral("The surface speed must be a number above 0, in in/min.");
+    options.Timing = lw::TimingKind::SurfaceSpeed;
+    options.SurfaceSpeed = *speed;
+  }
+  const auto rough = Whole(texts.RoughPasses, 0);
+  if (!rough) return QStringLiteral("The roughing turns must be a whole number from 0 to 1000.");
+  options.RoughPasses = *rough;
+  if (*rough > 0) {
+    const auto stock = Positive(texts.Stock, 1);
+    if (!stock || *stock < LeastStock) {
+      return QStringLiteral("The stock must be a number from 0.000001 to 1, in inches.");
+    }
+    options.Stock = *stock;
+  }
+  const auto spark = Whole(texts.SparkOutTurns, 0);
+  if (!spark) return QStringLiteral("The spark-out turns must be a whole number from 0 to 1000.");
+  options.SparkOutTurns = *spark;
+  struct Limit {
+    const QString* text;
+    double* value;
+    const char* name;
+  };
+  const Limit limits[] = {
+      {&texts.MaxRotationSpeed, &options.Limits.RotationSpeed, "largest rotation speed"},
+      {&texts.MaxRotationAcceleration, &options.Limits.RotationAcceleration,
+       "largest rotation acceleration"},
+      {&texts.MaxYSpeed, &options.Limits.YSpeed, "largest Y speed"},
+      {&texts.MaxYAcceleration, &options.Limits.YAcceleration, "largest Y acceleration"},
+  };
+  for (const Limit& limit : limits) {
+    if (limit.text->trimmed().isEmpty()) continue;
+    const auto value = Positive(*limit.text, MostSpeed);
+    if (!value) {
+      return QStringLiteral("The %1 must be a number above 0, or empty for none.")
+          .arg(QString::fromLatin1(limit.name));
+    }
+    *limit.value = *value;
+  }
+  return options;
+}
+
+QString TimingSummary(const lw::TurnTiming& timing) {
+  QString text = QStringLiteral(
+                     "One turn: %1 s; rotation up to %2 deg/min, %3 deg/s²; Y up to "
+                     "%4 in/min, %5 in/s²")
+                     .arg(Figure(timing.Seconds, 3), Figure(timing.MaxRotationSpeed, 1),
+                          Figure(timing.MaxRotationAcceleration, 2), Figure(timing.MaxYSpeed, 4),
+                          Figure(timing.MaxYAcceleration, 5));
+  if (timing.SlowedBlocks > 0) {
+    text += QStringLiteral("; the limits slowed %1 blocks, %2 s longer")
+                .arg(timing.SlowedBlocks)
+                .arg(Figure(timing.Seconds - timing.UnlimitedSeconds, 3));
+  }
+  return text + QLatin1Char('.');
+}
+
+ProgramOptionsBox::ProgramOptionsBox(std::vector<std::string> lines,
+                                     std::vector<lw::ProfilePoint> contacts,
+                                     std::function<QString()> feed, QWidget* parent)
+    : QGroupBox(QStringLiteral("Timing, passes and the machine's limits"), parent),
+      lines_(std::move(lines)),
+      contacts_(std::move(contacts)),
+      feed_(std::move(feed)) {
+  setObjectName(QStringLiteral("ProgramOptionsBox"));
+  auto* form = new QFormLayout(this);
+  TimingCombo = new QComboBox(this);
+  TimingCombo->setObjectName(QStringLiteral("TimingCombo"));
+  TimingCombo->addItems({QStringLiteral("Feed per minute (G94)"),
+                         QStringLiteral("A turn's time (inverse time, G93)"),
+                         QStringLiteral("Surface speed (inverse time, G93)")});
+  form->addRow(QStringLiteral("&Timing:"), TimingCombo);
+  TurnSecondsEdit =
+      Field(form, QStringLiteral("Turn time (s):"), QStringLiteral("TurnSecondsEdit"), this);
+  SurfaceSpeedEdit = Field(form, QStringLiteral("Surface speed (in/min):"),
+                           QStringLiteral("SurfaceSpeedEdit"), this);
+  RoughPassesEdit =
+      Field(form, QStringLiteral("Roughing turns:"), QStringLiteral("RoughPassesEdit"), this);
+  StockEdit = Field(form, QStringLiteral("Stock (in):"), QStringLiteral("StockEdit"), this);
+  SparkOutEdit =
+      Field(form, QStringLiteral("Spark-out turns:"), QStringLiteral("SparkOutEdit"), this);
+  MaxRotationSpeedEdit = Field(form, QStringLiteral("Largest rotation speed (deg/min):"),
+                               QStringLiteral("MaxRotationSpeedEdit"), this);
+  MaxRotationAccelerationEdit =
+      Field(form, QStringLiteral("Largest rotation acceleration (deg/s²):"),
+            QStringLiteral("MaxRotationAccelerationEdit"), this);
+  MaxYSpeedEdit = Field(form, QStringLiteral("Largest Y speed (in/min):"),
+                        QStringLiteral("MaxYSpeedEdit"), this);
+  MaxYAccelerationEdit = Field(form, QStringLiteral("Largest Y acceleration (in/s²):"),
+                               QStringLiteral("MaxYAccelerationEdit"), this);
+  FiguresLabel = new QLabel(this);
+  FiguresLabel->setObjectName(QStringLiteral("FiguresLabel"));
+  FiguresLabel->setWordWrap(true);
+  form->addRow(FiguresLabel);
+  if (auto* model = qobject_cast<QStandardItemModel*>(TimingCombo->model());
+      model != nullptr && contacts_.empty()) {
+    // Surface speed needs the sweep's contact points, which only a generated listing has.
+    model->item(2)->setEnabled(false);
+  }
+  const auto follow = [this](int timing) {
+    TurnSecondsEdit->setEnabled(timing == 1);
+    SurfaceSpeedEdit->setEnabled(timing == 2);
+    for (QLineEdit* limit :
+         {MaxRotationSpeedEdit, MaxRotationAccelerationEdit, MaxYSpeedEdit, MaxYAccelerationEdit}) {
+      limit->setEnabled(timing != 0);
+    }
+  };
+  connect(TimingCombo, &QComboBox::currentIndexChanged, this, follow);
+  connect(TimingCombo, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    connect(edit, &QLineEdit::textChanged, this, [this] { Refresh(); });
+  }
+  SetTexts({});
+}
+
+ProgramOptionTexts ProgramOptionsBox::Texts() const {
+  return {TimingCombo->currentIndex(),
+          TurnSecondsEdit->text(),
+          SurfaceSpeedEdit->text(),
+          RoughPassesEdit->text(),
+          StockEdit->text(),
+          SparkOutEdit->text(),
+          MaxRotationSpeedEdit->text(),
+          MaxRotationAccelerationEdit->text(),
+          MaxYSpeedEdit->text(),
+          MaxYAccelerationEdit->text()};
+}
+
+void ProgramOptionsBox::SetTexts(const ProgramOptionTexts& texts) {
+  TimingCombo->setCurrentIndex(-1);
+  TimingCombo->setCurrentIndex(
+      texts.Timing >= 0 && texts.Timing < TimingCombo->count() ? texts.Timing : 0);
+  TurnSecondsEdit->setText(texts.TurnSeconds);
+  SurfaceSpeedEdit->setText(texts.SurfaceSpeed);
+  RoughPassesEdit->setText(texts.RoughPasses);
+  StockEdit->setText(texts.Stock);
+  SparkOutEdit->setText(texts.SparkOutTurns);
+  MaxRotationSpeedEdit->setText(texts.MaxRotationSpeed);
+  MaxRotationAccelerationEdit->setText(texts.MaxRotationAcceleration);
+  MaxYSpeedEdit->setText(texts.MaxYSpeed);
+  MaxYAccelerationEdit->setText(texts.MaxYAcceleration);
+}
+
+std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
+  auto read = ReadProgramOptions(
+      Texts(), feed_ ? feed_()
+                     : QString::fromLatin1(lw::DefaultFeed.data(),
+                                           static_cast<int>(lw::DefaultFeed.size())));
+  auto* options = std::get_if<lw::ProgramOptions>(&read);
+  // The plain program is the listing as it stands, whatever its lines.
+  if (options == nullptr || lw::IsPlain(*options)) return read;
+  try {
+    const std::vector<lw::ListingBlock> blocks = lw::ReadListingBlocks(lines_);
+    if (options->Timing == lw::TimingKind::SurfaceSpeed) {
+      if (contacts_.empty()) {
+        return QStringLiteral("Surface speed needs the contact points of a generated listing.");
+      }
+      options->ContactPath = lw::ContactPaths(blocks, contacts_);
+    }
+    lw::TimeTurn(blocks, *options);
+  } catch (const lw::EngineError& refusal) {
+    return QString::fromStdString(refusal.what());
+  }
+  return read;
+}
+
+void ProgramOptionsBox::Refresh() {
+  const auto options = Options();
+  if (const auto* message = std::get_if<QString>(&options)) {
+    FiguresLabel->setText(*message);
+    return;
+  }
+  try {
+    FiguresLabel->setText(
+        TimingSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options))));
+  } catch (const lw::EngineError& refusal) {
+    FiguresLabel->setText(QString::fromStdString(refusal.what()));
+  }
+}
+
+ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
+                                     std::vector<std::string> lines,
+                                     std::vector<lw::ProfilePoint> contacts) {
+  auto* box = new ProgramOptionsBox(
+      std::move(lines), std::move(contacts), [&feed] { return feed.text(); }, &dialog);
+  box->SetTexts(LastProgramOptions());
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+  }
+  box->setEnabled(wrap.isChecked());
+  QObject::connect(&wrap, &QCheckBox::toggled, box, &QWidget::setEnabled);
+  QObject::connect(&feed, &QLineEdit::textChanged, box, [box] { box->Refresh(); });
+  return box;
+}
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+// The Save G-code dialog's timing, passes and machine limits, with the figures of the turn they
+// make of the listing, shown as the options are typed.
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Program.h"
+#include "Settings.h"
+
+class QComboBox;
+class QLabel;
+class QCheckBox;
+class QFileDialog;
+class QLineEdit;
+
+namespace ui {
+
+// The options of ProgramOptionTexts with the feed, or the message that names the field in the
+// way. Never throws.
+std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOptionTexts& texts,
+                                                             const QString& feed);
+
+// The turn's figures in one line ("One turn: 60.000 s; rotation up to 360.0 deg/min …").
+QString TimingSummary(const lw::TurnTiming& timing);
+
+class ProgramOptionsBox : public QGroupBox {
+ public:
+  // `lines` is the listing the options time; `contacts` where the wheel touched the cam at each
+  // sweep step (surface speed is offered only with them); `feed` gives the feed typed beside.
+  // The figures follow every change of a field.
+  ProgramOptionsBox(std::vector<std::string> lines, std::vector<lw::ProfilePoint> contacts,
+                    std::function<QString()> feed, QWidget* parent);
+
+  ProgramOptionTexts Texts() const;
+  void SetTexts(const ProgramOptionTexts& texts);
+  // The options with `feed` and the listing's contact paths, or the message naming what is in
+  // the way (a field, or the listing's line the options cannot time).
+  std::variant<lw::ProgramOptions, QString> Options() const;
+  // Shows the turn's figures under the options, or what is in the way.
+  void Refresh();
+
+  QComboBox* TimingCombo;
+  QLineEdit* TurnSecondsEdit;
+  QLineEdit* SurfaceSpeedEdit;
+  QLineEdit* RoughPassesEdit;
+  QLineEdit* StockEdit;
+  QLineEdit* SparkOutEdit;
+  QLineEdit* MaxRotationSpeedEdit;
+  QLineEdit* MaxRotationAccelerationEdit;
+  QLineEdit* MaxYSpeedEdit;
+  QLineEdit* MaxYAccelerationEdit;
+  QLabel* FiguresLabel;
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<lw::ProfilePoint> contacts_;
+  std::function<QString()> feed_;
+};
+
+// Puts a box of the options under the Save G-code dialog's wrapper option and feed, enabled
+// with the wrapper, its figures following the feed as well; the texts are the last remembered.
+ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
+                                     std::vector<std::string> lines,
+                                     std::vector<lw::ProfilePoint> contacts);
+
+}  // namespace ui
