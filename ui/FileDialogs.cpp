@@ -11,8 +11,8 @@
 
 #include "Platform.h"
 #include "Program.h"
-#include "ReplaceFile.h"
 #include "ProgramOptionsBox.h"
+#include "ReplaceFile.h"
 #include "Settings.h"
 
 namespace ui {
