@@ -31,7 +31,13 @@ double PeakMegabytes() {
 // Registered first: the peak it reports is the blank lines' alone.
 void BM_BlankLinesLiftTable(benchmark::State& state) {
   const std::filesystem::path path = BenchFile("blank-lines.txt");
-  std::ofstream(path, std::ios::binary) << std::string((std::size_t{64} << 20) - 1, '\n');
+  {
+    // Written a mebibyte at a time, so that the peak is the reader's and not the writer's.
+    std::ofstream out(path, std::ios::binary);
+    const std::string mebibyte(std::size_t{1} << 20, '\n');
+    for (int i = 0; i < 63; ++i) out << mebibyte;
+    out << mebibyte.substr(1);
+  }
   for (auto _ : state) {
     try {
       lw::LiftTable table = lw::ReadLiftTableFile(path.string());
