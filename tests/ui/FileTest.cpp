@@ -399,6 +399,10 @@ void FileTest::savesATimedProgramInPasses() {
                          QTest::keyClicks(edit, text);
                        };
                        auto* label = box->findChild<QLabel*>(QStringLiteral("FiguresLabel"));
+                       auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+                       feed->setFocus();
+                       feed->selectAll();
+                       QTest::keyClicks(feed, QStringLiteral("8"));
                        type("TurnSecondsEdit", QStringLiteral("4x"));
                        refused = label->text();
                        type("TurnSecondsEdit", QStringLiteral("45"));
@@ -421,7 +425,9 @@ void FileTest::savesATimedProgramInPasses() {
            qPrintable(program.left(300)));
   QVERIFY(program.contains(QStringLiteral("\no100 call [#<offset>] [#<turn>]\n")));
   QVERIFY(program.contains(QStringLiteral("\n#<rough> = 2\n#<stock> = 0.004000\n")));
-  QVERIFY(program.endsWith(QStringLiteral("G94 F10\nM2\n")));
+  // Each turn's infeed and the end at the feed typed.
+  QVERIFY(program.contains(QStringLiteral("\nG94 G1 Z[0.0000+#<along>] Y[")));
+  QVERIFY2(program.endsWith(QStringLiteral("G94 F8\nM2\n")), qPrintable(program.right(60)));
   const ui::ProgramOptionTexts remembered = ui::LastProgramOptions();
   QCOMPARE(remembered.Timing, 1);
   QCOMPARE(remembered.TurnSeconds, QStringLiteral("45"));
