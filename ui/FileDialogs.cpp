@@ -32,7 +32,7 @@ std::optional<QString> AskOpenJob(QWidget* parent) {
 }
 
 std::optional<QString> AskOpenPath(QWidget* parent, const QString& caption, const QString& filter) {
-  QFileDialog dialog(parent, caption, LastFolder(), filter);
+  QFileDialog dialog(parent, caption, OpenFolder(), filter);
   dialog.setObjectName(QStringLiteral("OpenDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -41,7 +41,7 @@ std::optional<QString> AskOpenPath(QWidget* parent, const QString& caption, cons
 
 std::optional<QString> AskSavePath(QWidget* parent, const QString& caption, const QString& filter,
                                    const QString& suffix, const QString& proposed) {
-  QFileDialog dialog(parent, caption, LastFolder(), filter);
+  QFileDialog dialog(parent, caption, SaveFolder(), filter);
   dialog.setObjectName(QStringLiteral("SaveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
@@ -66,7 +66,7 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
 
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent) {
   // Qt's own dialog, so that the controller option can sit in it.
-  QFileDialog dialog(parent, QStringLiteral("Save G-code"), LastFolder(),
+  QFileDialog dialog(parent, QStringLiteral("Save G-code"), SaveFolder(),
                      QString::fromLatin1(GcodeFilter));
   dialog.setObjectName(QStringLiteral("SaveProgramDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +15,7 @@
 #include "Errors.h"
 #include "NumberText.h"
 #include "PastedRows.h"
+#include "Settings.h"
 
 namespace ui {
 
@@ -21,6 +23,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The settings store's name; the error display takes its caption from the program file.
   setOrganizationName(QStringLiteral("Lobewright"));
   setApplicationName(QStringLiteral("lobewright"));
+  KeepSettingsIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   FollowLocaleSeparator();
 }
 

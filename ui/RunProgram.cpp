@@ -12,16 +12,18 @@ int RunProgram(int argc, char** argv) {
     TForm1 form1;
     TResultForm resultForm(form1);
     form1.AttachResultForm(resultForm);
-    form1.show();
-    form1.activateWindow();
-    // `lobewright FILE`, as the file manager starts it for a job file.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) form1.OpenJob(arguments.at(1));
+    ShowMainWindow(form1, QApplication::arguments());
     TApplication::exec();
   } catch (const std::exception& error) {
     TApplication::ShowException(error);
   }
   return 0;
+}
+
+void ShowMainWindow(TForm1& form1, const QStringList& arguments) {
+  form1.show();
+  form1.activateWindow();
+  if (arguments.size() > 1) form1.OpenJob(arguments.at(1));
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
-// What the program keeps between runs, in the platform's settings store: the recent jobs, the
-// last folder and the feed of a saved program; nothing else.
+// What the program keeps between runs, in a folder of its own under the user's configuration
+// folder: the recent jobs, the last folder and the feed of a saved program in lobewright.conf,
+// and the state Qt's file dialog saves of itself (its history, sidebar and view) in
+// QtProject.conf; nothing else.
 #pragma once
 
 #include <QString>
@@ -9,6 +11,10 @@ namespace ui {
 
 inline constexpr int RecentJobCount = 8;
 
+// Keeps both settings files in `configFolder`/Lobewright from now on (the program passes the
+// user's configuration folder, ~/.config); Qt's file dialog writes nowhere else.
+void KeepSettingsIn(const QString& configFolder);
+
 // Most recent first.
 QStringList RecentJobs();
 // Puts `path` first in the recent jobs, once, keeping at most RecentJobCount.
@@ -16,8 +22,15 @@ void RememberJob(const QString& path);
 // Takes `path` off the recent jobs (it could not be opened).
 void ForgetJob(const QString& path);
 
-// The folder the last file was opened from or saved to; the home folder at first.
-QString LastFolder();
+// The example jobs beside the program: <program folder>/../share/lobewright/examples (the build
+// tree links it to the sources' examples); empty when there is no such folder.
+QString ExamplesFolder();
+
+// Where a file dialog starts: the folder the last file was opened from or saved to; until then
+// the examples folder for opening (the home folder when there is none) and the home folder for
+// saving.
+QString OpenFolder();
+QString SaveFolder();
 void RememberFolder(const QString& folder);
 
 // The feed of the last program saved for an RS-274 controller; "10" at first.

@@ -2,18 +2,19 @@
 // `ui_tests CLASS [Qt Test arguments]` runs one test class, `ui_tests` all of them.
 #include <QDir>
 #include <QLocale>
-#include <QSettings>
 
 #include <cstring>
 #include <vector>
 
 #include "Platform.h"
+#include "Settings.h"
 
 int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);
 int RunStressTest(int argc, char** argv);
 int RunKeyboardTest(int argc, char** argv);
 int RunFileTest(int argc, char** argv);
+int RunStartTest(int argc, char** argv);
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr TestClass Classes[] = {
     {"StressTest", RunStressTest},
     {"KeyboardTest", RunKeyboardTest},
     {"FileTest", RunFileTest},
+    {"StartTest", RunStartTest},
 };
 
 }  // namespace
@@ -38,9 +40,7 @@ int main(int argc, char** argv) {
   ui::TApplication application(argc, argv);
   // The settings the windows keep go to a folder of the tests' own, empty at every run.
   QDir(QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings")).removeRecursively();
-  QSettings::setDefaultFormat(QSettings::IniFormat);
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                     QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings"));
+  ui::KeepSettingsIn(QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings"));
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
   std::vector<char*> args(argv, argv + argc);
   if (only != nullptr) args.erase(args.begin() + 1);
