@@ -112,7 +112,7 @@ std::array<QString*, 9> OptionFields(ProgramOptionTexts& texts) {
 }  // namespace
 
 ProgramOptionTexts LastProgramOptions() {
-  const QSettings settings;
+  const QSettings settings(SettingsFile(), QSettings::IniFormat);
   ProgramOptionTexts texts;
   texts.Timing = settings.value(TimingKey, 0).toInt();
   const auto fields = OptionFields(texts);
@@ -123,7 +123,7 @@ ProgramOptionTexts LastProgramOptions() {
 }
 
 void RememberProgramOptions(const ProgramOptionTexts& texts) {
-  QSettings settings;
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
   settings.setValue(TimingKey, texts.Timing);
   ProgramOptionTexts copy = texts;
   const auto fields = OptionFields(copy);
