@@ -167,7 +167,7 @@ TEST(SeparatorNote, NamesTheLocaleSeparatorOnlyWhenTheOtherWouldPass) {
       {"two points", ',', "5", "1", {{30, "1.2.3"}}, false},
       {"not a number at all", ',', "abc", "1", {}, false},
       {"the wheel to blame, not the distance", ',', "7", "1", {{25, "1.25"}}, false},
-      {"the locale's own separator", ',', "5,5", "1", {}, false},
+      {"the locale's own separator", ',', "6,5", "1", {}, false},
       {"wheel with a comma", '.', "5,5", "1", {}, true},
       {"distance with a comma", '.', "5", "1", {{350, "1,25"}}, true},
       {"comma as a list", '.', "5", "1", {{350, "1,25,3"}}, false},
