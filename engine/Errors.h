@@ -1,6 +1,7 @@
 // Errors of the computation: each kind carries the exact message the user is shown.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,11 +36,22 @@ class EListIndexError : public EngineError {
       : EngineError("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
+// The input a refusal is about, so that a window can take the user to it.
+enum class JobField { None, Wheel, Factor, Station };
+
 // A job the user must change (a failed validation, an outline too large to grind, a wheel that
 // cannot reach the outline): the window shows it in the "Error" box, the companion exits 1.
 class EJobRefused : public EngineError {
  public:
-  using EngineError::EngineError;
+  explicit EJobRefused(const std::string& message, JobField field = JobField::None,
+                       std::size_t station = 0)
+      : EngineError(message), field_(field), station_(station) {}
+  JobField Field() const { return field_; }
+  std::size_t Station() const { return station_; }  // in station order, for JobField::Station
+
+ private:
+  JobField field_;
+  std::size_t station_;
 };
 
 }  // namespace lw

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Geometry.h"
+#include "GroundCheck.h"
 #include "Minimize.h"
 #include "NumberText.h"
 #include "Profile.h"
@@ -18,6 +19,7 @@ constexpr double Radians = RadiansPerDegree;
 // between its rows the envelope can dip below both ends by far less.
 constexpr double SearchMargin = 1e-4;
 constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
+constexpr int ToleranceDigits = 4;        // the check's tolerance as its verdict prints it
 
 // An angle in degrees as a table or station angle reads: "30", "12.5".
 std::string DegreesText(double degrees) {
@@ -305,10 +307,18 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
     }
   }
   {
-    conversion.Warnings.push_back("Between stations the 82-station outline strays up to " +
-                                  FormatFixed(std::fabs(conversion.LargestChordGap), RadiusPlaces) +
-                                  " in from the enveloped surface (at " +
-                                  DegreesText(conversion.ChordGapDegrees) + " degrees).");
+    // Said against the check's tolerance: the check measures the same 82-station outline, so it
+    // cannot see this gap itself.
+    const double gap = std::fabs(conversion.LargestChordGap);
+    const std::string tolerance = FormatFixed(DefaultTolerance, ToleranceDigits) + " in";
+    const std::string against = gap > DefaultTolerance
+                                    ? FormatFixed(gap / DefaultTolerance, 1) +
+                                          " times the ground check's tolerance of " + tolerance
+                                    : "within the ground check's tolerance of " + tolerance;
+    conversion.Warnings.push_back(
+        "Between stations the 82-station outline strays up to " + FormatFixed(gap, RadiusPlaces) +
+        " in from the enveloped surface (at " + DegreesText(conversion.ChordGapDegrees) +
+        " degrees), " + against + ".");
   }
   return conversion;
 }

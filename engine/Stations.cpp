@@ -84,19 +84,23 @@ std::optional<long double> DistanceNumber(std::string_view text) {
 
 Validation ValidateJob(const CamJob& job) {
   const double radius = StoreDouble(ParseNumberOr(job.WheelDiameterText, 0) * 0.5L);
-  if (!(radius >= 2 && radius <= 3)) return {std::nullopt, std::string(WheelMessage)};
+  if (!(radius >= SmallestWheelRadius && radius <= LargestWheelRadius)) {
+    return {std::nullopt, std::string(WheelMessage), JobField::Wheel};
+  }
   const double factor = StoreDouble(ParseNumberOr(job.ScaleDownFactorText, 0));
-  if (!(factor > 0)) return {std::nullopt, std::string(FactorMessage)};
-  for (const std::string& distance : job.DistanceTexts) {
-    if (distance.empty()) return {std::nullopt, std::string(MissingDistanceMessage)};
+  if (!(factor > 0)) return {std::nullopt, std::string(FactorMessage), JobField::Factor};
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    if (job.DistanceTexts[k].empty()) {
+      return {std::nullopt, std::string(MissingDistanceMessage), JobField::Station, k};
+    }
   }
   // A distance that is not a number, or a negative one, would be ground as some other cam.
   for (std::size_t k = 0; k < StationCount; ++k) {
     const std::string& distance = job.DistanceTexts[k];
     if (IsBlankOnly(distance)) continue;
     const std::optional<long double> value = DistanceNumber(distance);
-    if (!value) return {std::nullopt, NotANumberMessage(k)};
-    if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k)};
+    if (!value) return {std::nullopt, NotANumberMessage(k), JobField::Station, k};
+    if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k), JobField::Station, k};
   }
   return {JobValues{radius, factor}, {}};
 }
