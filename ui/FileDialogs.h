@@ -31,13 +31,18 @@ enum class SaveChoice { Save, Discard, Cancel };
 SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName);
 
 // The G-code save: where to, and whether to wrap the listing for an RS-274 controller with a
-// feed (checked in the dialog; the feed is remembered).
+// feed in inches per minute (checked in the dialog, which takes it only with the wrapper; the
+// choice and the feed are remembered). `proposed` is the file name offered.
 struct ProgramSave {
   QString Path;
   bool Rs274 = false;
   QString Feed;
 };
-std::optional<ProgramSave> AskSaveProgram(QWidget* parent);
+std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const QString& proposed);
+
+// The name offered for a file saved from the job at `jobPath`: its base name with `suffix`
+// ("untitled" for a job never saved).
+QString ProposedName(const QString& jobPath, const QString& suffix);
 
 // Writes `bytes` to `path` through a temporary file in the same folder that replaces the target
 // only once complete; the reason when it could not, the old file then left whole.

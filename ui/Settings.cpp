@@ -11,6 +11,7 @@ namespace {
 const QString RecentKey = QStringLiteral("recentJobs");
 const QString FolderKey = QStringLiteral("lastFolder");
 const QString FeedKey = QStringLiteral("feed");
+const QString WrapKey = QStringLiteral("rs274");
 
 }  // namespace
 
@@ -46,6 +47,14 @@ QString LastFeed() {
 
 void RememberFeed(const QString& feed) {
   QSettings().setValue(FeedKey, feed);
+}
+
+bool LastWrap() {
+  return QSettings().value(WrapKey, false).toBool();
+}
+
+void RememberWrap(bool wrap) {
+  QSettings().setValue(WrapKey, wrap);
 }
 
 }  // namespace ui

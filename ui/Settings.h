@@ -1,5 +1,5 @@
 // What the program keeps between runs, in the platform's settings store: the recent jobs, the
-// last folder and the feed of a saved program; nothing else.
+// last folder, and the wrapper option and feed of a saved program; nothing else.
 #pragma once
 
 #include <QString>
@@ -23,5 +23,9 @@ void RememberFolder(const QString& folder);
 // The feed of the last program saved for an RS-274 controller; "10" at first.
 QString LastFeed();
 void RememberFeed(const QString& feed);
+
+// Whether the last program was saved wrapped for an RS-274 controller; false at first.
+bool LastWrap();
+void RememberWrap(bool wrap);
 
 }  // namespace ui

@@ -54,8 +54,11 @@ class TResultForm : public QDialog {
   void SaveGcodeButtonClick();
   void SaveSpreadsheetButtonClick();
   void CheckButtonClick();
-  // The ground-profile check of the request whose listings the window shows.
+  // The ground-profile check of the request whose listings the window shows: its verdict in one
+  // line under the save buttons, the whole report in the Check window.
   void ShowCheck(const lw::CheckReport& report, double wheelRadius);
+  // The verdict's wordings, longest first, each one line.
+  static QStringList VerdictWordings(const lw::CheckReport& report, bool within);
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 

@@ -120,16 +120,16 @@ void FileTest::openTypeSaveThroughKeysAndDialogs() {
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
   QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
   QCOMPARE(p.Field(0)->text(), QStringLiteral("1.0375"));
-  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe \u2014 Marvok Lobewright"));
   QVERIFY(!p.form1.Modified());
 
   p.Field(30)->setFocus();
   p.Field(30)->selectAll();
   QTest::keyClicks(p.Field(30), QStringLiteral("0.9000"));
-  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe*"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe* \u2014 Marvok Lobewright"));
   QVERIFY(
       AnswerModals([&] { QTest::keyClick(p.Field(30), Qt::Key_S, Qt::ControlModifier); }).empty());
-  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe \u2014 Marvok Lobewright"));
   const QByteArray saved = ReadBytes(path);
   QVERIFY(saved.startsWith("Wheel diameter\t5.5\nScale down factor\t1\n0\t1.0375\n"));
   QVERIFY(saved.contains("\n30\t0.9000\n"));
@@ -348,6 +348,7 @@ void FileTest::importsALiftTable() {
                  QTest::keyClicks(dialog->RollerEdit, QStringLiteral("0.35"));
                  dialog->ShiftEdit->selectAll();
                  QTest::keyClicks(dialog->ShiftEdit, QStringLiteral("285"));
+                 QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 20000);
                  warnings = dialog->WarningsMemo->toPlainText();
                  QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
                  okEnabled = ok->isEnabled();
