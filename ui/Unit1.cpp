@@ -141,6 +141,7 @@ TForm1::TForm1() {
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LoadNoteLabel = MakeLabel(content, QStringLiteral("LoadNoteLabel"), QString(), LoadNoteGeometry);
   LoadNoteLabel->setWordWrap(true);
+  LoadNoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // right under the button
   QFont versionFont(QStringLiteral("Courier New"));
   versionFont.setStyleHint(QFont::Monospace);
   versionFont.setPixelSize(FontPixels);
@@ -608,6 +609,7 @@ void TForm1::ProcessButtonClick() {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(printed.size()));
     for (const QString& line : printed) lines.push_back(line.toStdString());
+    results.SetGenerated(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight);
     results.ShowCheck(
         lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
         values.WheelRadius);

@@ -2,12 +2,16 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "Diagram.h"
 #include "Errors.h"
@@ -25,6 +29,9 @@ constexpr QRect SaveGcodeGeometry{224, 446, 96, 25};  // free space under the di
 constexpr QRect SaveSpreadsheetGeometry{324, 446, 136, 25};
 constexpr QRect CheckGeometry{464, 446, 64, 25};
 constexpr QRect VerdictGeometry{224, 478, 304, 16};  // one line
+constexpr QRect EditedGeometry{224, 497, 96, 20};
+constexpr QRect RevertGeometry{324, 495, 136, 23};
+constexpr int RecheckMilliseconds = 300;  // after the last key, the edited listing checked again
 
 // The lines of a text box as it shows them.
 std::vector<std::string> ShownLines(const TMemo& memo) {
@@ -84,6 +91,17 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   CheckVerdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   CheckVerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   CheckForm = new TCheckForm(this);
+  EditedLabel = MakeLabel(this, QStringLiteral("EditedLabel"), QStringLiteral("Edited by hand"),
+                          EditedGeometry);
+  EditedLabel->setVisible(false);
+  RevertButton = new TButton(QStringLiteral("&Revert to Generated"), this);
+  RevertButton->setObjectName(QStringLiteral("RevertButton"));
+  RevertButton->setGeometry(RevertGeometry);
+  RevertButton->setAutoDefault(false);
+  RevertButton->setVisible(false);
+  recheck_ = new QTimer(this);
+  recheck_->setSingleShot(true);
+  recheck_->setInterval(RecheckMilliseconds);
 
   CamShapeScrollBox = new QScrollArea(this);
   CamShapeScrollBox->setObjectName(QStringLiteral("CamShapeScrollBox"));
@@ -117,6 +135,7 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   QWidget::setTabOrder(ExcelOutputMemo, SaveGcodeButton);
   QWidget::setTabOrder(SaveGcodeButton, SaveSpreadsheetButton);
   QWidget::setTabOrder(SaveSpreadsheetButton, CheckButton);
+  QWidget::setTabOrder(CheckButton, RevertButton);
 
   connect(BackButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::BackButtonClick));
   connect(SaveGcodeButton, &QPushButton::clicked, this,
@@ -124,6 +143,11 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   connect(SaveSpreadsheetButton, &QPushButton::clicked, this,
           Guarded(this, &TResultForm::SaveSpreadsheetButtonClick));
   connect(CheckButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::CheckButtonClick));
+  connect(RevertButton, &QPushButton::clicked, this,
+          Guarded(this, &TResultForm::RevertButtonClick));
+  connect(GrinderOutputMemo, &QPlainTextEdit::textChanged, this,
+          Guarded(this, &TResultForm::ListingChanged));
+  connect(recheck_, &QTimer::timeout, this, Guarded(this, &TResultForm::CheckEdited));
   Toggle(GrinderOutputRadioButton, this, &TResultForm::GrinderOutputRadioButtonClick);
   Toggle(ExcelOutputRadioButton, this, &TResultForm::ExcelOutputRadioButtonClick);
 }
@@ -168,7 +192,68 @@ void TResultForm::BackButtonClick() {
   close();
 }
 
+void TResultForm::SetGenerated(const lw::CamProfile& profile, double wheelRadius,
+                               double maxContactHeight) {
+  generated_ = GrinderOutputMemo->toPlainText();
+  profile_ = profile;
+  wheelRadius_ = wheelRadius;
+  maxContactHeight_ = maxContactHeight;
+  editSaveAsked_ = false;
+  recheck_->stop();
+  EditedLabel->setVisible(false);
+  RevertButton->setVisible(false);
+}
+
+bool TResultForm::Edited() const {
+  return profile_ && GrinderOutputMemo->toPlainText() != generated_;
+}
+
+void TResultForm::ListingChanged() {
+  // The generate command fills the box while the window is hidden; only the user edits it shown.
+  if (!isVisible() || !profile_) return;
+  const bool edited = Edited();
+  EditedLabel->setVisible(edited);
+  RevertButton->setVisible(edited);
+  recheck_->start();  // the verdict follows the text, the generated one's included
+}
+
+void TResultForm::CheckEdited() {
+  if (!profile_) return;
+  try {
+    ShowCheck(
+        lw::CheckGround(*profile_, wheelRadius_, maxContactHeight_, ShownLines(*GrinderOutputMemo)),
+        wheelRadius_);
+  } catch (const lw::EConvertError& error) {
+    // The line is named; the Check window keeps the last report that could be made.
+    const QString text = QStringLiteral("Not a listing: ") + QString::fromUtf8(error.what());
+    CheckVerdictLabel->setText(CheckVerdictLabel->fontMetrics().elidedText(
+        text, Qt::ElideRight, CheckVerdictLabel->width()));
+    CheckVerdictLabel->setToolTip(text);
+    QPalette palette = CheckVerdictLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    CheckVerdictLabel->setPalette(palette);
+  }
+}
+
+void TResultForm::RevertButtonClick() {
+  // One edit of the box, so that Undo takes the revert back.
+  QTextCursor cursor(GrinderOutputMemo->document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(generated_);
+  GrinderOutputMemo->setFocus();
+}
+
 void TResultForm::SaveGcodeButtonClick() {
+  if (Edited() && !editSaveAsked_) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save G-code"),
+                    QStringLiteral("The listing was edited by hand and differs from the generated "
+                                   "one; the verdict is of the edited text. Save the edited "
+                                   "listing?"),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Save) return;
+    editSaveAsked_ = true;
+  }
   const std::optional<ProgramSave> save =
       AskSaveProgram(this, ProposedName(form1_.JobPath(), QStringLiteral("ngc")));
   if (!save) return;
@@ -230,11 +315,13 @@ QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool wit
   }
   QStringList longParts;
   QStringList shortParts;
+  QStringList keyParts;  // what the shortest wordings keep: metal left and the hollows
   if (report.MaxLeft > report.Tolerance) {
     longParts << QStringLiteral("%1 of metal left at %2 Degrees")
                      .arg(inches(report.MaxLeft), degrees(report.MaxLeftDegrees));
     shortParts << QStringLiteral("%1 left at %2\u00b0")
                       .arg(inches(report.MaxLeft), degrees(report.MaxLeftDegrees));
+    keyParts << shortParts.back();
   }
   if (report.MaxOvercut > report.Tolerance) {
     longParts << QStringLiteral("%1 overcut at %2 Degrees")
@@ -252,16 +339,21 @@ QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool wit
                                : QStringLiteral("%1 hollows tighter than the wheel").arg(hollows));
     shortParts << (hollows == 1 ? QStringLiteral("1 hollow")
                                 : QStringLiteral("%1 hollows").arg(hollows));
+    keyParts << shortParts.back();
   }
   const QString head = QStringLiteral("Out of tolerance: ");
   const QString see = QStringLiteral(" \u2014 see Check...");
   const QString longText = head + longParts.join(QStringLiteral("; "));
   const QString shortText = head + shortParts.join(QStringLiteral("; "));
+  const QString keyText =
+      head + (keyParts.isEmpty() ? shortParts : keyParts).join(QStringLiteral("; "));
   return {longText + see,
           longText,
           shortText + see,
           shortText,
-          head + shortParts.front() + see,
+          keyText + see,
+          keyText,
+          head + shortParts.front(),
           QStringLiteral("Out of tolerance") + see};
 }
 

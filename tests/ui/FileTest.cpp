@@ -250,7 +250,7 @@ void FileTest::failedSaveLeavesTheOldFileWhole() {
            qPrintable(seen[0].text));
   QCOMPARE(ReadBytes(path), before);
   QVERIFY(p.form1.Modified());
-  QVERIFY(p.form1.windowTitle().endsWith(QLatin1Char('*')));
+  QVERIFY(p.form1.windowTitle().startsWith(QStringLiteral("job.lobe*")));
   QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
 }
 
