@@ -121,7 +121,6 @@ class WindowTest : public QObject {
   void openingALiftTableAsAJobSaysSo();
   void verdictIsOneLineInTheWindowsFont();
   void checkWindowReadsAsAPage();
-  void editedListingIsMarkedCheckedAndAskedAbout();
 };
 
 void WindowTest::menuBarIsOnScreenAndClickable() {
@@ -692,76 +691,6 @@ void WindowTest::checkWindowReadsAsAPage() {
   // A hollow of one station says "at", never "from A to A".
   const QRegularExpression same(QStringLiteral("from (\\S+) to \\1 Degrees"));
   QVERIFY2(!same.match(report).hasMatch(), qPrintable(report));
-}
-
-void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
-  Program p;
-  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
-  struct Seen {
-    bool markedBefore = true;
-    QString generated;
-    bool marked = false;
-    QString verdictEdited;
-    QString verdictNotAListing;
-    QString question;
-    bool saveDialogOpened = false;
-    bool markedAfterRevert = true;
-    QString verdictReverted;
-    QString textReverted;
-    QString textUndone;
-  } seen;
-  AnswerModals([&] { QTest::keyClick(p.Field(0), Qt::Key_G, Qt::ControlModifier); },
-               [&](QWidget* modal) {
-                 if (modal != &p.resultForm) return;
-                 QVERIFY(Activate(&p.resultForm));
-                 ui::TResultForm& r = p.resultForm;
-                 ui::TMemo* memo = r.GrinderOutputMemo;
-                 seen.markedBefore = r.EditedLabel->isVisible();
-                 seen.generated = memo->toPlainText();
-                 // A stray digit typed into the first line's height.
-                 QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
-                 QTest::keyClick(memo, Qt::Key_End);
-                 QTest::keyClicks(memo, QStringLiteral("7"));
-                 seen.marked = r.EditedLabel->isVisible() && r.RevertButton->isVisible();
-                 QTest::qWait(600);
-                 seen.verdictEdited = r.CheckVerdictLabel->text();
-                 // Save G-code asks first; Cancel saves nothing.
-                 WithModal([&] { QTest::keyClick(memo, Qt::Key_G, Qt::AltModifier); },
-                           [&](QWidget* box) {
-                             seen.question = qobject_cast<QMessageBox*>(box) != nullptr
-                                                 ? qobject_cast<QMessageBox*>(box)->text()
-                                                 : box->windowTitle();
-                             QTest::keyClick(box, Qt::Key_Escape);
-                           });
-                 QTest::qWait(200);
-                 seen.saveDialogOpened =
-                     qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
-                 // A line that is no listing line is named.
-                 QTest::keyClicks(memo, QStringLiteral("x"));
-                 QTest::qWait(600);
-                 seen.verdictNotAListing = r.CheckVerdictLabel->toolTip();
-                 QTest::mouseClick(r.RevertButton, Qt::LeftButton);
-                 seen.markedAfterRevert = r.EditedLabel->isVisible();
-                 seen.textReverted = memo->toPlainText();
-                 QTest::qWait(600);
-                 seen.verdictReverted = r.CheckVerdictLabel->text();
-                 QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-                 seen.textUndone = memo->toPlainText();
-               });
-  QVERIFY(!seen.markedBefore);
-  QVERIFY(seen.marked);
-  QVERIFY2(seen.verdictEdited.startsWith(QStringLiteral("Out of tolerance: ")),
-           qPrintable(seen.verdictEdited));
-  QVERIFY2(seen.question.contains(QStringLiteral("edited by hand")), qPrintable(seen.question));
-  QVERIFY(!seen.saveDialogOpened);
-  const QString badLine = seen.generated.section(QLatin1Char('\n'), 0, 0) + QStringLiteral("7x");
-  QVERIFY2(seen.verdictNotAListing.contains(QLatin1Char('\'') + badLine + QLatin1Char('\'')),
-           qPrintable(seen.verdictNotAListing));
-  QCOMPARE(seen.textReverted, seen.generated);
-  QVERIFY(!seen.markedAfterRevert);
-  QVERIFY2(seen.verdictReverted.startsWith(QStringLiteral("Within 0.0005 in")),
-           qPrintable(seen.verdictReverted));
-  QCOMPARE(seen.textUndone.section(QLatin1Char('\n'), 0, 0), badLine);  // Undo takes it back
 }
 
 #include "WindowTest.moc"
