@@ -319,7 +319,23 @@ void WriteOut(std::string_view text) {
 // The job file of the options, or one made of the lift table they name (its warnings on
 // standard error).
 lw::JobFile JobFileOf(const Options& options) {
-  if (!options.Lift) return lw::ReadJobFile(options.File);
+  if (!options.Lift) {
+    lw::JobFile job = lw::ReadJobFile(options.File);
+    // Not an error (the job may be complete without them), but never silent: a lift table read
+    // as a job file fills the stations with lifts.
+    if (job.SkippedRows > 0) {
+      const bool one = job.SkippedRows == 1;
+      std::cerr << "Note: " << job.SkippedRows << (one ? " row" : " rows") << " of '"
+                << options.File << (one ? "' names" : "' name") << " no station and "
+                << (one ? "was" : "were") << " skipped.";
+      if (job.LooksLikeOtherAngles) {
+        std::cerr << " They look like a table at other angles; a follower's lift table is read "
+                     "with --lift FILE --base R --follower KIND.";
+      }
+      std::cerr << '\n';
+    }
+    return job;
+  }
   const lw::LiftTable table = lw::ReadLiftTableFile(*options.Lift);
   const lw::Follower follower = lw::ReadFollower(*options.Follower);
   const double base = lw::ReadLiftValue(*options.Base, "base circle radius", false);

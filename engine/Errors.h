@@ -1,6 +1,7 @@
 // Errors of the computation: each kind carries the exact message the user is shown.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,16 +37,25 @@ class EListIndexError : public EngineError {
       : EngineError("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
+// The input a refusal is about, so that a window can take the user to it.
+enum class JobField { None, Wheel, Factor, Station };
+
 // A job the user must change (a failed validation, an outline too large to grind, a wheel that
 // cannot reach the outline): the window shows it in the "Error" box, the companion exits 1.
 class EJobRefused : public EngineError {
  public:
-  using EngineError::EngineError;
-  // `note`: a second line under the message (the window's box; the companion's "Note: " line),
-  // where the message alone would send the user looking in the wrong place.
-  EJobRefused(const std::string& message, std::string note)
-      : EngineError(message), Note(std::move(note)) {}
-  std::string Note;  // often empty
+  explicit EJobRefused(const std::string& message, JobField field = JobField::None,
+                       std::size_t station = 0, std::string note = {})
+      : EngineError(message), Note(std::move(note)), field_(field), station_(station) {}
+  JobField Field() const { return field_; }
+  std::size_t Station() const { return station_; }  // in station order, for JobField::Station
+  // A second line under the message (the window's box; the companion's "Note: " line), where
+  // the message alone would send the user looking in the wrong place; often empty.
+  std::string Note;
+
+ private:
+  JobField field_;
+  std::size_t station_;
 };
 
 }  // namespace lw

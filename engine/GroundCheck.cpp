@@ -42,10 +42,15 @@ double Entry(const WheelAt& w, double c, double s, double squaredRadius) {
 
 // The value of a listing word: the text after its letter.
 double WordValue(std::string_view word, char letter, const std::string& line) {
-  if (word.size() < 2 || word[0] != letter) {
-    throw EConvertError("'" + line + "' is not a line of the grinder listing");
+  const auto notALine = [&line] {
+    return EConvertError("'" + line + "' is not a line of the grinder listing");
+  };
+  if (word.size() < 2 || word[0] != letter) throw notALine();
+  try {
+    return StoreDouble(ParseNumber(word.substr(1)));
+  } catch (const EConvertError&) {
+    throw notALine();  // the whole line, so that an edited listing's bad line can be found
   }
-  return StoreDouble(ParseNumber(word.substr(1)));
 }
 
 std::vector<WheelAt> WheelPath(const CamProfile& profile, double maxContactHeight,

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Geometry.h"
+#include "GroundCheck.h"
 #include "Minimize.h"
 #include "NumberText.h"
 #include "Profile.h"
@@ -24,6 +25,7 @@ constexpr double Radians = RadiansPerDegree;
 constexpr double SearchMargin = 1e-4;
 constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
 constexpr std::size_t UnfollowedStretchesShown = 12;
+constexpr int ToleranceDigits = 4;  // the check's tolerance as its verdict prints it
 
 // An angle in degrees as a table or station angle reads: "30", "12.5".
 std::string DegreesText(double degrees) {
@@ -82,13 +84,10 @@ struct Profile {
 };
 
 Profile Arrange(const LiftTable& table, double shift) {
-  // The shift's remainder first (fmod is exact), so that a huge shift is not rounded into the
-  // sum and every finite shift acts as its remainder.
-  const double turnedShift = std::fmod(shift, DegreesPerTurn);
   std::vector<std::pair<double, std::size_t>> rows;
   rows.reserve(table.Rows.size());
   for (std::size_t i = 0; i < table.Rows.size(); ++i) {
-    rows.emplace_back(WrapDegrees(table.Rows[i].Angle + turnedShift) * Radians, i);
+    rows.emplace_back(StationAngleOfRow(table.Rows[i].Angle, shift) * Radians, i);
   }
   SortTurned(rows);
   Profile profile;
@@ -495,6 +494,10 @@ std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Fo
 
 }  // namespace
 
+double StationAngleOfRow(double tableAngle, double shift) {
+  return WrapDegrees(tableAngle + std::fmod(shift, DegreesPerTurn));
+}
+
 void LiftTableReader::AddLine(std::string_view line) {
   ++lines_;
   const std::size_t tab = line.find('\t');
@@ -628,10 +631,18 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
     }
   }
   {
-    conversion.Warnings.push_back("Between stations the 82-station outline strays up to " +
-                                  FormatFixed(std::fabs(conversion.LargestChordGap), RadiusPlaces) +
-                                  " in from the enveloped surface (at " +
-                                  DegreesText(conversion.ChordGapDegrees) + " degrees).");
+    // Said against the check's tolerance: the check measures the same 82-station outline, so it
+    // cannot see this gap itself.
+    const double gap = std::fabs(conversion.LargestChordGap);
+    const std::string tolerance = FormatFixed(DefaultTolerance, ToleranceDigits) + " in";
+    const std::string against = gap > DefaultTolerance
+                                    ? FormatFixed(gap / DefaultTolerance, 1) +
+                                          " times the ground check's tolerance of " + tolerance
+                                    : "within the ground check's tolerance of " + tolerance;
+    conversion.Warnings.push_back(
+        "Between stations the 82-station outline strays up to " + FormatFixed(gap, RadiusPlaces) +
+        " in from the enveloped surface (at " + DegreesText(conversion.ChordGapDegrees) +
+        " degrees), " + against + ".");
   }
   return conversion;
 }

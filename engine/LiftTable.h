@@ -80,6 +80,11 @@ struct LiftConversion {
   double ChordGapDegrees = 0;  // station angle of that gap
 };
 
+// The station angle in degrees of a table row at `tableAngle`: (tableAngle + shift) mod 360 in
+// [0, 360), the shift taken as fmod(shift, 360) first (exact) so that a huge shift is not
+// rounded into the sum.
+double StationAngleOfRow(double tableAngle, double shift);
+
 // The cam radius at each station for a radial translating follower on a base circle of
 // `baseRadius`, the table's angle A taken as station angle (A + shift) mod 360 and the lift
 // linear in angle between rows. Knife: rb + L. Roller: where the ray first enters a roller disc.

@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +13,8 @@
 namespace lw {
 namespace {
 
-char g_separator = DefaultSeparator;
+// Atomic: a window reads lift tables on a worker thread while a locale change may set it.
+std::atomic<char> g_separator{DefaultSeparator};
 
 // An exponent read stops at the digit that brings it to this value or beyond.
 constexpr int ExponentStop = 500;
@@ -34,7 +36,7 @@ bool IsDigit(char c) {
 
 std::string ZeroText(int places) {
   std::string text = "0";
-  text += g_separator;
+  text += DecimalSeparator();
   text.append(static_cast<std::size_t>(places), '0');
   return text;
 }
@@ -62,7 +64,7 @@ std::string GeneralForm(bool negative, const std::string& digits18, int exponent
   std::string text = negative ? "-" : "";
   text += digits[0];
   if (digits.size() > 1) {
-    text += g_separator;
+    text += DecimalSeparator();
     text.append(digits, 1);
   }
   return text + "E" + std::to_string(exponent);
@@ -71,10 +73,10 @@ std::string GeneralForm(bool negative, const std::string& digits18, int exponent
 }  // namespace
 
 char DecimalSeparator() {
-  return g_separator;
+  return g_separator.load(std::memory_order_relaxed);
 }
 void SetDecimalSeparator(char separator) {
-  g_separator = separator;
+  g_separator.store(separator, std::memory_order_relaxed);
 }
 
 char SeparatorFromSetting(std::string_view setting) {
@@ -101,7 +103,7 @@ std::optional<long double> ReadNumber(std::string_view text) {
     takeDigit(text[i++]);
     mantissa = true;
   }
-  if (i < end && text[i] == g_separator) {
+  if (i < end && text[i] == DecimalSeparator()) {
     ++i;
     mantissa = true;
     while (i < end && IsDigit(text[i])) {
@@ -215,14 +217,14 @@ std::string FormatFixed(double value, int places) {
   const std::size_t whole = units.size() - static_cast<std::size_t>(places);
   std::string text = negative ? "-" : "";
   text.append(units, 0, whole);
-  text += g_separator;
+  text += DecimalSeparator();
   text.append(units, whole);
   return text;
 }
 
 std::string FormatFixedPoint(double value, int places) {
   std::string text = FormatFixed(value, places);
-  const std::size_t at = text.rfind(g_separator);
+  const std::size_t at = text.rfind(DecimalSeparator());
   if (at != std::string::npos) text[at] = '.';
   return text;
 }

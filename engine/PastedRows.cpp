@@ -79,9 +79,18 @@ void DistanceLoader::AddLine(std::string_view line) {
   std::optional<PastedRow> row = ReadPastedRow(line);
   if (!row) return;
   const std::optional<std::size_t> slot = find_(row->AngleKey);
-  if (!slot || *slot >= texts_.size()) return;
+  if (!slot || *slot >= texts_.size()) {
+    ++skipped_;
+    return;
+  }
   texts_[*slot] = std::move(row->DistanceText);
   named_ = true;
+}
+
+std::size_t DistanceLoader::NamedSlots() const {
+  return static_cast<std::size_t>(
+      std::count_if(texts_.begin(), texts_.end(),
+                    [](const std::optional<std::string>& t) { return t.has_value(); }));
 }
 
 void DistanceLoader::AddText(std::string_view text) {

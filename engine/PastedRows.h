@@ -34,6 +34,10 @@ std::optional<PastedRow> ReadPastedRow(std::string_view line);
 // keeps MaxDistanceChars characters). Line breaks stay as they are.
 std::string CutToReadRows(std::string_view text);
 
+// At least this many rows at angles that name no station read as a table at other angles (a lift
+// table, a finer table of radii) rather than as a few stray rows.
+inline constexpr std::size_t TableHintRows = 8;
+
 // Where a row's angle key lands: a slot below the loader's slot count, or nothing.
 using SlotFinder = std::function<std::optional<std::size_t>(std::string_view key)>;
 
@@ -53,6 +57,12 @@ class DistanceLoader {
   const std::vector<std::optional<std::string>>& Texts() const { return texts_; }
   // Whether some row named a slot.
   bool AnyNamed() const { return named_; }
+  // How many slots a row named.
+  std::size_t NamedSlots() const;
+  // How many rows (a tab after a number of 0 or more) named no slot and were skipped.
+  std::size_t Skipped() const { return skipped_; }
+  // Whether the skipped rows look like a table at other angles (TableHintRows or more).
+  bool LooksLikeOtherAngles() const { return skipped_ >= TableHintRows; }
   // The error that stopped AddText, if any.
   std::exception_ptr Failure() const { return failure_; }
 
@@ -60,6 +70,7 @@ class DistanceLoader {
   std::vector<std::optional<std::string>> texts_;
   SlotFinder find_;
   bool named_ = false;
+  std::size_t skipped_ = 0;
   std::exception_ptr failure_;
 };
 

@@ -84,7 +84,7 @@ std::optional<long double> DistanceNumber(std::string_view text) {
 
 std::optional<double> WheelRadiusOf(std::string_view text) {
   const double radius = StoreDouble(ParseNumberOr(text, 0) * 0.5L);
-  if (!(radius >= 2 && radius <= 3)) return std::nullopt;
+  if (!(radius >= SmallestWheelRadius && radius <= LargestWheelRadius)) return std::nullopt;
   return radius;
 }
 
@@ -96,19 +96,21 @@ std::optional<double> ScaleDownFactorOf(std::string_view text) {
 
 Validation ValidateJob(const CamJob& job) {
   const std::optional<double> radius = WheelRadiusOf(job.WheelDiameterText);
-  if (!radius) return {std::nullopt, std::string(WheelMessage)};
+  if (!radius) return {std::nullopt, std::string(WheelMessage), JobField::Wheel};
   const std::optional<double> factor = ScaleDownFactorOf(job.ScaleDownFactorText);
-  if (!factor) return {std::nullopt, std::string(FactorMessage)};
-  for (const std::string& distance : job.DistanceTexts) {
-    if (distance.empty()) return {std::nullopt, std::string(MissingDistanceMessage)};
+  if (!factor) return {std::nullopt, std::string(FactorMessage), JobField::Factor};
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    if (job.DistanceTexts[k].empty()) {
+      return {std::nullopt, std::string(MissingDistanceMessage), JobField::Station, k};
+    }
   }
   // A distance that is not a number, or a negative one, would be ground as some other cam.
   for (std::size_t k = 0; k < StationCount; ++k) {
     const std::string& distance = job.DistanceTexts[k];
     if (IsBlankOnly(distance)) continue;
     const std::optional<long double> value = DistanceNumber(distance);
-    if (!value) return {std::nullopt, NotANumberMessage(k)};
-    if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k)};
+    if (!value) return {std::nullopt, NotANumberMessage(k), JobField::Station, k};
+    if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k), JobField::Station, k};
   }
   return {JobValues{*radius, *factor}, {}};
 }

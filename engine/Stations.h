@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Errors.h"
+
 namespace lw {
 
 inline constexpr std::size_t StationCount = 82;
@@ -32,6 +34,10 @@ struct CamJob {
   std::array<std::string, StationCount> DistanceTexts;  // in station order
 };
 
+// The wheels a job allows, by radius (4 to 6 inches across).
+inline constexpr double SmallestWheelRadius = 2;
+inline constexpr double LargestWheelRadius = 3;
+
 // What a valid job yields.
 struct JobValues {
   double WheelRadius = 0;      // inches, 2 to 3 inclusive
@@ -42,10 +48,13 @@ inline constexpr std::string_view WheelMessage = "The wheel diameter must be bet
 inline constexpr std::string_view FactorMessage = "The scale down factor must be greater than 0.";
 inline constexpr std::string_view MissingDistanceMessage = "One of the distances is missing.";
 
-// The outcome of ValidateJob: the values, or the message of the first failed check.
+// The outcome of ValidateJob: the values, or the message of the first failed check and the
+// field it is about (for a missing distance, the first empty station).
 struct Validation {
   std::optional<JobValues> Values;
   std::string Message;
+  JobField Field = JobField::None;
+  std::size_t Station = 0;  // in station order, for JobField::Station
 };
 
 // The message naming a station whose distance is not a number, or is negative.

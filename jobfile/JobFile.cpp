@@ -228,22 +228,37 @@ void ReadJobLines(const std::string& path, const LineHandler& onLine, std::strin
   if (!decoder.Finish()) throw JobFileError(name + " is not UTF-8 or UTF-16 text");
 }
 
-JobFile ReadJobFile(const std::string& path) {
-  JobFile job;
-  DistanceLoader loader;
+void JobReader::AddLine(std::string_view line) {
   const auto wheelRow = std::string(WheelRowName) + '\t';
   const auto factorRow = std::string(FactorRowName) + '\t';
-  ReadJobLines(path, [&](std::string_view line) {
-    if (StartsWith(line, wheelRow)) {
-      job.WheelDiameterText = std::string(line.substr(wheelRow.size()));
-    } else if (StartsWith(line, factorRow)) {
-      job.ScaleDownFactorText = std::string(line.substr(factorRow.size()));
-    } else {
-      loader.AddLine(line);
-    }
-  });
+  if (StartsWith(line, wheelRow)) {
+    wheel_ = std::string(line.substr(wheelRow.size()));
+  } else if (StartsWith(line, factorRow)) {
+    factor_ = std::string(line.substr(factorRow.size()));
+  } else {
+    distances_.AddLine(line);
+  }
+}
+
+void JobReader::AddText(std::string_view text) {
+  try {
+    for (std::string_view line : PastedLines(text)) AddLine(line);
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+JobFile ReadJobFile(const std::string& path) {
+  JobReader reader;
+  ReadJobLines(path, [&](std::string_view line) { reader.AddLine(line); });
+  JobFile job;
+  job.WheelDiameterText = reader.WheelDiameterText();
+  job.ScaleDownFactorText = reader.ScaleDownFactorText();
+  const DistanceLoader& loader = reader.Distances();
   for (std::size_t k = 0; k < StationCount; ++k) job.DistanceTexts[k] = loader.Texts()[k];
   job.AnyStation = loader.AnyNamed();
+  job.SkippedRows = loader.Skipped();
+  job.LooksLikeOtherAngles = loader.LooksLikeOtherAngles();
   return job;
 }
 

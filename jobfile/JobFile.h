@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "LiftTable.h"
+#include "PastedRows.h"
 #include "Stations.h"
 
 namespace lw {
@@ -84,6 +86,30 @@ struct JobFile {
   std::optional<std::string> ScaleDownFactorText;
   std::array<std::optional<std::string>, StationCount> DistanceTexts;
   bool AnyStation = false;
+  std::size_t SkippedRows = 0;        // rows at an angle that names no station
+  bool LooksLikeOtherAngles = false;  // and enough of them to be a table at other angles
+};
+
+// Reads the lines of a job file, or of pasted text, one at a time: the parameter rows, and the
+// station rows by the pasted-row rule (DistanceLoader: the last row naming a slot wins).
+class JobReader {
+ public:
+  JobReader() = default;  // slots are the stations, in station order
+  JobReader(std::size_t slotCount, SlotFinder find) : distances_(slotCount, std::move(find)) {}
+  // Throws EOverflow for a row whose angle is beyond the double range; rows before it count.
+  void AddLine(std::string_view line);
+  // Reads every line of pasted text (PastedLines); an error stops the reading and is kept.
+  void AddText(std::string_view text);
+  const DistanceLoader& Distances() const { return distances_; }
+  const std::optional<std::string>& WheelDiameterText() const { return wheel_; }
+  const std::optional<std::string>& ScaleDownFactorText() const { return factor_; }
+  std::exception_ptr Failure() const { return failure_; }
+
+ private:
+  DistanceLoader distances_;
+  std::optional<std::string> wheel_;
+  std::optional<std::string> factor_;
+  std::exception_ptr failure_;
 };
 
 // Reads a job file. Throws JobFileError as ReadJobLines does, and EOverflow for a row whose angle

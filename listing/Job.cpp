@@ -16,7 +16,9 @@ std::string NoContactMessage(int stepsWithoutContact) {
 JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
                      LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks) {
   const Validation validation = ValidateJob(job);
-  if (!validation.Values) throw EJobRefused(validation.Message, SeparatorNote(job));
+  if (!validation.Values) {
+    throw EJobRefused(validation.Message, validation.Field, validation.Station, SeparatorNote(job));
+  }
   const JobValues values = *validation.Values;
   profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor);
   if (hooks.SweepStarting) hooks.SweepStarting();

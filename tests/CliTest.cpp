@@ -163,6 +163,41 @@ TEST(Cli, LoadsRowsAsTheMainWindowDoes) {
             ReadFile(Data + "circle-radius-1.grinder.expected"));
 }
 
+TEST(Cli, SaysHowManyRowsItSkippedAndWhenTheyLookLikeALiftTable) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;  // the whole of standard error
+  };
+  const std::string circle = ReadFile(Examples + "circle-radius-1.lobe");
+  const std::string tableHint =
+      " They look like a table at other angles; a follower's lift table is read with --lift FILE "
+      "--base R --follower KIND.\n";
+  const Case cases[] = {
+      {"none skipped", {}, circle, ""},
+      {"one stray row",
+       {},
+       circle + "18\t5\n",
+       "Note: 1 row of '-' names no station and was "
+       "skipped.\n"},
+      {"headings and junk are no rows", {}, "Angle\tDistance\njunk\n" + circle, ""},
+      {"a lift table",
+       {Examples + "lift-roller.txt"},
+       "",
+       "Note: 278 rows of '" + Examples + "lift-roller.txt' name no station and were skipped." +
+           tableHint},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--wheel", "5", "--scale", "1"});
+    const Result result = RunCli(args, c.input);
+    EXPECT_EQ(result.code, 0) << c.name;  // the listing is printed as before
+    EXPECT_NE(result.out, "") << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
 struct FailureCase {
   std::string name;
   std::vector<std::string> args;

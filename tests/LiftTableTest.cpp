@@ -42,6 +42,11 @@ TEST(StationRadii, AZeroLiftTableGivesTheBaseCircleForEveryFollower) {
                   "enveloped surface (at ",
                   0),
               0u);
+    // 0.75 x (1 - cos 2.5 degrees) against the check's 0.0005 in.
+    EXPECT_NE(conversion.Warnings[0].find(
+                  "degrees), 1.4 times the ground check's tolerance of 0.0005 in."),
+              std::string::npos)
+        << conversion.Warnings[0];
   }
 }
 

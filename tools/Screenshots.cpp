@@ -1,4 +1,5 @@
-// Draws the README's pictures: the main window with the example job loaded, and its results.
+// Draws the README's pictures: the main window with the example job loaded, its results and the
+// ground check's window.
 // Usage: lobewright_screenshots EXAMPLE_JOB WHEEL FACTOR OUT_DIR (on any Qt platform, offscreen
 // too).
 #include <QDir>
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
     resultForm.FormActivate();
     QCoreApplication::processEvents();
     saved = resultForm.grab().save(out.filePath(QStringLiteral("results-window.png"))) && saved;
+    resultForm.CheckForm->resize(resultForm.CheckForm->sizeHint().expandedTo(QSize(700, 560)));
+    resultForm.CheckForm->show();
+    QCoreApplication::processEvents();
+    saved = resultForm.CheckForm->grab().save(out.filePath(QStringLiteral("check-window.png"))) &&
+            saved;
+    resultForm.CheckForm->close();
     resultForm.close();
   });
   timer.start(20);

@@ -1,7 +1,11 @@
 #include "CheckWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -10,15 +14,119 @@
 #include "Geometry.h"
 #include "NumberText.h"
 #include "Platform.h"
+#include "Stations.h"
 
 namespace ui {
 namespace {
 
-constexpr QSize PlotSize{600, 260};
-constexpr int Margin = 36;  // room for the axis captions
-constexpr int DotSize = 2;
+constexpr QSize PlotSize{640, 300};
+constexpr int LeftRoom = 64;  // for the deviation figures and the axis caption
+constexpr int TopRoom = 24;   // for the key
+constexpr int RightRoom = 12;
+constexpr int BottomRoom = 36;     // for the angle figures and the axis caption
+constexpr double Headroom = 1.15;  // the extremes stay this far inside the frame
+constexpr int DotSize = 3;
+constexpr int InchPlaces = 4;    // deviations, as the listing prints heights
+constexpr int RadiusPlaces = 3;  // radii of hollows and wheels
+
+const QColor BandColour(214, 238, 214);
+const QColor WithinColour(40, 40, 40);
+const QColor OutColour(200, 30, 30);
+const QColor NeverColour(230, 140, 0);
+
+QString Inches(double value) {
+  return QString::fromStdString(lw::FormatFixed(value, InchPlaces)) + QStringLiteral(" in");
+}
+
+QString RadiusText(double value) {
+  return QString::fromStdString(lw::FormatFixed(value, RadiusPlaces)) + QStringLiteral(" in");
+}
+
+QString HollowText(const lw::ConcaveStretch& hollow, double wheelRadius) {
+  const QString where =
+      hollow.FromDegrees == hollow.ToDegrees
+          ? QStringLiteral("at %1 Degrees").arg(StationDegreesText(hollow.FromDegrees))
+          : QStringLiteral("from %1 to %2 Degrees")
+                .arg(StationDegreesText(hollow.FromDegrees), StationDegreesText(hollow.ToDegrees));
+  QString text = QStringLiteral("%1: radius %2, wheel radius %3 \u2014 ")
+                     .arg(where, RadiusText(hollow.SmallestRadius), RadiusText(wheelRadius));
+  const QString range =
+      QStringLiteral("(%1 to %2 in)")
+          .arg(QString::fromStdString(
+                   lw::WholeToText(static_cast<std::int32_t>(2 * lw::SmallestWheelRadius))),
+               QString::fromStdString(
+                   lw::WholeToText(static_cast<std::int32_t>(2 * lw::LargestWheelRadius))));
+  if (hollow.SmallestRadius < lw::SmallestWheelRadius) {
+    text += QStringLiteral(
+                "no wheel the job allows %1 can follow; change the design or grind it "
+                "on a smaller wheel.")
+                .arg(range);
+  } else {
+    text += QStringLiteral(
+                "a wheel of at most %1 across %2 can follow; dress or change the wheel "
+                "to that, or change the design.")
+                .arg(RadiusText(2 * hollow.SmallestRadius), range);
+  }
+  return text;
+}
 
 }  // namespace
+
+QString StationDegreesText(double degrees) {
+  const double whole = std::round(degrees);
+  if (std::fabs(degrees - whole) < 0.05) {
+    return QString::fromStdString(lw::WholeToText(static_cast<std::int32_t>(whole)));
+  }
+  return QString::fromStdString(lw::FormatFixed(degrees, 1));
+}
+
+QString CheckReportText(const lw::CheckReport& report, double wheelRadius) {
+  const QString tolerance = Inches(report.Tolerance);
+  QStringList lines;
+  const bool within = report.MaxLeft <= report.Tolerance && report.MaxOvercut <= report.Tolerance &&
+                      report.NeverGround == 0 && report.Concave.empty();
+  lines << (within ? QStringLiteral("Within %1: the program grinds the outline to within the "
+                                    "tolerance at every point.")
+                         .arg(tolerance)
+                   : QStringLiteral("Out of tolerance (%1).").arg(tolerance));
+  lines << QString();
+  lines << QStringLiteral("Metal left, at most: %1")
+               .arg(report.MaxLeft > 0
+                        ? Inches(report.MaxLeft) + QStringLiteral(" at ") +
+                              StationDegreesText(report.MaxLeftDegrees) + QStringLiteral(" Degrees")
+                        : QStringLiteral("none"));
+  lines << QStringLiteral("Ground below the outline (overcut), at most: %1")
+               .arg(report.MaxOvercut > 0 ? Inches(report.MaxOvercut) + QStringLiteral(" at ") +
+                                                StationDegreesText(report.MaxOvercutDegrees) +
+                                                QStringLiteral(" Degrees")
+                                          : QStringLiteral("none"));
+  lines << QStringLiteral("Outline points beyond the tolerance: %1 of %2")
+               .arg(report.OutOfTolerance)
+               .arg(report.Points.size());
+  lines << QStringLiteral("Outline points the wheel never reaches: %1").arg(report.NeverGround);
+  if (!report.Concave.empty()) {
+    lines << QString();
+    lines << QStringLiteral(
+        "Hollows tighter than the wheel (its radius is half the diameter "
+        "typed):");
+    for (const lw::ConcaveStretch& hollow : report.Concave) {
+      lines << QStringLiteral("- ") + HollowText(hollow, wheelRadius);
+    }
+  }
+  if (!within) {
+    lines << QString();
+    if (!report.Concave.empty()) {
+      lines << QStringLiteral(
+          "Metal is left in the hollows whatever the program: the wheel "
+          "bridges them.");
+    } else if (report.MaxLeft > report.Tolerance || report.MaxOvercut > report.Tolerance) {
+      lines << QStringLiteral(
+          "The program's steps miss the outline between its lines: check the "
+          "outline's distances near the angles above.");
+    }
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 TDeviationPlot::TDeviationPlot(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DeviationPlot"));
@@ -32,41 +140,115 @@ void TDeviationPlot::SetReport(const lw::CheckReport& report) {
   update();
 }
 
-void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
-  QPainter painter(this);
-  const QRect area = rect().adjusted(Margin, Margin / 2, -Margin / 2, -Margin);
-  // The scale holds every deviation and twice the band.
-  double extent = 2 * report_.Tolerance;
+double TDeviationPlot::Extent() const {
+  double extent = 2 * report_.Tolerance;  // the band takes half the height at least
   for (const lw::PointDeviation& point : report_.Points) {
     if (point.Ground) extent = std::max(extent, std::fabs(point.Deviation));
   }
-  auto x = [&](double degrees) {
-    return area.left() + degrees / lw::DegreesPerTurn * area.width();
-  };
-  auto y = [&](double deviation) {
-    return area.center().y() - deviation / extent * (area.height() / 2.0);
-  };
+  return extent * Headroom;
+}
+
+QRectF TDeviationPlot::PlotArea() const {
+  return QRectF(rect()).adjusted(LeftRoom, TopRoom, -RightRoom, -BottomRoom);
+}
+
+QPointF TDeviationPlot::Place(double stationDegrees, double deviation) const {
+  const QRectF area = PlotArea();
+  return {area.left() + stationDegrees / lw::DegreesPerTurn * area.width(),
+          area.center().y() - deviation / Extent() * (area.height() / 2)};
+}
+
+void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QFontMetrics metrics(font());
+  const QColor text = palette().color(QPalette::Text);
+  const QRectF area = PlotArea();
+  const double extent = Extent();
+  auto y = [&](double deviation) { return Place(0, deviation).y(); };
+
+  // The band, the grid and the frame.
   painter.fillRect(QRectF(QPointF(area.left(), y(report_.Tolerance)),
                           QPointF(area.right(), y(-report_.Tolerance))),
-                   QColor(220, 240, 220));
+                   BandColour);
+  painter.setPen(QColor(220, 220, 220));
+  for (int degrees = 45; degrees < 360; degrees += 45) {
+    const double x = Place(degrees, 0).x();
+    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+  }
   painter.setPen(Qt::gray);
   painter.drawRect(area);
-  painter.drawLine(QPointF(area.left(), y(0)), QPointF(area.right(), y(0)));
+  painter.setPen(QPen(text, 1));
+  painter.drawLine(QPointF(area.left(), y(0)), QPointF(area.right(), y(0)));  // zero
+
+  // The angle axis.
   for (int degrees = 0; degrees <= 360; degrees += 45) {
-    painter.drawText(QPointF(x(degrees) - 8, area.bottom() + 14), QString::number(degrees));
+    const QString figure = QString::number(degrees);
+    painter.drawText(QPointF(Place(degrees, 0).x() - metrics.horizontalAdvance(figure) / 2.0,
+                             area.bottom() + metrics.height()),
+                     figure);
   }
-  painter.drawText(QPointF(2, area.top() + 10),
-                   QString::fromStdString(lw::FormatFixed(extent, lw::ListingPlaces)));
-  painter.drawText(QPointF(2, area.bottom()),
-                   QString::fromStdString(lw::FormatFixed(-extent, lw::ListingPlaces)));
-  painter.drawText(QPointF(area.center().x() - 60, area.bottom() + 28),
-                   QStringLiteral("station angle (Degrees)"));
+  const QString across = QStringLiteral("station angle (Degrees)");
+  painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(across) / 2.0,
+                           area.bottom() + 2 * metrics.height() + 2),
+                   across);
+
+  // The deviation axis: the extremes the frame holds, the band's edges and zero, in inches.
+  const double top = extent / Headroom;
+  for (const double value : {top, report_.Tolerance, 0.0, -report_.Tolerance, -top}) {
+    QString figure = QString::fromStdString(lw::FormatFixed(value, InchPlaces));
+    if (value > 0) figure.prepend(QLatin1Char('+'));
+    const double at = y(value);
+    painter.drawText(QPointF(area.left() - metrics.horizontalAdvance(figure) - 4,
+                             at + metrics.ascent() / 2.0 - 1),
+                     figure);
+    painter.drawLine(QPointF(area.left() - 3, at), QPointF(area.left(), at));
+  }
+  painter.save();
+  painter.translate(metrics.height(), area.center().y());
+  painter.rotate(-90);
+  const QString up = QStringLiteral("deviation (in)");
+  painter.drawText(QPointF(-metrics.horizontalAdvance(up) / 2.0, 0), up);
+  painter.restore();
+  painter.setPen(Qt::darkGray);
+  painter.drawText(QPointF(area.left() + 4, area.top() + metrics.ascent() + 2),
+                   QStringLiteral("+ metal left"));
+  painter.drawText(QPointF(area.left() + 4, area.bottom() - 4), QStringLiteral("\u2212 overcut"));
+
+  // The points.
   for (const lw::PointDeviation& point : report_.Points) {
-    const bool outside = !point.Ground || std::fabs(point.Deviation) > report_.Tolerance;
-    painter.setPen(outside ? Qt::red : Qt::black);
-    const double row = point.Ground ? y(point.Deviation) : area.top() + 2;
-    painter.drawRect(QRectF(x(point.StationDegrees), row, DotSize, DotSize));
+    if (!point.Ground) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(NeverColour);
+      painter.drawRect(
+          QRectF(Place(point.StationDegrees, 0).x() - 1, area.top() + 1, DotSize, DotSize));
+      continue;
+    }
+    const bool outside = std::fabs(point.Deviation) > report_.Tolerance;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(outside ? OutColour : WithinColour);
+    const QPointF at = Place(point.StationDegrees, point.Deviation);
+    painter.drawRect(QRectF(at.x() - 1, at.y() - 1, DotSize, DotSize));
   }
+
+  // The key, above the frame.
+  double x = area.left();
+  const double keyY = TopRoom / 2.0;
+  auto key = [&](const QColor& colour, const QString& caption, bool band) {
+    painter.setPen(band ? QPen(Qt::gray) : QPen(Qt::NoPen));
+    painter.setBrush(colour);
+    painter.drawRect(band ? QRectF(x, keyY - 5, 14, 10) : QRectF(x + 4, keyY - 2, 5, 5));
+    painter.setPen(text);
+    painter.drawText(QPointF(x + 18, keyY + metrics.ascent() / 2.0 - 1), caption);
+    x += 18 + metrics.horizontalAdvance(caption) + 14;
+  };
+  key(BandColour,
+      QStringLiteral("tolerance \u00b1") +
+          QString::fromStdString(lw::FormatFixed(report_.Tolerance, InchPlaces)) +
+          QStringLiteral(" in"),
+      true);
+  key(WithinColour, QStringLiteral("within"), false);
+  key(OutColour, QStringLiteral("out of tolerance"), false);
+  key(NeverColour, QStringLiteral("never reached (along the top)"), false);
 }
 
 TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
@@ -78,14 +260,34 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   ReportMemo = new QPlainTextEdit(this);
   ReportMemo->setObjectName(QStringLiteral("ReportMemo"));
   ReportMemo->setReadOnly(true);
+  ReportMemo->setMinimumHeight(150);
+  CopyButton = new QPushButton(QStringLiteral("&Copy Report"), this);
+  CopyButton->setObjectName(QStringLiteral("CopyButton"));
+  CopyJsonButton = new QPushButton(QStringLiteral("Copy &JSON"), this);
+  CopyJsonButton->setObjectName(QStringLiteral("CopyJsonButton"));
+  CloseButton = new QPushButton(QStringLiteral("Close"), this);
+  CloseButton->setObjectName(QStringLiteral("CloseButton"));
+  CloseButton->setDefault(true);
+  for (QPushButton* button : {CopyButton, CopyJsonButton}) button->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CopyButton);
+  buttons->addWidget(CopyJsonButton);
+  buttons->addStretch(1);
+  buttons->addWidget(CloseButton);
   layout->addWidget(Plot, 1);
   layout->addWidget(ReportMemo);
+  layout->addLayout(buttons);
+  connect(CopyButton, &QPushButton::clicked, this,
+          [this] { QApplication::clipboard()->setText(ReportMemo->toPlainText()); });
+  connect(CopyJsonButton, &QPushButton::clicked, this,
+          [this] { QApplication::clipboard()->setText(json_); });
+  connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TCheckForm::SetReport(const lw::CheckReport& report, const QString& verdict) {
+void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius) {
   Plot->SetReport(report);
-  ReportMemo->setPlainText(verdict + QStringLiteral("\n\n") +
-                           QString::fromStdString(lw::CheckJson(report)));
+  ReportMemo->setPlainText(CheckReportText(report, wheelRadius));
+  json_ = QString::fromStdString(lw::CheckJson(report));
 }
 
 }  // namespace ui

@@ -1,38 +1,61 @@
-// The ground-profile check in a window of its own: the deviation of every outline point against
-// its station angle with the tolerance band, and the report as text to copy.
+// The ground-profile check in a window of its own, as a machinist reads it: the deviation of
+// every outline point against its station angle, with named axes, the tolerance band and a key,
+// and a report in words that says what is wrong and what can be done; Copy, Copy JSON, Close.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <QWidget>
 
 #include "GroundCheck.h"
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace ui {
 
-// The plot: station angle 0 to 360 across, deviation up (metal left) and down (overcut), the
-// tolerance band shaded; points the wheel never reaches marked along the top.
+// A station angle as the check's texts write it: whole where it is whole ("60"), else to a
+// tenth ("57.5").
+QString StationDegreesText(double degrees);
+
+// The report in words: the largest figures, and each hollow tighter than the wheel with its
+// radius, the wheel's radius and what can be done (the job's wheels are 4 to 6 in across).
+QString CheckReportText(const lw::CheckReport& report, double wheelRadius);
+
+// The plot: station angle 0 to 360 across, deviation up (metal left) and down (overcut) with room
+// above and below the extremes, the zero line, the tolerance band; points the wheel never
+// reaches marked along the top; a key to the band and the colours.
 class TDeviationPlot : public QWidget {
  public:
   explicit TDeviationPlot(QWidget* parent);
   void SetReport(const lw::CheckReport& report);
+  // The rectangle the points are drawn in, and where a point lands in it.
+  QRectF PlotArea() const;
+  QPointF Place(double stationDegrees, double deviation) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  double Extent() const;  // the deviation at the top edge (and, below zero, the bottom edge)
+
   lw::CheckReport report_;
 };
 
 class TCheckForm : public QDialog {
  public:
   explicit TCheckForm(QWidget* parent);
-  // Shows the report of one request and its verdict line.
-  void SetReport(const lw::CheckReport& report, const QString& verdict);
+  // Shows the report of one request, with the wheel radius its hollows are compared with.
+  void SetReport(const lw::CheckReport& report, double wheelRadius);
 
   TDeviationPlot* Plot;
-  QPlainTextEdit* ReportMemo;  // the verdict, the figures and the JSON, to copy
+  QPlainTextEdit* ReportMemo;   // the report in words
+  QPushButton* CopyButton;      // copies the report in words
+  QPushButton* CopyJsonButton;  // copies the report as the companion's --check writes it
+  QPushButton* CloseButton;
+
+ private:
+  QString json_;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -55,6 +56,9 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
                   QStringLiteral("The job %1 has changed. Save the changes?").arg(jobName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::Save);
+  // Keys for each answer: Alt+S saves, Alt+D discards, Escape cancels.
+  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
   switch (box.exec()) {
     case QMessageBox::Save:
       return SaveChoice::Save;
@@ -66,7 +70,8 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
 }
 
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
-                                          const std::vector<lw::ProfilePoint>& contacts) {
+                                          const std::vector<lw::ProfilePoint>& contacts,
+                                          const QString& proposed) {
   // Qt's own dialog, so that the controller option can sit in it.
   QFileDialog dialog(parent, QStringLiteral("Save G-code"), SaveFolder(),
                      QString::fromLatin1(GcodeFilter));
@@ -74,14 +79,24 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("ngc"));
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
   auto* wrap = new QCheckBox(
-      QStringLiteral("Wrap for an RS-274 controller (G20 G90 G94, G1 F<feed> before, M2 after)"),
+      QStringLiteral("&Wrap for an RS-274 controller (G20 G90 G94, G1 F<feed> before, M2 after)"),
       &dialog);
   wrap->setObjectName(QStringLiteral("Rs274Check"));
-  auto* feedLabel = new QLabel(QStringLiteral("Feed:"), &dialog);
+  wrap->setChecked(LastWrap());
+  auto* feedLabel = new QLabel(QStringLiteral("F&eed (inches per minute):"), &dialog);
+  feedLabel->setObjectName(QStringLiteral("FeedLabel"));
   auto* feed = new QLineEdit(LastFeed(), &dialog);
   feed->setObjectName(QStringLiteral("FeedEdit"));
   feedLabel->setBuddy(feed);
+  // The feed is written only into a wrapped program.
+  const auto follow = [feedLabel, feed](bool wrapped) {
+    feedLabel->setEnabled(wrapped);
+    feed->setEnabled(wrapped);
+  };
+  follow(wrap->isChecked());
+  QObject::connect(wrap, &QCheckBox::toggled, &dialog, follow);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     const int row = grid->rowCount();
     grid->addWidget(wrap, row, 0, 1, -1);
@@ -92,10 +107,15 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
   for (;;) {
     const std::optional<QString> path = ChosenFile(dialog);
     if (!path) return std::nullopt;
-    if (!wrap->isChecked()) return ProgramSave{*path, false, {}, {}};
+    if (!wrap->isChecked()) {
+      RememberWrap(false);
+      return ProgramSave{*path, false, {}, {}};
+    }
     if (!lw::IsFeed(feed->text().toStdString())) {
       MessageBox(&dialog, QStringLiteral("The feed must be a number above 0."),
                  QStringLiteral("Error"));
+      feed->setFocus();
+      feed->selectAll();
       continue;
     }
     const auto chosen = options->Options();
@@ -103,10 +123,17 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
       MessageBox(&dialog, *message, QStringLiteral("Error"));
       continue;
     }
+    RememberWrap(true);
     RememberFeed(feed->text().trimmed());
     RememberProgramOptions(options->Texts());
     return ProgramSave{*path, true, feed->text().trimmed(), std::get<lw::ProgramOptions>(chosen)};
   }
+}
+
+QString ProposedName(const QString& jobPath, const QString& suffix) {
+  const QString base =
+      jobPath.isEmpty() ? QStringLiteral("untitled") : QFileInfo(jobPath).completeBaseName();
+  return base + QLatin1Char('.') + suffix;
 }
 
 std::optional<QString> WriteFileWhole(const QString& path, const QByteArray& bytes) {

@@ -35,9 +35,10 @@ enum class SaveChoice { Save, Discard, Cancel };
 SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName);
 
 // The G-code save: where to, and whether to wrap the listing for an RS-274 controller with a
-// feed, timing, passes and the machine's limits (checked in the dialog against `lines`, the
-// listing to save, with the turn's figures shown; `contacts` are the sweep's, for surface speed;
-// the feed and the options are remembered).
+// feed in inches per minute (taken only with the wrapper), timing, passes and the machine's
+// limits (checked in the dialog against `lines`, the listing to save, with the turn's figures
+// shown; `contacts` are the sweep's, for surface speed; the choice, the feed and the options are
+// remembered). `proposed` is the file name offered.
 struct ProgramSave {
   QString Path;
   bool Rs274 = false;
@@ -45,7 +46,12 @@ struct ProgramSave {
   lw::ProgramOptions Options;  // the feed included
 };
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
-                                          const std::vector<lw::ProfilePoint>& contacts);
+                                          const std::vector<lw::ProfilePoint>& contacts,
+                                          const QString& proposed);
+
+// The name offered for a file saved from the job at `jobPath`: its base name with `suffix`
+// ("untitled" for a job never saved).
+QString ProposedName(const QString& jobPath, const QString& suffix);
 
 // Writes `bytes` to `path` as lw::ReplaceFile does (only a regular file is replaced, only once
 // complete, with its permissions); the reason when it could not, the old file then left whole.

@@ -5,28 +5,127 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "FileDialogs.h"
 #include "Geometry.h"
 #include "JobFile.h"
+#include "NumberText.h"
 #include "Platform.h"
 #include "Stations.h"
 
 namespace ui {
 namespace {
 
-constexpr QSize PlotSize{520, 200};
+constexpr QSize PlotSize{520, 220};
 constexpr int Margin = 8;
+constexpr int AxisRoom = 40;     // left of the lift plot, for its figures
+constexpr int CaptionRoom = 28;  // under both plots, for the figures and the captions
+constexpr int PollMilliseconds = 20;
+
+// One conversion's inputs, every number already read on the window's thread.
+struct LiftRequest {
+  unsigned long long Generation = 0;
+  std::string Path;  // in the file system's encoding
+  QString ShownPath;
+  lw::Follower Follower;
+  double Base = 0;
+  double Shift = 0;
+};
+
+struct LiftOutcome {
+  unsigned long long Generation = 0;
+  std::optional<lw::LiftConversion> Conversion;
+  std::vector<std::pair<double, double>> Lift;  // (station degrees, lift), by angle
+  QString Error;
+};
+
+LiftOutcome RunConversion(const LiftRequest& request) {
+  LiftOutcome outcome;
+  outcome.Generation = request.Generation;
+  try {
+    // A FIFO or a device would block the reader or never end: only regular files are opened.
+    std::error_code error;
+    const auto status = std::filesystem::status(request.Path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      outcome.Error = QStringLiteral("'%1' is not a regular file.").arg(request.ShownPath);
+      return outcome;
+    }
+    const lw::LiftTable table = lw::ReadLiftTableFile(request.Path);
+    outcome.Conversion = lw::StationRadii(table, request.Follower, request.Base, request.Shift);
+    for (const lw::LiftRow& row : table.Rows) {
+      outcome.Lift.emplace_back(lw::StationAngleOfRow(row.Angle, request.Shift), row.Lift);
+    }
+    std::sort(outcome.Lift.begin(), outcome.Lift.end());
+  } catch (const std::exception& failure) {
+    outcome.Conversion.reset();
+    outcome.Error = QString::fromUtf8(failure.what());
+  }
+  return outcome;
+}
+
+QString Inches(double value, int places) {
+  return QString::fromStdString(lw::FormatFixed(value, places));
+}
 
 }  // namespace
+
+// At most one thread converts; a request made meanwhile waits in `pending`, replacing any
+// request that waited before it, so that the last request wins and typing never queues work.
+// The thread holds this state, so a dialog closed during a conversion leaves it to finish alone.
+class LiftWork {
+ public:
+  static void Submit(const std::shared_ptr<LiftWork>& work, LiftRequest request) {
+    const std::lock_guard lock(work->mutex_);
+    work->pending_ = std::move(request);
+    if (work->running_) return;
+    work->running_ = true;
+    std::thread([work] { work->RunPending(); }).detach();
+  }
+  // The outcome of the latest request finished since the last call, if any.
+  std::optional<LiftOutcome> TakeDone() {
+    const std::lock_guard lock(mutex_);
+    std::optional<LiftOutcome> done = std::move(done_);
+    done_.reset();
+    return done;
+  }
+
+ private:
+  void RunPending() {
+    for (;;) {
+      LiftRequest request;
+      {
+        const std::lock_guard lock(mutex_);
+        if (!pending_) {
+          running_ = false;
+          return;
+        }
+        request = std::move(*pending_);
+        pending_.reset();
+      }
+      LiftOutcome outcome = RunConversion(request);
+      const std::lock_guard lock(mutex_);
+      done_ = std::move(outcome);
+    }
+  }
+
+  std::mutex mutex_;
+  std::optional<LiftRequest> pending_;
+  std::optional<LiftOutcome> done_;
+  bool running_ = false;
+};
 
 TLiftPlot::TLiftPlot(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("LiftPlot"));
@@ -44,26 +143,76 @@ void TLiftPlot::SetCurves(std::vector<std::pair<double, double>> lift, std::vect
 void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics metrics(font());
   // Left: the lift against the station angle; right: the outline, TDC up.
-  const QRect whole = rect().adjusted(Margin, Margin, -Margin, -Margin);
-  const QRect left(whole.topLeft(), QSize(whole.width() - whole.height() - Margin, whole.height()));
+  const QRect whole = rect().adjusted(Margin, Margin, -Margin, -Margin - CaptionRoom);
   const QRect right(QPoint(whole.right() - whole.height(), whole.top()),
                     QSize(whole.height(), whole.height()));
+  const QRect left(QPoint(whole.left() + AxisRoom, whole.top()),
+                   QPoint(right.left() - 2 * Margin, whole.bottom()));
   painter.setPen(Qt::gray);
   painter.drawRect(left);
   painter.drawRect(right);
+
+  // The lift axes: station angle across (every 90 degrees), lift up from 0.
+  double top = 0;
+  for (const auto& [angle, lift] : lift_) top = std::max(top, std::fabs(lift));
+  if (top == 0) top = 1;
+  top *= 1.1;  // headroom above the nose
+  auto x = [&](double degrees) {
+    return left.left() + degrees / lw::DegreesPerTurn * left.width();
+  };
+  auto y = [&](double lift) { return left.bottom() - lift / top * left.height(); };
+  painter.setPen(QColor(200, 200, 200));
+  for (int degrees = 90; degrees < 360; degrees += 90) {
+    painter.drawLine(QPointF(x(degrees), left.top()), QPointF(x(degrees), left.bottom()));
+  }
+  painter.setPen(palette().color(QPalette::Text));
+  const int textHeight = metrics.height();
+  for (int degrees = 0; degrees <= 360; degrees += 90) {
+    const QString text = QString::number(degrees);
+    painter.drawText(
+        QPointF(x(degrees) - metrics.horizontalAdvance(text) / 2.0, left.bottom() + textHeight),
+        text);
+  }
+  const QString across = QStringLiteral("station angle (degrees)");
+  painter.drawText(QPointF(left.center().x() - metrics.horizontalAdvance(across) / 2.0,
+                           left.bottom() + 2 * textHeight),
+                   across);
   if (!lift_.empty()) {
-    double top = 0;
-    for (const auto& [angle, lift] : lift_) top = std::max(top, std::fabs(lift));
-    if (top == 0) top = 1;
+    const QString high = Inches(top / 1.1, 3);
+    painter.drawText(QPointF(left.left() - metrics.horizontalAdvance(high) - 3,
+                             y(top / 1.1) + metrics.ascent() / 2.0),
+                     high);
+    painter.setPen(QColor(200, 200, 200));
+    painter.drawLine(QPointF(left.left(), y(top / 1.1)), QPointF(left.right(), y(top / 1.1)));
+    painter.setPen(palette().color(QPalette::Text));
+  }
+  const QString zero = QStringLiteral("0");
+  painter.drawText(QPointF(left.left() - metrics.horizontalAdvance(zero) - 3, left.bottom()), zero);
+  painter.drawText(QPointF(left.left() - AxisRoom + 2, left.top() + metrics.ascent()),
+                   QStringLiteral("lift"));
+  painter.drawText(QPointF(left.left() - AxisRoom + 2, left.top() + metrics.ascent() + textHeight),
+                   QStringLiteral("(in)"));
+  if (!lift_.empty()) {
     QPolygonF curve;
-    for (const auto& [angle, lift] : lift_) {
-      curve << QPointF(left.left() + angle / lw::DegreesPerTurn * left.width(),
-                       left.bottom() - lift / top * (left.height() - 1));
-    }
-    painter.setPen(Qt::darkBlue);
+    for (const auto& [angle, lift] : lift_) curve << QPointF(x(angle), y(lift));
+    painter.setPen(QPen(Qt::darkBlue, 1.5));
     painter.drawPolyline(curve);
   }
+
+  // The outline: axes through the cam's centre, TDC (0 degrees) up and 90 degrees right.
+  painter.setPen(QColor(200, 200, 200));
+  painter.drawLine(QPointF(right.center().x(), right.top()),
+                   QPointF(right.center().x(), right.bottom()));
+  painter.drawLine(QPointF(right.left(), right.center().y()),
+                   QPointF(right.right(), right.center().y()));
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(QPointF(right.center().x() + 3, right.top() + metrics.ascent()),
+                   QStringLiteral("0 (TDC)"));
+  painter.drawText(QPointF(right.right() - metrics.horizontalAdvance(QStringLiteral("90")) - 2,
+                           right.center().y() - 3),
+                   QStringLiteral("90"));
   if (!radii_.empty()) {
     const double largest = *std::max_element(radii_.begin(), radii_.end());
     if (largest > 0) {
@@ -73,19 +222,26 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
         const lw::ProfilePoint p = lw::StationPoint(lw::StationTable::Angles()[k], radii_[k]);
         outline << QPointF(right.center().x() + p.x * scale, right.center().y() - p.y * scale);
       }
-      painter.setPen(Qt::black);
+      painter.setPen(QPen(Qt::black, 1.5));
       painter.drawPolygon(outline);
+      painter.setPen(palette().color(QPalette::Text));
+      const QString caption =
+          QStringLiteral("outline, largest radius %1 in").arg(Inches(largest, 3));
+      painter.drawText(QPointF(right.center().x() - metrics.horizontalAdvance(caption) / 2.0,
+                               right.bottom() + textHeight),
+                       caption);
     }
   }
 }
 
-TLiftTableDialog::TLiftTableDialog(QWidget* parent) : QDialog(parent) {
+TLiftTableDialog::TLiftTableDialog(QWidget* parent)
+    : QDialog(parent), work_(std::make_shared<LiftWork>()) {
   setObjectName(QStringLiteral("LiftTableDialog"));
   setWindowTitle(QStringLiteral("Import Lift Table"));
   setFont(WindowFont());
   FileEdit = new QLineEdit(this);
   FileEdit->setObjectName(QStringLiteral("FileEdit"));
-  BrowseButton = new QPushButton(QStringLiteral("Browse..."), this);
+  BrowseButton = new QPushButton(QStringLiteral("&Browse..."), this);
   BrowseButton->setAutoDefault(false);
   BaseEdit = new QLineEdit(this);
   BaseEdit->setObjectName(QStringLiteral("BaseEdit"));
@@ -97,25 +253,31 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent) : QDialog(parent) {
   RollerEdit->setObjectName(QStringLiteral("RollerEdit"));
   ShiftEdit = new QLineEdit(QStringLiteral("0"), this);
   ShiftEdit->setObjectName(QStringLiteral("ShiftEdit"));
+  BusyLabel = new QLabel(QStringLiteral("Converting the table..."), this);
+  BusyLabel->setObjectName(QStringLiteral("BusyLabel"));
+  BusyLabel->setVisible(false);
   Plot = new TLiftPlot(this);
   WarningsMemo = new QPlainTextEdit(this);
   WarningsMemo->setObjectName(QStringLiteral("WarningsMemo"));
   WarningsMemo->setReadOnly(true);
   WarningsMemo->setMaximumHeight(90);
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  poll_ = new QTimer(this);
+  poll_->setInterval(PollMilliseconds);
 
   auto* file = new QHBoxLayout;
   file->addWidget(FileEdit, 1);
   file->addWidget(BrowseButton);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Lift table (angle, tab, lift in inches):"), file);
-  form->addRow(QStringLiteral("Base circle radius (inches):"), BaseEdit);
-  form->addRow(QStringLiteral("Follower:"), FollowerCombo);
-  form->addRow(QStringLiteral("Roller radius (inches):"), RollerEdit);
-  form->addRow(QStringLiteral("Shift (degrees added to the table's angles):"), ShiftEdit);
+  form->addRow(QStringLiteral("Lift &table (angle, tab, lift in inches):"), file);
+  form->addRow(QStringLiteral("B&ase circle radius (inches):"), BaseEdit);
+  form->addRow(QStringLiteral("&Follower:"), FollowerCombo);
+  form->addRow(QStringLiteral("&Roller radius (inches):"), RollerEdit);
+  form->addRow(QStringLiteral("&Shift (degrees added to the table's angles):"), ShiftEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(Plot, 1);
+  layout->addWidget(BusyLabel);
   layout->addWidget(WarningsMemo);
   layout->addWidget(Buttons);
 
@@ -127,8 +289,11 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent) : QDialog(parent) {
   connect(BrowseButton, &QPushButton::clicked, this, Guarded(this, &TLiftTableDialog::Browse));
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(poll_, &QTimer::timeout, this, Guarded(this, &TLiftTableDialog::TakeOutcome));
   Convert();
 }
+
+TLiftTableDialog::~TLiftTableDialog() = default;
 
 void TLiftTableDialog::Browse() {
   if (const auto path =
@@ -142,44 +307,68 @@ void TLiftTableDialog::Convert() {
   RollerEdit->setEnabled(roller);
   distances_.reset();
   Buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+  ++generation_;  // whatever runs now answers an older request
+  busy_ = false;
+  BusyLabel->setVisible(false);
+  poll_->stop();
+  auto hint = [this](const QString& text) {
+    WarningsMemo->setPlainText(text);
+    Plot->SetCurves({}, {});
+  };
   if (FileEdit->text().isEmpty() || BaseEdit->text().isEmpty()) {
-    WarningsMemo->setPlainText(QStringLiteral("Choose a lift table and give the base circle."));
+    hint(QStringLiteral("Choose a lift table and give the base circle."));
+    return;
+  }
+  if (roller && RollerEdit->text().isEmpty()) {
+    hint(QStringLiteral("Give the roller radius."));
+    return;
+  }
+  LiftRequest request;
+  request.Generation = generation_;
+  request.Path = QFile::encodeName(FileEdit->text()).toStdString();
+  request.ShownPath = FileEdit->text();
+  try {
+    request.Base = lw::ReadLiftValue(BaseEdit->text().toStdString(), "base circle radius", false);
+    request.Shift = lw::ReadLiftValue(ShiftEdit->text().toStdString(), "shift", true);
+    request.Follower = {lw::FollowerKind::Knife, 0};
+    if (roller) {
+      request.Follower = {
+          lw::FollowerKind::Roller,
+          lw::ReadLiftValue(RollerEdit->text().toStdString(), "roller radius", false)};
+    } else if (FollowerCombo->currentIndex() == 2) {
+      request.Follower.Kind = lw::FollowerKind::Flat;
+    }
+  } catch (const std::exception& error) {
+    hint(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
+    return;
+  }
+  LiftWork::Submit(work_, std::move(request));
+  busy_ = true;
+  BusyLabel->setVisible(true);
+  poll_->start();
+}
+
+void TLiftTableDialog::TakeOutcome() {
+  std::optional<LiftOutcome> outcome = work_->TakeDone();
+  if (!outcome || outcome->Generation != generation_) return;  // an older request's
+  poll_->stop();
+  busy_ = false;
+  BusyLabel->setVisible(false);
+  if (!outcome->Conversion) {
+    WarningsMemo->setPlainText(QStringLiteral("Error: ") + outcome->Error);
     Plot->SetCurves({}, {});
     return;
   }
-  try {
-    const lw::LiftTable table =
-        lw::ReadLiftTableFile(QFile::encodeName(FileEdit->text()).toStdString());
-    const double base =
-        lw::ReadLiftValue(BaseEdit->text().toStdString(), "base circle radius", false);
-    const double shift = lw::ReadLiftValue(ShiftEdit->text().toStdString(), "shift", true);
-    lw::Follower follower{lw::FollowerKind::Knife, 0};
-    if (roller) {
-      follower = {lw::FollowerKind::Roller,
-                  lw::ReadLiftValue(RollerEdit->text().toStdString(), "roller radius", false)};
-    } else if (FollowerCombo->currentIndex() == 2) {
-      follower.Kind = lw::FollowerKind::Flat;
-    }
-    const lw::LiftConversion conversion = lw::StationRadii(table, follower, base, shift);
-    std::vector<std::pair<double, double>> lift;
-    for (const lw::LiftRow& row : table.Rows) {
-      lift.emplace_back(lw::WrapDegrees(row.Angle + std::fmod(shift, lw::DegreesPerTurn)),
-                        row.Lift);
-    }
-    std::sort(lift.begin(), lift.end());
-    Plot->SetCurves(std::move(lift),
-                    std::vector<double>(conversion.Radii.begin(), conversion.Radii.end()));
-    QStringList warnings;
-    for (const std::string& warning : conversion.Warnings) {
-      warnings << QString::fromStdString(warning);
-    }
-    WarningsMemo->setPlainText(warnings.join(QLatin1Char('\n')));
-    distances_ = conversion.DistanceTexts;
-    Buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
-  } catch (const std::exception& error) {
-    WarningsMemo->setPlainText(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
-    Plot->SetCurves({}, {});
+  const lw::LiftConversion& conversion = *outcome->Conversion;
+  Plot->SetCurves(std::move(outcome->Lift),
+                  std::vector<double>(conversion.Radii.begin(), conversion.Radii.end()));
+  QStringList warnings;
+  for (const std::string& warning : conversion.Warnings) {
+    warnings << QString::fromStdString(warning);
   }
+  WarningsMemo->setPlainText(warnings.join(QLatin1Char('\n')));
+  distances_ = conversion.DistanceTexts;
+  Buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
 }
 
 }  // namespace ui

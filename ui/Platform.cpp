@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +27,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("Lobewright"));
   setApplicationName(QStringLiteral("lobewright"));
   KeepSettingsIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  setWindowIcon(ProgramIcon());
   FollowLocaleSeparator();
 }
 
@@ -156,10 +160,47 @@ void TButton::keyPressEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat() && isEnabled()) click();
 }
 
-void CentreFrameOn(QWidget& window, QRect on) {
+void CentreFrameOn(QWidget& window, QRect on, QRect usable) {
   QRect frame = window.frameGeometry();
   frame.moveCenter(on.center());
+  // Right and bottom first, so that a frame wider or taller than `usable` ends at its top left.
+  if (frame.right() > usable.right()) frame.moveRight(usable.right());
+  if (frame.bottom() > usable.bottom()) frame.moveBottom(usable.bottom());
+  if (frame.left() < usable.left()) frame.moveLeft(usable.left());
+  if (frame.top() < usable.top()) frame.moveTop(usable.top());
   window.move(frame.topLeft());  // a window's position is that of its frame
+}
+
+QIcon ProgramIcon() {
+  // The installed SVG, drawn by hand: the program needs no SVG module for its own picture.
+  constexpr int Design = 64;
+  QIcon drawn;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(static_cast<double>(size) / Design, static_cast<double>(size) / Design);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xee, 0xf1, 0xf4));
+    painter.drawRoundedRect(QRectF(0, 0, Design, Design), 10, 10);
+    painter.setPen(QPen(QColor(0x7a, 0x62, 0x12), 2));
+    painter.setBrush(QColor(0xc9, 0xa2, 0x27));
+    painter.drawEllipse(QPointF(32, 11), 9, 9);  // the wheel
+    QPainterPath lobe(QPointF(32, 20));
+    lobe.cubicTo(38, 20, 43, 28, 45, 35);
+    lobe.cubicTo(48, 47, 42, 60, 32, 60);
+    lobe.cubicTo(22, 60, 16, 47, 19, 35);
+    lobe.cubicTo(21, 28, 26, 20, 32, 20);
+    painter.setPen(QPen(QColor(0x2b, 0x36, 0x40), 2));
+    painter.setBrush(QColor(0x5b, 0x6b, 0x7a));
+    painter.drawPath(lobe);
+    painter.setBrush(QColor(0xee, 0xf1, 0xf4));
+    painter.drawEllipse(QPointF(32, 44), 4, 4);  // the bore
+    painter.end();
+    drawn.addPixmap(pixmap);
+  }
+  return QIcon::fromTheme(QStringLiteral("lobewright"), drawn);
 }
 
 void TPasteMemo::insertFromMimeData(const QMimeData* source) {

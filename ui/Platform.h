@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,8 +114,14 @@ class TButton : public QPushButton {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Places a window centred on a rectangle, its frame included.
-void CentreFrameOn(QWidget& window, QRect on);
+// Places a window centred on `on`, its frame included, then moves it where needed so that its
+// frame's top left corner, and with it the title bar, lies within `usable` (the screen less its
+// panels): a window larger than the screen keeps its title bar reachable.
+void CentreFrameOn(QWidget& window, QRect on, QRect usable);
+
+// The program's icon, the picture the package installs, drawn at the sizes window managers ask
+// for; the icon theme's own "lobewright" wins where one is installed.
+QIcon ProgramIcon();
 
 // The paste box: what is pasted or dropped into it keeps of each line what a pasted row is read
 // with, so that a line of megabytes neither freezes the box nor changes what loads.

@@ -14,6 +14,7 @@ namespace {
 const QString RecentKey = QStringLiteral("recentJobs");
 const QString FolderKey = QStringLiteral("lastFolder");
 const QString FeedKey = QStringLiteral("feed");
+const QString WrapKey = QStringLiteral("rs274");
 
 QString& SettingsFolder() {
   static QString folder;
@@ -128,6 +129,14 @@ void RememberProgramOptions(const ProgramOptionTexts& texts) {
   ProgramOptionTexts copy = texts;
   const auto fields = OptionFields(copy);
   for (std::size_t i = 0; i < fields.size(); ++i) settings.setValue(OptionKeys[i], *fields[i]);
+}
+
+bool LastWrap() {
+  return QSettings(SettingsFile(), QSettings::IniFormat).value(WrapKey, false).toBool();
+}
+
+void RememberWrap(bool wrap) {
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue(WrapKey, wrap);
 }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 // What the program keeps between runs, in a folder of its own under the user's configuration
-// folder: the recent jobs, the last folder, the feed and the options of a saved program in
-// lobewright.conf, and the state Qt's file dialog saves of itself (its history, sidebar and view)
-// in QtProject.conf; nothing else.
+// folder: the recent jobs, the last folder, the wrapper option, the feed and the options of a
+// saved program in lobewright.conf, and the state Qt's file dialog saves of itself (its history,
+// sidebar and view) in QtProject.conf; nothing else.
 #pragma once
 
 #include <QString>
@@ -53,5 +53,9 @@ struct ProgramOptionTexts {
 };
 ProgramOptionTexts LastProgramOptions();
 void RememberProgramOptions(const ProgramOptionTexts& texts);
+
+// Whether the last program was saved wrapped for an RS-274 controller; false at first.
+bool LastWrap();
+void RememberWrap(bool wrap);
 
 }  // namespace ui

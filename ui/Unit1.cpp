@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include "Errors.h"
 #include "FileDialogs.h"
 #include "Job.h"
@@ -34,7 +36,7 @@ namespace {
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
 constexpr int ScrollContentWidth = 360;
-constexpr QRect LoadNoteGeometry{176, 446, 180, 28};  // free space under "Load Distances"
+constexpr QRect LoadNoteGeometry{176, 446, 180, 84};  // free space under "Load Distances"
 constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
 constexpr int StationLeft = 80;
 constexpr int StationTop = 76;
@@ -83,16 +85,23 @@ TForm1::TForm1() {
   setAutoFillBackground(true);
   setAcceptDrops(true);
 
-  // The menu sits above the client area, and the window grows by its height, so that nothing
-  // below it moves.
+  // The menu sits above the client area, and the window grows by the menu's height, so that
+  // nothing below it moves. An empty menu bar is 0 pixels high: it is measured once it is full.
   MenuBar = new QMenuBar(this);
   MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, ClientSize.width(), menuHeight);
+  BuildMenus();
+  menuHeight_ = MenuBar->sizeHint().height();
+  ClientBox = new QScrollArea(this);
+  ClientBox->setObjectName(QStringLiteral("ClientBox"));
+  ClientBox->setFrameShape(QFrame::NoFrame);
+  ClientBox->setFocusPolicy(Qt::NoFocus);
+  ClientBox->setBackgroundRole(QPalette::Button);
+  ClientBox->viewport()->setBackgroundRole(QPalette::Button);
   ClientArea = new QWidget(this);
   ClientArea->setObjectName(QStringLiteral("ClientArea"));
-  ClientArea->setGeometry(QRect(QPoint(0, menuHeight), ClientSize));
-  resize(ClientSize.width(), ClientSize.height() + menuHeight);
+  ClientArea->resize(ClientSize);
+  ClientArea->setBackgroundRole(QPalette::Button);
+  resize(ClientSize.width(), ClientSize.height() + menuHeight_);
 
   ScrollBox = new QScrollArea(ClientArea);
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
@@ -133,6 +142,7 @@ TForm1::TForm1() {
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LoadNoteLabel = MakeLabel(content, QStringLiteral("LoadNoteLabel"), QString(), LoadNoteGeometry);
   LoadNoteLabel->setWordWrap(true);
+  LoadNoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // right under the button
   QFont versionFont(QStringLiteral("Courier New"));
   versionFont.setStyleHint(QFont::Monospace);
   versionFont.setPixelSize(FontPixels);
@@ -163,6 +173,18 @@ TForm1::TForm1() {
   chain(CopyMemo);
   chain(ProcessButton);
   chain(ProgressBar);
+  // Set into its box once complete: the box keeps its widget's size.
+  ClientBox->setWidget(ClientArea);
+
+  GenerateAction = new QAction(QStringLiteral("Generate"), this);
+  GenerateAction->setObjectName(QStringLiteral("GenerateAction"));
+  GenerateAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_G),
+                                QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  addAction(GenerateAction);
+  // Through the button, so that a disabled button (a request running) takes no second request.
+  connect(GenerateAction, &QAction::triggered, ProcessButton, &QAbstractButton::click);
+  ProcessButton->setToolTip(QStringLiteral("Ctrl+G or Ctrl+Return"));
 
   connect(LoadDistancesButton, &QPushButton::clicked, this,
           Guarded(this, &TForm1::LoadDistancesButtonClick));
@@ -177,7 +199,6 @@ TForm1::TForm1() {
     connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateCaption);
     edit->setAcceptDrops(false);
   }
-  BuildMenus();
   MarkSaved();
 }
 
@@ -242,10 +263,12 @@ void TForm1::MarkSaved() {
 void TForm1::UpdateCaption() {
   const bool modified = Modified();
   QString caption = QStringLiteral("Marvok Lobewright");
+  // The desktop's convention: the document first, its unsaved mark, then the program.
   if (!jobPath_.isEmpty() || modified) {
-    caption += QStringLiteral(" - ") +
-               (jobPath_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(jobPath_).fileName());
-    if (modified) caption += QLatin1Char('*');
+    const QString name =
+        jobPath_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(jobPath_).fileName();
+    caption =
+        name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2014 ") + caption;
   }
   setWindowTitle(caption);
 }
@@ -305,6 +328,19 @@ bool TForm1::OpenJob(const QString& path) {
   MarkSaved();
   RememberJob(jobPath_);
   RebuildRecentMenu();
+  if (file.SkippedRows > 0) {
+    QString note = QStringLiteral("'%1': %2 %3 at no station's angle %4 skipped.")
+                       .arg(QFileInfo(path).fileName())
+                       .arg(file.SkippedRows)
+                       .arg(file.SkippedRows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                       .arg(file.SkippedRows == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    if (file.LooksLikeOtherAngles) {
+      note += QStringLiteral(
+          " They look like a table at other angles: if it is a follower's lift table, use "
+          "File > Import Lift Table, which turns lifts into the cam's radii.");
+    }
+    MessageBox(this, note, QStringLiteral("Marvok Lobewright"));
+  }
   return true;
 }
 
@@ -357,6 +393,10 @@ void TForm1::ImportLiftTableClick() {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     StationEdits[k]->setText(QString::fromStdString((*dialog.Distances())[k]));
   }
+  // Another cam: a Ctrl+S must not put it over the file the fields came from.
+  jobPath_.clear();
+  savedText_.clear();  // no job file's text: modified until saved
+  UpdateCaption();
 }
 
 void TForm1::HelpAboutClick() {
@@ -391,10 +431,27 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  if (const QScreen* screen = this->screen()) CentreFrameOn(*this, screen->availableGeometry());
+  if (const QScreen* screen = this->screen()) PlaceOn(screen->availableGeometry());
+}
+
+void TForm1::PlaceOn(QRect usable) {
+  const int frameHeight = frameGeometry().height() - height();
+  const int fullHeight = menuHeight_ + ClientSize.height();
+  resize(width(), std::max(menuHeight_, std::min(fullHeight, usable.height() - frameHeight)));
+  CentreFrameOn(*this, usable, usable);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  MenuBar->setGeometry(0, 0, width(), menuHeight_);
+  ClientBox->setGeometry(0, menuHeight_, width(), height() - menuHeight_);
 }
 
 void TForm1::FocusChanged(QWidget* /*old*/, QWidget* now) {
+  ScrollIntoView(now);
+}
+
+void TForm1::ScrollIntoView(QWidget* now) {
   // The scroll box's own ensureWidgetVisible only brings a field's text cursor into view.
   if (now == nullptr || !ScrollBox->widget()->isAncestorOf(now)) return;
   const QRect at(now->mapTo(ScrollBox->widget(), QPoint(0, 0)), now->size());
@@ -445,14 +502,12 @@ void TForm1::FormClose() {
 
 void TForm1::LoadDistancesButtonClick() {
   FormActivate();  // the index exists from the first activation on; this only makes sure
-  lw::DistanceLoader loader(StationIndex->Count(), [this](std::string_view key) {
+  lw::JobReader reader(StationIndex->Count(), [this](std::string_view key) {
     return StationIndex->Find(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
   });
-  loader.AddText(CopyMemo->TextUtf8());
+  reader.AddText(CopyMemo->TextUtf8());
+  const lw::DistanceLoader& loader = reader.Distances();
   // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
-  LoadNoteLabel->setText(loader.AnyNamed()
-                             ? QString()
-                             : QStringLiteral("No row names a station; nothing was loaded."));
   if (loader.AnyNamed()) {
     // Each field is set once, with the last row that names it; rows before a failing row count.
     for (std::size_t i = 0; i < StationIndex->Count(); ++i) {
@@ -460,7 +515,63 @@ void TForm1::LoadDistancesButtonClick() {
       StationIndex->Objects(i)->setText(text ? QString::fromStdString(*text) : QString());
     }
   }
-  if (loader.Failure()) std::rethrow_exception(loader.Failure());
+  // A pasted job file brings its wheel and factor.
+  if (reader.WheelDiameterText()) {
+    WheelDiameterEdit->setText(QString::fromStdString(*reader.WheelDiameterText()));
+  }
+  if (reader.ScaleDownFactorText()) {
+    ScaleDownFactorEdit->setText(QString::fromStdString(*reader.ScaleDownFactorText()));
+  }
+  LoadNoteLabel->setText(LoadNote(loader, reader.WheelDiameterText().has_value(),
+                                  reader.ScaleDownFactorText().has_value()));
+  if (reader.Failure()) std::rethrow_exception(reader.Failure());
+}
+
+QString TForm1::LoadNote(const lw::DistanceLoader& loader, bool wheel, bool factor) {
+  QString note;
+  if (loader.AnyNamed()) {
+    note = QStringLiteral("Loaded %1 of 82 stations").arg(loader.NamedSlots());
+  } else {
+    note = QStringLiteral("No row names a station; nothing was loaded");
+  }
+  if (wheel || factor) {
+    note += QStringLiteral(", ") + (wheel && factor ? QStringLiteral("the wheel and the factor")
+                                    : wheel         ? QStringLiteral("the wheel")
+                                                    : QStringLiteral("the factor"));
+  }
+  note += QLatin1Char('.');
+  if (loader.Skipped() > 0) {
+    note += QStringLiteral(" %1 %2 at no station's angle skipped.")
+                .arg(loader.Skipped())
+                .arg(loader.Skipped() == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+  }
+  if (loader.LooksLikeOtherAngles()) {
+    note += QStringLiteral(" A lift table? Use File > Import Lift Table.");
+  }
+  return note;
+}
+
+void TForm1::FocusRefusedField(const lw::EJobRefused& refusal) {
+  QLineEdit* field = nullptr;
+  switch (refusal.Field()) {
+    case lw::JobField::Wheel:
+      field = WheelDiameterEdit;
+      break;
+    case lw::JobField::Factor:
+      field = ScaleDownFactorEdit;
+      break;
+    case lw::JobField::Station:
+      if (refusal.Station() < StationEdits.size()) field = StationEdits[refusal.Station()];
+      break;
+    case lw::JobField::None:
+      break;
+  }
+  if (field == nullptr) return;
+  // The window may become active again only after this: the focus is set, and the field scrolled
+  // to, now.
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
+  ScrollIntoView(field);
 }
 
 lw::CamJob TForm1::CollectJob() const {
@@ -503,6 +614,7 @@ void TForm1::ProcessButtonClick() {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(printed.size()));
     for (const QString& line : printed) lines.push_back(line.toStdString());
+    results.SetGenerated(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight);
     results.ShowCheck(
         lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
         values.WheelRadius);
@@ -511,6 +623,7 @@ void TForm1::ProcessButtonClick() {
     QString text = QString::fromUtf8(refusal.what());
     if (!refusal.Note.empty()) text += QLatin1Char('\n') + QString::fromStdString(refusal.Note);
     MessageBox(this, text, QStringLiteral("Error"));
+    FocusRefusedField(refusal);
     return;
   } catch (const RequestAbandoned&) {
     return;  // the window closes as soon as the request has cleaned up

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "Errors.h"
+#include "PastedRows.h"
 #include "Platform.h"
 #include "Profile.h"
 #include "Stations.h"
@@ -33,9 +35,11 @@ class TForm1 : public QWidget {
   void AttachResultForm(TResultForm& resultForm) { resultForm_ = &resultForm; }
 
   // Controls, owned by the window.
-  QMenuBar* MenuBar;    // File and Help, above the client area
-  QWidget* ClientArea;  // everything below the menu, laid out as the window always was
-  QMenu* RecentMenu;    // the recent jobs, in the File menu
+  QMenuBar* MenuBar;        // File and Help, above the client area
+  QScrollArea* ClientBox;   // scrolls the client area on a screen shorter than the window
+  QWidget* ClientArea;      // everything below the menu, laid out as the window always was
+  QAction* GenerateAction;  // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
+  QMenu* RecentMenu;        // the recent jobs, in the File menu
   QScrollArea* ScrollBox;
   TLabeledEdit* WheelDiameterEdit;
   TLabeledEdit* ScaleDownFactorEdit;
@@ -45,7 +49,7 @@ class TForm1 : public QWidget {
   TPasteMemo* CopyMemo;
   TButton* LoadDistancesButton;
   QLabel* VersionLabel;
-  QLabel* LoadNoteLabel;  // under "Load Distances": says when a press found nothing to load
+  QLabel* LoadNoteLabel;  // under "Load Distances": what a press loaded and what it skipped
   TButton* ProcessButton;
   QProgressBar* ProgressBar;
 
@@ -65,7 +69,8 @@ class TForm1 : public QWidget {
   void FileOpenClick();
   void FileSaveClick();
   void FileSaveAsClick();
-  // Fills the 82 station fields from a lift table; the wheel and factor stay as they are.
+  // Fills the 82 station fields from a lift table; the wheel and factor stay as they are, and the
+  // job becomes a new, unsaved one (Save asks for a name rather than overwrite the old file).
   void ImportLiftTableClick();
   void HelpAboutClick();
 
@@ -78,6 +83,11 @@ class TForm1 : public QWidget {
   // Whether the 84 texts differ from those last opened, saved or cleared.
   bool Modified() const;
 
+  // Sizes the window to fit `usable` (the screen less its panels; the client area scrolls when it
+  // is shorter than the window) and centres it there, its title bar inside. Done at the first
+  // showing on the window's screen.
+  void PlaceOn(QRect usable);
+
   // True from the start of a sweep until its results window has closed and the sweep is released.
   bool RequestRunning() const { return requestRunning_; }
 
@@ -85,6 +95,7 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -103,8 +114,15 @@ class TForm1 : public QWidget {
   void RebuildRecentMenu();
   // Scrolls a station or parameter field that takes the focus fully into view.
   void FocusChanged(QWidget* old, QWidget* now);
+  void ScrollIntoView(QWidget* field);
+
+  // What a press of "Load Distances" loaded and skipped, in a few words.
+  static QString LoadNote(const lw::DistanceLoader& loader, bool wheel, bool factor);
+  // Puts the focus in the field a refusal names, selected, so that the user can type the fix.
+  void FocusRefusedField(const lw::EJobRefused& refusal);
 
   TResultForm* resultForm_ = nullptr;
+  int menuHeight_ = 0;
   bool requestRunning_ = false;
   bool closePending_ = false;
   bool placed_ = false;

@@ -2,14 +2,21 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "Diagram.h"
 #include "Errors.h"
 #include "FileDialogs.h"
+#include "NumberText.h"
 #include "Program.h"
 #include "Unit1.h"
 
@@ -21,7 +28,10 @@ constexpr QRect MemoGeometry{4, 24, 200, 494};
 constexpr QRect SaveGcodeGeometry{224, 446, 96, 25};  // free space under the diagram
 constexpr QRect SaveSpreadsheetGeometry{324, 446, 136, 25};
 constexpr QRect CheckGeometry{464, 446, 64, 25};
-constexpr QRect VerdictGeometry{224, 476, 304, 42};
+constexpr QRect VerdictGeometry{224, 478, 304, 16};  // one line
+constexpr QRect EditedGeometry{224, 497, 96, 20};
+constexpr QRect RevertGeometry{324, 495, 136, 23};
+constexpr int RecheckMilliseconds = 300;  // after the last key, the edited listing checked again
 
 // The lines of a text box as it shows them.
 std::vector<std::string> ShownLines(const TMemo& memo) {
@@ -62,26 +72,36 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   BackButton->setGeometry(428, 42, 75, 25);
   BackButton->setAutoDefault(false);
 
-  SaveGcodeButton = new TButton(QStringLiteral("Save G-code..."), this);
+  SaveGcodeButton = new TButton(QStringLiteral("Save &G-code..."), this);
   SaveGcodeButton->setObjectName(QStringLiteral("SaveGcodeButton"));
   SaveGcodeButton->setGeometry(SaveGcodeGeometry);
   SaveGcodeButton->setAutoDefault(false);
-  SaveSpreadsheetButton = new TButton(QStringLiteral("Save for the spreadsheet..."), this);
+  SaveSpreadsheetButton = new TButton(QStringLiteral("Save for the &spreadsheet..."), this);
   SaveSpreadsheetButton->setObjectName(QStringLiteral("SaveSpreadsheetButton"));
   SaveSpreadsheetButton->setGeometry(SaveSpreadsheetGeometry);
   SaveSpreadsheetButton->setAutoDefault(false);
 
-  CheckButton = new TButton(QStringLiteral("Check..."), this);
+  CheckButton = new TButton(QStringLiteral("&Check..."), this);
   CheckButton->setObjectName(QStringLiteral("CheckButton"));
   CheckButton->setGeometry(CheckGeometry);
   CheckButton->setAutoDefault(false);
   CheckVerdictLabel = new QLabel(this);
   CheckVerdictLabel->setObjectName(QStringLiteral("CheckVerdictLabel"));
   CheckVerdictLabel->setGeometry(VerdictGeometry);
-  CheckVerdictLabel->setWordWrap(true);
-  CheckVerdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  CheckVerdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   CheckVerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   CheckForm = new TCheckForm(this);
+  EditedLabel = MakeLabel(this, QStringLiteral("EditedLabel"), QStringLiteral("Edited by hand"),
+                          EditedGeometry);
+  EditedLabel->setVisible(false);
+  RevertButton = new TButton(QStringLiteral("&Revert to Generated"), this);
+  RevertButton->setObjectName(QStringLiteral("RevertButton"));
+  RevertButton->setGeometry(RevertGeometry);
+  RevertButton->setAutoDefault(false);
+  RevertButton->setVisible(false);
+  recheck_ = new QTimer(this);
+  recheck_->setSingleShot(true);
+  recheck_->setInterval(RecheckMilliseconds);
 
   CamShapeScrollBox = new QScrollArea(this);
   CamShapeScrollBox->setObjectName(QStringLiteral("CamShapeScrollBox"));
@@ -115,6 +135,7 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   QWidget::setTabOrder(ExcelOutputMemo, SaveGcodeButton);
   QWidget::setTabOrder(SaveGcodeButton, SaveSpreadsheetButton);
   QWidget::setTabOrder(SaveSpreadsheetButton, CheckButton);
+  QWidget::setTabOrder(CheckButton, RevertButton);
 
   connect(BackButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::BackButtonClick));
   connect(SaveGcodeButton, &QPushButton::clicked, this,
@@ -122,6 +143,11 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   connect(SaveSpreadsheetButton, &QPushButton::clicked, this,
           Guarded(this, &TResultForm::SaveSpreadsheetButtonClick));
   connect(CheckButton, &QPushButton::clicked, this, Guarded(this, &TResultForm::CheckButtonClick));
+  connect(RevertButton, &QPushButton::clicked, this,
+          Guarded(this, &TResultForm::RevertButtonClick));
+  connect(GrinderOutputMemo, &QPlainTextEdit::textChanged, this,
+          Guarded(this, &TResultForm::ListingChanged));
+  connect(recheck_, &QTimer::timeout, this, Guarded(this, &TResultForm::CheckEdited));
   Toggle(GrinderOutputRadioButton, this, &TResultForm::GrinderOutputRadioButtonClick);
   Toggle(ExcelOutputRadioButton, this, &TResultForm::ExcelOutputRadioButtonClick);
 }
@@ -132,7 +158,9 @@ bool TResultForm::event(QEvent* event) {
 }
 
 void TResultForm::showEvent(QShowEvent* event) {
-  CentreFrameOn(*this, form1_.frameGeometry());
+  const QScreen* screen = form1_.screen();
+  CentreFrameOn(*this, form1_.frameGeometry(),
+                screen != nullptr ? screen->availableGeometry() : form1_.frameGeometry());
   QDialog::showEvent(event);
   // The listing shown takes the focus, so that Ctrl+A, Ctrl+C copies the program at once.
   (ExcelOutputMemo->isHidden() ? GrinderOutputMemo : ExcelOutputMemo)->setFocus();
@@ -164,9 +192,71 @@ void TResultForm::BackButtonClick() {
   close();
 }
 
+void TResultForm::SetGenerated(const lw::CamProfile& profile, double wheelRadius,
+                               double maxContactHeight) {
+  generated_ = GrinderOutputMemo->toPlainText();
+  profile_ = profile;
+  wheelRadius_ = wheelRadius;
+  maxContactHeight_ = maxContactHeight;
+  editSaveAsked_ = false;
+  recheck_->stop();
+  EditedLabel->setVisible(false);
+  RevertButton->setVisible(false);
+}
+
+bool TResultForm::Edited() const {
+  return profile_ && GrinderOutputMemo->toPlainText() != generated_;
+}
+
+void TResultForm::ListingChanged() {
+  // The generate command fills the box while the window is hidden; only the user edits it shown.
+  if (!isVisible() || !profile_) return;
+  const bool edited = Edited();
+  EditedLabel->setVisible(edited);
+  RevertButton->setVisible(edited);
+  recheck_->start();  // the verdict follows the text, the generated one's included
+}
+
+void TResultForm::CheckEdited() {
+  if (!profile_) return;
+  try {
+    ShowCheck(
+        lw::CheckGround(*profile_, wheelRadius_, maxContactHeight_, ShownLines(*GrinderOutputMemo)),
+        wheelRadius_);
+  } catch (const lw::EConvertError& error) {
+    // The line is named; the Check window keeps the last report that could be made.
+    const QString text = QStringLiteral("Not a listing: ") + QString::fromUtf8(error.what());
+    CheckVerdictLabel->setText(CheckVerdictLabel->fontMetrics().elidedText(
+        text, Qt::ElideRight, CheckVerdictLabel->width()));
+    CheckVerdictLabel->setToolTip(text);
+    QPalette palette = CheckVerdictLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    CheckVerdictLabel->setPalette(palette);
+  }
+}
+
+void TResultForm::RevertButtonClick() {
+  // One edit of the box, so that Undo takes the revert back.
+  QTextCursor cursor(GrinderOutputMemo->document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(generated_);
+  GrinderOutputMemo->setFocus();
+}
+
 void TResultForm::SaveGcodeButtonClick() {
+  if (Edited() && !editSaveAsked_) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save G-code"),
+                    QStringLiteral("The listing was edited by hand and differs from the generated "
+                                   "one; the verdict is of the edited text. Save the edited "
+                                   "listing?"),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Save) return;
+    editSaveAsked_ = true;
+  }
   const std::vector<std::string> lines = ShownLines(*GrinderOutputMemo);
-  const std::optional<ProgramSave> save = AskSaveProgram(this, lines, Contacts);
+  const std::optional<ProgramSave> save =
+      AskSaveProgram(this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")));
   if (!save) return;
   const std::string text =
       save->Rs274 ? lw::Rs274Program(lines, save->Options) : lw::ListingText(lines);
@@ -178,9 +268,9 @@ void TResultForm::SaveGcodeButtonClick() {
 }
 
 void TResultForm::SaveSpreadsheetButtonClick() {
-  const std::optional<QString> path =
-      AskSavePath(this, QStringLiteral("Save for the Spreadsheet"),
-                  QString::fromLatin1(SpreadsheetFilter), QStringLiteral("tsv"), {});
+  const std::optional<QString> path = AskSavePath(
+      this, QStringLiteral("Save for the Spreadsheet"), QString::fromLatin1(SpreadsheetFilter),
+      QStringLiteral("tsv"), ProposedName(form1_.JobPath(), QStringLiteral("tsv")));
   if (!path) return;
   const std::string text = lw::ListingText(ShownLines(*ExcelOutputMemo));
   if (const auto reason = WriteFileWhole(*path, QByteArray::fromStdString(text))) {
@@ -191,14 +281,80 @@ void TResultForm::SaveSpreadsheetButtonClick() {
 }
 
 void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
-  const QString verdict = QString::fromStdString(lw::CheckVerdict(report, wheelRadius));
   const bool within = report.MaxLeft <= report.Tolerance && report.MaxOvercut <= report.Tolerance &&
                       report.NeverGround == 0 && report.Concave.empty();
+  // The longest wording that fits the line; the whole story is in the Check window.
+  const QStringList wordings = VerdictWordings(report, within);
+  const QFontMetrics metrics(CheckVerdictLabel->font());
+  QString verdict = wordings.back();
+  for (const QString& wording : wordings) {
+    if (metrics.horizontalAdvance(wording) <= CheckVerdictLabel->width()) {
+      verdict = wording;
+      break;
+    }
+  }
   CheckVerdictLabel->setText(verdict);
-  CheckVerdictLabel->setToolTip(verdict);
-  CheckVerdictLabel->setStyleSheet(within ? QStringLiteral("color: darkgreen;")
-                                          : QStringLiteral("color: darkred;"));
-  CheckForm->SetReport(report, verdict);
+  CheckVerdictLabel->setToolTip(wordings.front());
+  // Through the palette: a style sheet set on every run would re-polish the label and lose the
+  // window's font from the second run on.
+  QPalette palette = CheckVerdictLabel->palette();
+  palette.setColor(QPalette::WindowText, within ? QColor(0, 100, 0) : QColor(160, 0, 0));
+  CheckVerdictLabel->setPalette(palette);
+  CheckForm->SetReport(report, wheelRadius);
+}
+
+QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool within) {
+  auto inches = [](double value) {
+    return QString::fromStdString(lw::FormatFixed(value, lw::ListingPlaces)) +
+           QStringLiteral(" in");
+  };
+  const auto degrees = &StationDegreesText;
+  if (within) {
+    return {QStringLiteral("Within %1 of the outline at every point").arg(inches(report.Tolerance)),
+            QStringLiteral("Within %1").arg(inches(report.Tolerance))};
+  }
+  QStringList longParts;
+  QStringList shortParts;
+  QStringList keyParts;  // what the shortest wordings keep: metal left and the hollows
+  if (report.MaxLeft > report.Tolerance) {
+    longParts << QStringLiteral("%1 of metal left at %2 Degrees")
+                     .arg(inches(report.MaxLeft), degrees(report.MaxLeftDegrees));
+    shortParts << QStringLiteral("%1 left at %2\u00b0")
+                      .arg(inches(report.MaxLeft), degrees(report.MaxLeftDegrees));
+    keyParts << shortParts.back();
+  }
+  if (report.MaxOvercut > report.Tolerance) {
+    longParts << QStringLiteral("%1 overcut at %2 Degrees")
+                     .arg(inches(report.MaxOvercut), degrees(report.MaxOvercutDegrees));
+    shortParts << QStringLiteral("%1 overcut at %2\u00b0")
+                      .arg(inches(report.MaxOvercut), degrees(report.MaxOvercutDegrees));
+  }
+  if (report.NeverGround > 0) {
+    longParts << QStringLiteral("%1 points never reached").arg(report.NeverGround);
+    shortParts << QStringLiteral("%1 unreached").arg(report.NeverGround);
+  }
+  if (!report.Concave.empty()) {
+    const auto hollows = static_cast<int>(report.Concave.size());
+    longParts << (hollows == 1 ? QStringLiteral("1 hollow tighter than the wheel")
+                               : QStringLiteral("%1 hollows tighter than the wheel").arg(hollows));
+    shortParts << (hollows == 1 ? QStringLiteral("1 hollow")
+                                : QStringLiteral("%1 hollows").arg(hollows));
+    keyParts << shortParts.back();
+  }
+  const QString head = QStringLiteral("Out of tolerance: ");
+  const QString see = QStringLiteral(" \u2014 see Check...");
+  const QString longText = head + longParts.join(QStringLiteral("; "));
+  const QString shortText = head + shortParts.join(QStringLiteral("; "));
+  const QString keyText =
+      head + (keyParts.isEmpty() ? shortParts : keyParts).join(QStringLiteral("; "));
+  return {longText + see,
+          longText,
+          shortText + see,
+          shortText,
+          keyText + see,
+          keyText,
+          head + shortParts.front(),
+          QStringLiteral("Out of tolerance") + see};
 }
 
 void TResultForm::CheckButtonClick() {

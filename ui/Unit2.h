@@ -4,15 +4,19 @@
 #include <QDialog>
 #include <QImage>
 
+#include <optional>
+
 #include "CheckWindow.h"
 #include "GroundCheck.h"
 #include "Platform.h"
+#include "Profile.h"
 #include "Sweep.h"
 
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QScrollArea;
+class QTimer;
 
 namespace ui {
 
@@ -39,6 +43,8 @@ class TResultForm : public QDialog {
   TButton* SaveSpreadsheetButton;  // beside it
   TButton* CheckButton;            // opens the ground-profile check, beside them
   QLabel* CheckVerdictLabel;       // the check's verdict in one line, under them
+  QLabel* EditedLabel;             // "Edited by hand", under the verdict, while the listing differs
+  TButton* RevertButton;           // "Revert to Generated", beside it
   TCheckForm* CheckForm;           // the check's own window
 
   const lw::SweepStep* ShownStep = nullptr;  // the step drawn; the main window's sweep owns it
@@ -56,8 +62,17 @@ class TResultForm : public QDialog {
   void SaveGcodeButtonClick();
   void SaveSpreadsheetButtonClick();
   void CheckButtonClick();
-  // The ground-profile check of the request whose listings the window shows.
+  // The request whose listings the window now holds, as generated: an edit of the grinder listing
+  // is marked and checked again against this outline, wheel and highest contact height.
+  void SetGenerated(const lw::CamProfile& profile, double wheelRadius, double maxContactHeight);
+  // Whether the grinder listing differs from the one generated.
+  bool Edited() const;
+  void RevertButtonClick();
+  // The ground-profile check of the request whose listings the window shows: its verdict in one
+  // line under the save buttons, the whole report in the Check window.
   void ShowCheck(const lw::CheckReport& report, double wheelRadius);
+  // The verdict's wordings, longest first, each one line.
+  static QStringList VerdictWordings(const lw::CheckReport& report, bool within);
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 
@@ -69,8 +84,17 @@ class TResultForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ListingChanged();
+  void CheckEdited();
+
   const TForm1& form1_;
   QImage canvas_;
+  QString generated_;  // the grinder listing as generated
+  std::optional<lw::CamProfile> profile_;
+  double wheelRadius_ = 0;
+  double maxContactHeight_ = 0;
+  QTimer* recheck_;
+  bool editSaveAsked_ = false;  // the question at Save G-code, asked once per listing
 };
 
 }  // namespace ui

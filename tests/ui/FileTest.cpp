@@ -123,16 +123,16 @@ void FileTest::openTypeSaveThroughKeysAndDialogs() {
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
   QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
   QCOMPARE(p.Field(0)->text(), QStringLiteral("1.0375"));
-  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe \u2014 Marvok Lobewright"));
   QVERIFY(!p.form1.Modified());
 
   p.Field(30)->setFocus();
   p.Field(30)->selectAll();
   QTest::keyClicks(p.Field(30), QStringLiteral("0.9000"));
-  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe*"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe* \u2014 Marvok Lobewright"));
   QVERIFY(
       AnswerModals([&] { QTest::keyClick(p.Field(30), Qt::Key_S, Qt::ControlModifier); }).empty());
-  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright - lobe.lobe"));
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe \u2014 Marvok Lobewright"));
   const QByteArray saved = ReadBytes(path);
   QVERIFY(saved.startsWith("Wheel diameter\t5.5\nScale down factor\t1\n0\t1.0375\n"));
   QVERIFY(saved.contains("\n30\t0.9000\n"));
@@ -253,7 +253,7 @@ void FileTest::failedSaveLeavesTheOldFileWhole() {
            qPrintable(seen[0].text));
   QCOMPARE(ReadBytes(path), before);
   QVERIFY(p.form1.Modified());
-  QVERIFY(p.form1.windowTitle().endsWith(QLatin1Char('*')));
+  QVERIFY(p.form1.windowTitle().startsWith(QStringLiteral("job.lobe*")));
   QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
 }
 
@@ -298,7 +298,7 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(memo, QStringLiteral(" (checked)"));
         edited = memo->toPlainText();
-        AnswerModals(
+        const auto asked = AnswerModals(
             [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
             [&](QWidget* dialog) {
               dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
@@ -307,6 +307,8 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
               QTest::keyClicks(feed, QStringLiteral("12.5"));
               QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
             });
+        // An edited listing is saved only once the user has said so.
+        QVERIFY(!asked.empty() && asked.front().text.contains(QStringLiteral("edited by hand")));
         AnswerModals([&] { QTest::keyClick(p.resultForm.SaveSpreadsheetButton, Qt::Key_Space); },
                      [&](QWidget* dialog) {
                        QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
@@ -351,6 +353,7 @@ void FileTest::importsALiftTable() {
                  QTest::keyClicks(dialog->RollerEdit, QStringLiteral("0.35"));
                  dialog->ShiftEdit->selectAll();
                  QTest::keyClicks(dialog->ShiftEdit, QStringLiteral("285"));
+                 QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 20000);
                  warnings = dialog->WarningsMemo->toPlainText();
                  QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
                  okEnabled = ok->isEnabled();

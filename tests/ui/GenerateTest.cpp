@@ -353,7 +353,7 @@ void GenerateTest::resultsShowTheGroundCheck_data() {
   QTest::addColumn<QString>("hollow");  // distance at 40 to 55 degrees of a circle of 1.5
   QTest::addColumn<QString>("verdict");
   QTest::newRow("circle") << "1.5"
-                          << "Ground cam within 0.0005 in of the outline";
+                          << "Within 0.0005 in";
   QTest::newRow("hollow narrower than the wheel") << "1.2"
                                                   << "Out of tolerance: ";
 }
@@ -380,11 +380,13 @@ void GenerateTest::resultsShowTheGroundCheck() {
                               });
                });
   QVERIFY2(shown.startsWith(verdict), qPrintable(shown));
-  QVERIFY(report.startsWith(shown + QStringLiteral("\n\n{\"max_left_in\": ")));
   QCOMPARE(plotted, 1);
   if (hollow == QLatin1String("1.2")) {
-    QVERIFY2(shown.contains(QStringLiteral("the wheel cannot follow the concave flank from")),
-             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral(" hollow")), qPrintable(shown));
+    QVERIFY2(report.contains(QStringLiteral("Hollows tighter than the wheel")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("wheel radius 2.500 in \u2014 ")), qPrintable(report));
+  } else {
+    QVERIFY2(report.startsWith(QStringLiteral("Within 0.0005 in: ")), qPrintable(report));
   }
 }
 

@@ -188,7 +188,10 @@ void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
     QVERIFY2(p.Field(angle)->text() == want,
              qPrintable(QStringLiteral("%1 Degrees: '%2'").arg(angle).arg(p.Field(angle)->text())));
   }
-  QCOMPARE(p.form1.LoadNoteLabel->text().isEmpty(), !filled.isEmpty());
+  QVERIFY2(p.form1.LoadNoteLabel->text().startsWith(filled.isEmpty()
+                                                        ? QStringLiteral("No row names a station")
+                                                        : QStringLiteral("Loaded ")),
+           qPrintable(p.form1.LoadNoteLabel->text()));
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
   QCOMPARE(p.form1.CopyMemo->toPlainText(), QString(pasted).remove(QLatin1Char('\r')));
 }

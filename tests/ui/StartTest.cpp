@@ -114,7 +114,7 @@ void StartTest::scriptsRunOpensTheExampleJob() {
   QVERIFY(form1.WheelDiameterEdit->isVisible());
   QVERIFY(!form1.WheelDiameterEdit->visibleRegion().isEmpty());
   QCOMPARE(form1.ScaleDownFactorEdit->text(), JobRow(job, QStringLiteral("Scale down factor")));
-  QVERIFY(form1.windowTitle().endsWith(QStringLiteral(" - engine-lobe.lobe")));
+  QVERIFY(form1.windowTitle().startsWith(QStringLiteral("engine-lobe.lobe \u2014 ")));
   QVERIFY(!form1.Modified());
 }
 

@@ -90,6 +90,8 @@ inline std::vector<SeenModal> AnswerModals(const std::function<void()>& action,
       // A question about unsaved changes, which a test not about saving never keeps.
       QAbstractButton* answer = box->button(QMessageBox::Ok);
       if (answer == nullptr) answer = box->button(QMessageBox::Discard);
+      // The question before an edited listing is saved: the test saving it means to.
+      if (answer == nullptr) answer = box->button(QMessageBox::Save);
       answer->click();
     } else {
       seen.push_back({modal->windowTitle(), {}, QMessageBox::NoIcon, true});

@@ -15,6 +15,7 @@ int RunStressTest(int argc, char** argv);
 int RunKeyboardTest(int argc, char** argv);
 int RunFileTest(int argc, char** argv);
 int RunStartTest(int argc, char** argv);
+int RunWindowTest(int argc, char** argv);
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr TestClass Classes[] = {
     {"KeyboardTest", RunKeyboardTest},
     {"FileTest", RunFileTest},
     {"StartTest", RunStartTest},
+    {"WindowTest", RunWindowTest},
 };
 
 }  // namespace
