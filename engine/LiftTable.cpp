@@ -281,11 +281,37 @@ double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNeg
   return stored;
 }
 
-LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
-                            double shift) {
+namespace {
+
+void CheckConversion(const LiftTable& table, Follower follower, double baseRadius) {
   if (baseRadius < 0) throw ELiftTableError("The base circle radius must not be negative.");
   if (follower.RollerRadius < 0) throw ELiftTableError("The roller radius must not be negative.");
   if (table.Rows.empty()) throw ELiftTableError("The lift table has no rows.");
+}
+
+}  // namespace
+
+std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
+                                  double shift, const std::vector<double>& degrees) {
+  CheckConversion(table, follower, baseRadius);
+  const Profile profile = Arrange(table, shift);
+  const Envelope envelope(profile, follower, baseRadius);
+  std::vector<double> radii;
+  radii.reserve(degrees.size());
+  for (const double d : degrees) radii.push_back(envelope.RadiusAt(d * Radians));
+  return radii;
+}
+
+std::vector<double> RowStationDegrees(const LiftTable& table, double shift) {
+  std::vector<double> degrees;
+  degrees.reserve(table.Rows.size());
+  for (const LiftRow& row : table.Rows) degrees.push_back(Turned(row.Angle + shift));
+  return degrees;
+}
+
+LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
+                            double shift) {
+  CheckConversion(table, follower, baseRadius);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, follower, baseRadius);
   LiftConversion conversion;

@@ -71,4 +71,12 @@ struct LiftConversion {
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift);
 
+// The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it.
+// Throws as StationRadii does.
+std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
+                                  double shift, const std::vector<double>& degrees);
+
+// The rows' station angles, (A + shift) mod 360, in the order written.
+std::vector<double> RowStationDegrees(const LiftTable& table, double shift);
+
 }  // namespace lw
