@@ -5,9 +5,12 @@
 
 #include "GroundCheck.h"
 #include "Job.h"
+#include "JobFile.h"
 #include "LiftTable.h"
 #include "NumberText.h"
+#include "Outline.h"
 #include "Profile.h"
+#include "Settings.h"
 #include "Stations.h"
 #include "Sweep.h"
 #include "SweepContacts.h"
@@ -167,6 +170,29 @@ void BM_FineSweepSkipping(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FineSweepSkipping)->Unit(benchmark::kMillisecond);
+
+// An example lift table as a design (arg 0: the roller, arg 1: the flat tappet), fitted to
+// 0.0001 in: the design, its outline, the stretches and a program and a check per step tried.
+void BM_FitLiftTable(benchmark::State& state) {
+  const bool roller = state.range(0) == 0;
+  std::vector<std::string> lines;
+  lw::ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" +
+                       (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
+                   [&lines](std::string_view line) { lines.emplace_back(line); });
+  const lw::LiftTable table = lw::ReadLiftTable(lines);
+  const lw::Follower follower = roller ? lw::Follower{lw::FollowerKind::Roller, 0.35}
+                                       : lw::Follower{lw::FollowerKind::Flat, 0};
+  double step = 0;
+  for (auto _ : state) {
+    const lw::CamProfile profile =
+        lw::DesignProfile(lw::LiftTableDesign(table, follower, 0.75, 285), 1);
+    const lw::Fit fit = lw::FitProgram(profile, 2.75, 0.0001);
+    step = fit.Settings.StepDegrees;
+    benchmark::DoNotOptimize(fit);
+  }
+  state.counters["step_deg"] = step;
+}
+BENCHMARK(BM_FitLiftTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));

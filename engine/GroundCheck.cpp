@@ -94,13 +94,13 @@ std::vector<WheelAt> WheelPath(const std::vector<WheelCorner>& corners) {
 
 // The least entry along the piece from `a` to `b` (a straight feed between them).
 double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, double squaredRadius,
-                    double atA, double atB) {
+                    double atA, double atB, int steps) {
   auto at = [&](double t) {
     return Entry(
         Wheel(a.Rotation + (b.Rotation - a.Rotation) * t, a.Height + (b.Height - a.Height) * t), c,
         s, squaredRadius);
   };
-  return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0)});
+  return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0, steps)});
 }
 
 double StationDegreesOf(double polarRadians) {
@@ -183,8 +183,11 @@ bool InStretches(const std::vector<ConcaveStretch>& stretches, double degrees) {
 // meet its ray.
 class PathReach {
  public:
-  PathReach(const std::vector<WheelAt>& path, double wheelRadius)
-      : path_(path), wheelRadius_(wheelRadius), squaredRadius_(wheelRadius * wheelRadius) {
+  PathReach(const std::vector<WheelAt>& path, double wheelRadius, int searchSteps)
+      : path_(path),
+        wheelRadius_(wheelRadius),
+        squaredRadius_(wheelRadius * wheelRadius),
+        steps_(searchSteps) {
     double lowest = Miss;
     bool increasing = true;
     for (std::size_t k = 0; k < path.size(); ++k) {
@@ -239,8 +242,8 @@ class PathReach {
           const double dy = b.Height * b.Cosine - a.Height * a.Cosine;
           const double dip = (dx * dx + dy * dy) / (4 * wheelRadius_) + 1e-9;
           if (low > best + dip) continue;
-          best =
-              std::min(best, PieceMinimum(a, b, c, s, squaredRadius_, entries[k - 1], entries[k]));
+          best = std::min(
+              best, PieceMinimum(a, b, c, s, squaredRadius_, entries[k - 1], entries[k], steps_));
         }
       }
     }
@@ -266,6 +269,7 @@ class PathReach {
   const std::vector<WheelAt>& path_;
   double wheelRadius_;
   double squaredRadius_;
+  int steps_;
   bool windowed_ = false;
   double halfWidth_ = 0;
 };
@@ -294,7 +298,8 @@ CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double ma
 
 CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
                       const std::vector<WheelCorner>& corners, double tolerance,
-                      const std::vector<ConcaveStretch>& concave) {
+                      const std::vector<ConcaveStretch>& concave,
+                      std::optional<double> stopBeyond) {
   CheckReport report;
   report.Tolerance = tolerance;
   report.PhaseDegrees = profile.PhaseOffset * (180 / Pi);
@@ -302,7 +307,7 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
   const bool design = !profile.DesignPoints.empty();
   report.Concave = design ? concave : ConcaveStretches(profile, wheelRadius);
   const std::vector<WheelAt> path = WheelPath(corners);
-  const PathReach reach(path, wheelRadius);
+  const PathReach reach(path, wheelRadius, design ? DesignGoldenSteps : GoldenSteps);
   std::vector<double> entries(path.size(), Miss);
   const std::vector<ProfilePoint>& points = design ? profile.DesignPoints : profile.Points;
   report.Points.reserve(points.size());
@@ -317,6 +322,7 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
     if (!point.Ground) {
       ++report.NeverGround;
       report.Points.push_back(point);
+      if (stopBeyond && !point.InConcave) return report.Stopped = true, report;
       continue;
     }
     point.Deviation = best - radius;
@@ -330,6 +336,10 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
     }
     if (std::fabs(point.Deviation) > tolerance) ++report.OutOfTolerance;
     report.Points.push_back(point);
+    if (stopBeyond && !point.InConcave && std::fabs(point.Deviation) > *stopBeyond) {
+      report.Stopped = true;
+      return report;
+    }
   }
   return report;
 }

@@ -1,6 +1,7 @@
 // The ground-profile check: the cam the grinder will make from a listing, against the drawing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct CheckReport {
   double MaxHeight = 0;
   double StepDegrees = 0;
   int Lines = 0;
+  bool Stopped = false;  // see CheckPath
 };
 
 // Where one program line puts the wheel: the cam's rotation in radians (PhaseOffset included)
@@ -60,10 +62,14 @@ double RotationOfA(double a, double phaseOffset);
 
 // The check of the path through `corners` as CheckGround defines it. A station outline is
 // measured at its points, with its concave stretches found at the stations; a design at its
-// DesignPoints, with the stretches `concave` (see DesignStretches). Throws nothing of its own.
+// DesignPoints, with the stretches `concave` (see DesignStretches). With `stopBeyond` set, the
+// check stops at the first point outside the stretches that is never ground or deviates by more
+// than that, and says so in `Stopped` (its figures then cover the points before it only).
+// Throws nothing of its own.
 CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
                       const std::vector<WheelCorner>& corners, double tolerance,
-                      const std::vector<ConcaveStretch>& concave);
+                      const std::vector<ConcaveStretch>& concave,
+                      std::optional<double> stopBeyond = std::nullopt);
 
 // A design's concave stretches: runs of consecutive design points at each of which the design
 // turns against its sense of travel more tightly than the wheel (the circle through the point and

@@ -92,8 +92,9 @@ Profile Arrange(const LiftTable& table, double shift) {
 // smooth within a segment; the radius is then exact to far below 0.000001 in.
 class Envelope {
  public:
-  Envelope(const Profile& profile, Follower follower, double baseRadius)
-      : profile_(profile), follower_(follower), base_(baseRadius) {}
+  Envelope(const Profile& profile, Follower follower, double baseRadius,
+           int searchSteps = GoldenSteps)
+      : profile_(profile), follower_(follower), base_(baseRadius), steps_(searchSteps) {}
 
   double RadiusAt(double p) const {
     if (follower_.Kind == FollowerKind::Knife) return base_ + profile_.LiftOf(p);
@@ -128,8 +129,10 @@ class Envelope {
 
  private:
   // Where the follower standing at station angle a meets the ray at p first.
-  double At(double a, double p) const {
-    const double lift = profile_.LiftOf(a);
+  double At(double a, double p) const { return AtLift(a, profile_.LiftOf(a), p); }
+
+  // The same for the follower at a lifted by `lift`.
+  double AtLift(double a, double lift, double p) const {
     double sine = 0;
     double cosine = 0;
     SinCos(a - p, sine, cosine);
@@ -146,14 +149,23 @@ class Envelope {
     return along - std::sqrt(room);
   }
 
-  // The least of At over [a0, a1], where the lift is linear.
+  // The least of At over [a0, a1], where the lift is linear: within it LiftOf finds the same
+  // two rows at every angle the search visits, so they are found once, and the lift computed
+  // from them as LiftOf computes it.
   double Minimum(double a0, double a1, double p) const {
-    return GoldenMinimum([&](double a) { return At(a, p); }, a0, a1);
+    const long next = profile_.RowFrom(a0 + (a1 - a0) / 2);
+    const double r0 = profile_.AngleAt(next - 1);
+    const double r1 = profile_.AngleAt(next);
+    const double l0 = profile_.LiftAt(next - 1);
+    const double l1 = profile_.LiftAt(next);
+    auto lift = [&](double a) { return r1 == r0 ? l1 : l0 + (l1 - l0) * ((a - r0) / (r1 - r0)); };
+    return GoldenMinimum([&](double a) { return AtLift(a, lift(a), p); }, a0, a1, steps_);
   }
 
   const Profile& profile_;
   Follower follower_;
   double base_;
+  int steps_;
 };
 
 ProfilePoint Along(double angle, double radius) {
@@ -295,7 +307,7 @@ std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, dou
                                   double shift, const std::vector<double>& degrees) {
   CheckConversion(table, follower, baseRadius);
   const Profile profile = Arrange(table, shift);
-  const Envelope envelope(profile, follower, baseRadius);
+  const Envelope envelope(profile, follower, baseRadius, DesignGoldenSteps);
   std::vector<double> radii;
   radii.reserve(degrees.size());
   for (const double d : degrees) radii.push_back(envelope.RadiusAt(d * Radians));

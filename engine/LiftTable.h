@@ -71,8 +71,9 @@ struct LiftConversion {
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift);
 
-// The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it.
-// Throws as StationRadii does.
+// The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
+// (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps). Throws as
+// StationRadii does.
 std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
                                   double shift, const std::vector<double>& degrees);
 

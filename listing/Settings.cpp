@@ -126,8 +126,10 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
 
 CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Program& program,
                          const ProgramSettings& settings, double tolerance,
-                         const std::vector<ConcaveStretch>& concave) {
-  CheckReport report = CheckPath(profile, wheelRadius, program.Corners, tolerance, concave);
+                         const std::vector<ConcaveStretch>& concave,
+                         std::optional<double> stopBeyond) {
+  CheckReport report =
+      CheckPath(profile, wheelRadius, program.Corners, tolerance, concave, stopBeyond);
   report.MaxHeight = program.MaxHeight;
   report.StepDegrees = settings.StepDegrees;
   return report;
@@ -140,6 +142,7 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
                                    : DesignStretches(profile, wheelRadius, tolerance);
   Fit fit;
   for (const double step : FitSteps) {
+    const bool finest = step == FitSteps[std::size(FitSteps) - 1];
     ProgramSettings settings = start;
     settings.StepDegrees = step;
     const double unit = settings.Word == RotationWord::Z ? DegreesPerZ : 1;
@@ -147,10 +150,13 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
     settings.YPlaces = std::max({start.YPlaces, 5, PlacesWithin(1, tolerance / 20)});
     fit.Settings = settings;
     fit.Made = MakeProgram(profile, wheelRadius, settings);
-    fit.Report = CheckProgram(profile, wheelRadius, fit.Made, settings, tolerance, concave);
+    // A coarser step is given up at its first point out of tolerance; the finest is checked
+    // whole, for the figures of a refusal.
+    fit.Report = CheckProgram(profile, wheelRadius, fit.Made, settings, tolerance, concave,
+                              finest ? std::nullopt : std::optional<double>(tolerance));
     fit.Figures = FiguresOutsideConcave(fit.Report);
-    if (fit.Figures.MaxLeft <= tolerance && fit.Figures.MaxOvercut <= tolerance &&
-        fit.Figures.NeverGround == 0) {
+    if (!fit.Report.Stopped && fit.Figures.MaxLeft <= tolerance &&
+        fit.Figures.MaxOvercut <= tolerance && fit.Figures.NeverGround == 0) {
       return fit;
     }
   }

@@ -67,10 +67,11 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
 
 // The check of a program against the outline's design (its points, or a design's DesignPoints),
 // with the report's program figures filled in. `concave`: a design's stretches (DesignStretches),
-// ignored for a station outline.
+// ignored for a station outline; `stopBeyond` as CheckPath takes it.
 CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Program& program,
                          const ProgramSettings& settings, double tolerance,
-                         const std::vector<ConcaveStretch>& concave);
+                         const std::vector<ConcaveStretch>& concave,
+                         std::optional<double> stopBeyond = std::nullopt);
 
 // The steps a fit tries, coarsest first.
 inline constexpr double FitSteps[] = {1.5, 1, 0.5, 0.25, 0.1, 0.05};
