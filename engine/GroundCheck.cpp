@@ -471,7 +471,12 @@ std::string CheckJson(const CheckReport& report) {
             number(stretch.ToDegrees, AnglePlaces) + ", " + number(stretch.SmallestRadius, Places) +
             "]";
   }
-  json += "]}";
+  json += "]";
+  json += ", \"phase_deg\": " + number(report.PhaseDegrees, AnglePlaces + 3);
+  json += ", \"max_height_in\": " + number(report.MaxHeight, Places + 2);
+  json += ", \"step_deg\": " + number(report.StepDegrees, AnglePlaces + 3);
+  json += ", \"lines\": " + WholeToText(report.Lines);
+  json += "}";
   return json;
 }
 

@@ -134,6 +134,15 @@ Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRad
   return design;
 }
 
+Design ReadDesign(const DesignTexts& texts) {
+  if (texts.Kind == DesignKind::RadiusTable) return RadiusTableDesign(ReadRadiusTable(texts.Lines));
+  const LiftTable table = ReadLiftTable(texts.Lines);
+  const Follower follower = ReadFollower(texts.Follower);
+  const double base = ReadLiftValue(texts.Base, "base circle radius", false);
+  const double shift = ReadLiftValue(texts.Shift, "shift", true);
+  return LiftTableDesign(table, follower, base, shift);
+}
+
 double CountDesignPoints(const Design& design) {
   double count = 0;
   const std::size_t n = design.Corners.size();

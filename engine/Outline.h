@@ -58,6 +58,22 @@ Design RadiusTableDesign(const RadiusTable& table);
 // are the same. Throws as StationRadii does.
 Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift);
 
+// A design as a job gives it: a radius table, or a lift table with its follower, base circle
+// radius and shift, each as written.
+enum class DesignKind { RadiusTable, LiftTable };
+struct DesignTexts {
+  DesignKind Kind = DesignKind::RadiusTable;
+  std::vector<std::string> Lines;  // the table's lines
+  std::string Follower;            // "knife", "roller:RF" or "flat"
+  std::string Base;
+  std::string Shift = "0";
+  friend bool operator==(const DesignTexts&, const DesignTexts&) = default;
+};
+
+// The design the texts give. Throws as ReadRadiusTable does, or as ReadLiftTable, ReadFollower,
+// ReadLiftValue and LiftTableDesign do.
+Design ReadDesign(const DesignTexts& texts);
+
 // The number of points DesignProfile makes of the design, whatever the factor.
 double CountDesignPoints(const Design& design);
 

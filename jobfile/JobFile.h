@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Outline.h"
 #include "Stations.h"
 
 namespace lw {
@@ -17,6 +18,17 @@ namespace lw {
 inline constexpr std::uint64_t MaxJobFileBytes = std::uint64_t{64} << 20;  // 64 MiB
 inline constexpr std::string_view WheelRowName = "Wheel diameter";
 inline constexpr std::string_view FactorRowName = "Scale down factor";
+// A design job's rows: a line holding only a table's name, every line after it the table's;
+// the lift table's parameters; the program settings, which any job may hold.
+inline constexpr std::string_view RadiusTableLine = "Radius table";
+inline constexpr std::string_view LiftTableLine = "Lift table";
+inline constexpr std::string_view FollowerRowName = "Follower";
+inline constexpr std::string_view BaseRowName = "Base circle radius";
+inline constexpr std::string_view ShiftRowName = "Shift";
+inline constexpr std::string_view StepRowName = "Step";
+inline constexpr std::string_view WordRowName = "Rotation word";
+inline constexpr std::string_view RotationPlacesRowName = "Rotation decimals";
+inline constexpr std::string_view YPlacesRowName = "Y decimals";
 
 // A job file that cannot be read, is too large or is not text; the message names the file.
 class JobFileError : public std::runtime_error {
@@ -77,6 +89,21 @@ struct JobFile {
   std::optional<std::string> ScaleDownFactorText;
   std::array<std::optional<std::string>, StationCount> DistanceTexts;
   bool AnyStation = false;
+  // A design job: the table after its line, and the lift table's parameter rows.
+  std::optional<DesignTexts> Design;
+  // The program settings rows, as written.
+  std::optional<std::string> StepText;
+  std::optional<std::string> WordText;
+  std::optional<std::string> RotationPlacesText;
+  std::optional<std::string> YPlacesText;
+};
+
+// The program settings rows of a job file, as texts.
+struct SettingsTexts {
+  std::string Step;
+  std::string Word;
+  std::string RotationPlaces;
+  std::string YPlaces;
 };
 
 // Reads a job file. Throws JobFileError as ReadJobLines does, and EOverflow for a row whose angle
@@ -87,5 +114,12 @@ JobFile ReadJobFile(const std::string& path);
 // line ending in "\n". Every text is written as it is, so that reading it back gives the same
 // texts (texts hold no line break; a field never does).
 std::string JobFileText(const CamJob& job);
+
+// The text of a design job file: the wheel and factor rows (when given), the settings rows, the
+// lift table's parameter rows, then the table's line and its lines as they were read; reading it
+// back gives the same texts.
+std::string DesignJobFileText(const std::optional<std::string>& wheelText,
+                              const std::optional<std::string>& factorText,
+                              const SettingsTexts& settings, const DesignTexts& design);
 
 }  // namespace lw

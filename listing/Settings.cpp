@@ -81,6 +81,18 @@ std::string WordText(RotationWord word) {
   return word == RotationWord::Z ? "Z" : "A";
 }
 
+ProgramSettings ReadSettings(const std::optional<std::string>& step,
+                             const std::optional<std::string>& word,
+                             const std::optional<std::string>& rotationPlaces,
+                             const std::optional<std::string>& yPlaces) {
+  ProgramSettings settings;
+  if (step) settings.StepDegrees = ReadStepDegrees(*step);
+  if (word) settings.Word = ReadRotationWord(*word);
+  if (rotationPlaces) settings.RotationPlaces = ReadPlaces(*rotationPlaces, "the rotation word");
+  if (yPlaces) settings.YPlaces = ReadPlaces(*yPlaces, "Y");
+  return settings;
+}
+
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
                     const SweepProgress& progress) {
   const int count = settings.StepCount();
@@ -93,6 +105,13 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
     program.MaxHeight = std::max(program.MaxHeight, contact.Height);
   }
   if (missed > 0) throw EJobRefused(NoContactMessage(missed, count));
+  program.CamContacts.reserve(program.Contacts.size());
+  for (int k = 0; k < count; ++k) {
+    const double rotation =
+        SweepAngleOf(k, settings.StepDegrees) * Pi * OneOver180 + profile.PhaseOffset;
+    program.CamContacts.push_back(
+        RotatePoint(program.Contacts[static_cast<std::size_t>(k)].Touching, -rotation));
+  }
   const char letter = settings.Word == RotationWord::Z ? 'Z' : 'A';
   std::string previousY(NoPreviousY);
   bool inRun = false;

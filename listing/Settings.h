@@ -2,6 +2,7 @@
 // an outline, its check, and the fit of a program to a tolerance.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,16 +44,22 @@ double ReadStepDegrees(std::string_view text);
 RotationWord ReadRotationWord(std::string_view text);
 // Decimals of a word, 0 to 9. Throws EJobRefused naming `what`.
 int ReadPlaces(std::string_view text, std::string_view what);
-// The settings as their texts read them back: the step as written by StepText, "Z" or "A".
+// The settings as their texts read them back: the step with no trailing zeros, "Z" or "A".
 std::string StepText(double stepDegrees);
 std::string WordText(RotationWord word);
+// Settings from their texts; what is not given keeps its default. Throws as the readers do.
+ProgramSettings ReadSettings(const std::optional<std::string>& step,
+                             const std::optional<std::string>& word,
+                             const std::optional<std::string>& rotationPlaces,
+                             const std::optional<std::string>& yPlaces);
 
 // A program made of an outline under settings.
 struct Program {
-  std::vector<std::string> Grinder;      // "Z<r> Y<y>" or "A<r> Y<y>"
-  std::vector<std::string> Spreadsheet;  // the same words with a tab between them
-  std::vector<WheelCorner> Corners;      // each grinder line as printed, as the wheel meets it
-  std::vector<Contact> Contacts;         // per sweep step
+  std::vector<std::string> Grinder;       // "Z<r> Y<y>" or "A<r> Y<y>"
+  std::vector<std::string> Spreadsheet;   // the same words with a tab between them
+  std::vector<WheelCorner> Corners;       // each grinder line as printed, as the wheel meets it
+  std::vector<Contact> Contacts;          // per sweep step
+  std::vector<ProfilePoint> CamContacts;  // per step, the touching point turned back to the cam
   double MaxHeight = 0;  // the largest wheel-centre height over the steps, never below 0
 };
 

@@ -138,7 +138,8 @@ TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
   EXPECT_EQ(CheckJson(report),
             "{\"max_left_in\": 0.000000, \"max_left_deg\": 0.000, \"max_overcut_in\": 0.000000, "
             "\"max_overcut_deg\": 0.000, \"out_of_tolerance\": 0, \"never_ground\": 0, "
-            "\"tolerance_in\": 0.000500, \"concave\": []}");
+            "\"tolerance_in\": 0.000500, \"concave\": [], \"phase_deg\": 0.000000, "
+            "\"max_height_in\": 2.50000000, \"step_deg\": 1.500000, \"lines\": 2}");
   EXPECT_EQ(CheckVerdict(report, 2.5), "Ground cam within 0.0005 in of the outline");
 }
 
