@@ -567,8 +567,7 @@ double NumberOf(const std::string& text) {
 
 // The fit the options ask for, its choice told on standard error.
 lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
-  const lw::Fit fit =
-      lw::FitProgram(ground.Profile, ground.WheelRadius, NumberOf(*options.Fit), start);
+  lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius, NumberOf(*options.Fit), start);
   std::cerr << "Note: " << lw::FitNote(fit) << '\n';
   return fit;
 }

@@ -247,7 +247,10 @@ class PathReach {
         }
       }
     }
-    for (const auto& [lo, hi] : ranges) std::fill(entries.begin() + lo, entries.begin() + hi, Miss);
+    for (const auto& [lo, hi] : ranges) {
+      std::fill(entries.begin() + static_cast<std::ptrdiff_t>(lo),
+                entries.begin() + static_cast<std::ptrdiff_t>(hi), Miss);
+    }
     return best;
   }
 

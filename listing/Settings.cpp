@@ -33,6 +33,16 @@ int PlacesWithin(double unitValue, double limit) {
   return MaxPlaces;
 }
 
+std::string ProgramLine(char letter, const std::string& rotation, char separator,
+                        const std::string& y) {
+  std::string line(1, letter);
+  line += rotation;
+  line += separator;
+  line += 'Y';
+  line += y;
+  return line;
+}
+
 std::string Trimmed(double value) {
   std::string text = FormatFixed(value, MaxPlaces);
   while (!text.empty() && text.back() == '0') text.pop_back();
@@ -136,8 +146,8 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
     }
     inRun = sameY;
     previousY = y;
-    program.Grinder.push_back(letter + r + ' ' + 'Y' + y);
-    program.Spreadsheet.push_back(letter + r + '\t' + 'Y' + y);
+    program.Grinder.push_back(ProgramLine(letter, r, ' ', y));
+    program.Spreadsheet.push_back(ProgramLine(letter, r, '\t', y));
     program.Corners.push_back(corner);
   }
   return program;
