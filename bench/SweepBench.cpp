@@ -10,7 +10,7 @@
 #include "NumberText.h"
 #include "Outline.h"
 #include "Profile.h"
-#include "Settings.h"
+#include "ProgramSettings.h"
 #include "Stations.h"
 #include "Sweep.h"
 #include "SweepContacts.h"

@@ -19,7 +19,7 @@
 #include "NumberText.h"
 #include "Outline.h"
 #include "Program.h"
-#include "Settings.h"
+#include "ProgramSettings.h"
 #include "Stations.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "JobFile.h"
 #include "LiftTable.h"
 #include "Outline.h"
-#include "Settings.h"
+#include "ProgramSettings.h"
 #include "TestJobs.h"
 
 namespace lw {

@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "ProgramSettings.h"
 
 #include <algorithm>
 #include <cmath>
