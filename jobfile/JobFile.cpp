@@ -298,6 +298,21 @@ std::string JobFileText(const CamJob& job) {
   return text;
 }
 
+std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
+  std::string text = JobFileText(job);
+  auto row = [&text](std::string_view name, const std::string& value) {
+    text.append(name);
+    text += '\t';
+    text += value;
+    text += '\n';
+  };
+  row(StepRowName, settings.Step);
+  row(WordRowName, settings.Word);
+  row(RotationPlacesRowName, settings.RotationPlaces);
+  row(YPlacesRowName, settings.YPlaces);
+  return text;
+}
+
 std::string DesignJobFileText(const std::optional<std::string>& wheelText,
                               const std::optional<std::string>& factorText,
                               const SettingsTexts& settings, const DesignTexts& design) {

@@ -115,6 +115,10 @@ JobFile ReadJobFile(const std::string& path);
 // texts (texts hold no line break; a field never does).
 std::string JobFileText(const CamJob& job);
 
+// A station job file's text (JobFileText) with the program settings rows after the stations;
+// reading it back gives the same texts.
+std::string JobFileText(const CamJob& job, const SettingsTexts& settings);
+
 // The text of a design job file: the wheel and factor rows (when given), the settings rows, the
 // lift table's parameter rows, then the table's line and its lines as they were read; reading it
 // back gives the same texts.

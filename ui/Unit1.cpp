@@ -24,6 +24,7 @@
 #include "LiftTableDialog.h"
 #include "NumberText.h"
 #include "PastedRows.h"
+#include "ProgramSettingsDialog.h"
 #include "Settings.h"
 #include "Unit2.h"
 
@@ -40,6 +41,11 @@ constexpr int StationTop = 76;
 constexpr int StationPitch = 24;
 constexpr QSize FieldSize{80, 21};
 constexpr int ProgressMax = 360;
+
+lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
+  return {lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
+          lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces)};
+}
 
 }  // namespace
 
@@ -203,6 +209,8 @@ void TForm1::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("&Quit"));
   quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* program = MenuBar->addMenu(QStringLiteral("&Program"));
+  add(program, QStringLiteral("Program &Settings..."), {}, &TForm1::ProgramSettingsClick);
   QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
   add(help, QStringLiteral("&About Lobewright"), {}, &TForm1::HelpAboutClick);
   RebuildRecentMenu();
@@ -229,12 +237,17 @@ void TForm1::RebuildRecentMenu() {
   RecentMenu->setEnabled(!RecentMenu->isEmpty());
 }
 
+std::string TForm1::JobText() const {
+  if (programSettings_.IsDefault()) return lw::JobFileText(CollectJob());
+  return lw::JobFileText(CollectJob(), TextsOf(programSettings_));
+}
+
 bool TForm1::Modified() const {
-  return lw::JobFileText(CollectJob()) != savedText_;
+  return JobText() != savedText_;
 }
 
 void TForm1::MarkSaved() {
-  savedText_ = lw::JobFileText(CollectJob());
+  savedText_ = JobText();
   UpdateCaption();
 }
 
@@ -293,6 +306,17 @@ bool TForm1::OpenJob(const QString& path) {
                QStringLiteral("Error"));
     return false;
   }
+  lw::ProgramSettings settings;
+  try {
+    settings =
+        lw::ReadSettings(file.StepText, file.WordText, file.RotationPlacesText, file.YPlacesText);
+  } catch (const lw::EJobRefused& refusal) {
+    MessageBox(this,
+               QStringLiteral("The job file '%1' was not opened: %2")
+                   .arg(path, QString::fromUtf8(refusal.what())),
+               QStringLiteral("Error"));
+    return false;
+  }
   lw::CamJob job;
   job.WheelDiameterText = file.WheelDiameterText.value_or("");
   job.ScaleDownFactorText = file.ScaleDownFactorText.value_or("");
@@ -300,6 +324,7 @@ bool TForm1::OpenJob(const QString& path) {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
   ShowJob(job);
+  programSettings_ = settings;
   jobPath_ = QFileInfo(path).absoluteFilePath();
   MarkSaved();
   RememberJob(jobPath_);
@@ -308,7 +333,7 @@ bool TForm1::OpenJob(const QString& path) {
 }
 
 bool TForm1::SaveJobTo(const QString& path) {
-  const std::string text = lw::JobFileText(CollectJob());
+  const std::string text = JobText();
   if (const auto reason = WriteFileWhole(path, QByteArray::fromStdString(text))) {
     MessageBox(this, QStringLiteral("The job could not be saved to '%1': %2").arg(path, *reason),
                QStringLiteral("Error"));
@@ -324,6 +349,7 @@ bool TForm1::SaveJobTo(const QString& path) {
 void TForm1::FileNewClick() {
   if (!MaybeSave()) return;
   ShowJob(lw::CamJob{});
+  programSettings_ = {};
   jobPath_.clear();
   MarkSaved();
 }
@@ -356,6 +382,23 @@ void TForm1::ImportLiftTableClick() {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     StationEdits[k]->setText(QString::fromStdString((*dialog.Distances())[k]));
   }
+}
+
+void TForm1::ProgramSettingsClick() {
+  TProgramSettingsDialog dialog(
+      this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
+        const lw::CamJob job = CollectJob();
+        const lw::Validation validation = lw::ValidateJob(job);
+        if (!validation.Values) {
+          throw lw::EJobRefused(validation.Message);
+        }
+        return lw::FitProgram(
+            lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
+            validation.Values->WheelRadius, tolerance, start);
+      });
+  if (dialog.exec() != QDialog::Accepted) return;
+  programSettings_ = dialog.Settings();
+  UpdateCaption();
 }
 
 void TForm1::HelpAboutClick() {
@@ -472,12 +515,33 @@ lw::CamJob TForm1::CollectJob() const {
   return job;
 }
 
+void TForm1::ShowProgramAtSettings(const lw::JobValues& values) {
+  const lw::Program program = lw::MakeProgram(*CamProfile, values.WheelRadius, programSettings_);
+  TResultForm& results = *resultForm_;
+  MemoLines grinder(*results.GrinderOutputMemo);
+  MemoLines spreadsheet(*results.ExcelOutputMemo);
+  grinder.Clear();
+  spreadsheet.Clear();
+  for (const std::string& line : program.Grinder) grinder.Append(line);
+  for (const std::string& line : program.Spreadsheet) spreadsheet.Append(line);
+  results.ShowCheck(lw::CheckProgram(*CamProfile, values.WheelRadius, program, programSettings_,
+                                     lw::DefaultTolerance, {}),
+                    values.WheelRadius);
+}
+
 void TForm1::ProcessButtonClick() {
   if (requestRunning_ || resultForm_ == nullptr) return;
   const lw::CamJob job = CollectJob();
   TResultForm& results = *resultForm_;
-  MemoLines grinder(*results.GrinderOutputMemo);
-  MemoLines spreadsheet(*results.ExcelOutputMemo);
+  MemoLines grinderMemo(*results.GrinderOutputMemo);
+  MemoLines spreadsheetMemo(*results.ExcelOutputMemo);
+  // At other settings the request's own 1.5-degree listings are not shown.
+  lw::VectorSink unshownGrinder;
+  lw::VectorSink unshownSpreadsheet;
+  const bool atDefault = programSettings_.IsDefault();
+  lw::LineSink& grinder = atDefault ? static_cast<lw::LineSink&>(grinderMemo) : unshownGrinder;
+  lw::LineSink& spreadsheet =
+      atDefault ? static_cast<lw::LineSink&>(spreadsheetMemo) : unshownSpreadsheet;
   std::optional<Request> request;
   const lw::RequestHooks hooks{[&] {
                                  request.emplace(*this);
@@ -493,14 +557,18 @@ void TForm1::ProcessButtonClick() {
   try {
     const lw::JobValues values =
         lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);
-    // The listing as printed, before the user can edit it.
-    const QStringList printed = results.GrinderOutputMemo->toPlainText().split(QLatin1Char('\n'));
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(printed.size()));
-    for (const QString& line : printed) lines.push_back(line.toStdString());
-    results.ShowCheck(
-        lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
-        values.WheelRadius);
+    if (!atDefault) {
+      ShowProgramAtSettings(values);
+    } else {
+      // The listing as printed, before the user can edit it.
+      const QStringList printed = results.GrinderOutputMemo->toPlainText().split(QLatin1Char('\n'));
+      std::vector<std::string> lines;
+      lines.reserve(static_cast<std::size_t>(printed.size()));
+      for (const QString& line : printed) lines.push_back(line.toStdString());
+      results.ShowCheck(
+          lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
+          values.WheelRadius);
+    }
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));

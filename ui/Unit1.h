@@ -9,6 +9,7 @@
 
 #include "Platform.h"
 #include "Profile.h"
+#include "ProgramSettings.h"
 #include "Stations.h"
 #include "Sweep.h"
 
@@ -67,6 +68,8 @@ class TForm1 : public QWidget {
   void FileSaveAsClick();
   // Fills the 82 station fields from a lift table; the wheel and factor stay as they are.
   void ImportLiftTableClick();
+  // Shows the Program Settings dialog; the settings it is accepted with are the job's.
+  void ProgramSettingsClick();
   void HelpAboutClick();
 
   // Opens a job file into the two parameter fields and the 82 station fields (a station without
@@ -75,8 +78,10 @@ class TForm1 : public QWidget {
   bool OpenJob(const QString& path);
   // The job file the fields come from or were last saved to; empty for a new job.
   const QString& JobPath() const { return jobPath_; }
-  // Whether the 84 texts differ from those last opened, saved or cleared.
+  // Whether the 84 texts or the program settings differ from those last opened, saved or cleared.
   bool Modified() const;
+  // The step, rotation word and decimals Generate writes the program with; saved with the job.
+  const lw::ProgramSettings& ProgramSettings() const { return programSettings_; }
 
   // True from the start of a sweep until its results window has closed and the sweep is released.
   bool RequestRunning() const { return requestRunning_; }
@@ -93,6 +98,11 @@ class TForm1 : public QWidget {
   struct RequestAbandoned {};
 
   lw::CamJob CollectJob() const;
+  // The job file text of the fields and the program settings (their rows only when not default).
+  std::string JobText() const;
+  // Generate at settings other than the default: the request as ever for the outline and the
+  // diagram, then the program at the settings and its check in the results window.
+  void ShowProgramAtSettings(const lw::JobValues& values);
   void BuildMenus();
   void ShowJob(const lw::CamJob& job);
   bool SaveJobTo(const QString& path);
@@ -110,7 +120,9 @@ class TForm1 : public QWidget {
   bool placed_ = false;
   QMetaObject::Connection focusWatch_;
   QString jobPath_;
-  std::string savedText_;  // the job file text of the texts last opened, saved or cleared
+  std::string savedText_;
+  lw::ProgramSettings
+      programSettings_;  // the job file text of the texts last opened, saved or cleared
 };
 
 }  // namespace ui

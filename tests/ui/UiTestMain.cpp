@@ -14,6 +14,7 @@ int RunGenerateTest(int argc, char** argv);
 int RunStressTest(int argc, char** argv);
 int RunKeyboardTest(int argc, char** argv);
 int RunFileTest(int argc, char** argv);
+int RunProgramSettingsTest(int argc, char** argv);
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr TestClass Classes[] = {
     {"StressTest", RunStressTest},
     {"KeyboardTest", RunKeyboardTest},
     {"FileTest", RunFileTest},
+    {"ProgramSettingsTest", RunProgramSettingsTest},
 };
 
 }  // namespace
