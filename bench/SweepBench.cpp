@@ -5,11 +5,15 @@
 
 #include "GroundCheck.h"
 #include "Job.h"
+#include "JobFile.h"
 #include "LiftTable.h"
 #include "NumberText.h"
+#include "Outline.h"
 #include "Profile.h"
+#include "ProgramSettings.h"
 #include "Stations.h"
 #include "Sweep.h"
+#include "SweepContacts.h"
 
 namespace {
 
@@ -129,6 +133,66 @@ void BM_LiftTableRoller(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LiftTableRoller)->Unit(benchmark::kMillisecond);
+
+// A cam of 10 inches radius at 0.1 degree (3,601 steps): every point turned at every step (the
+// full sweep, contacts only) against the sweep that skips the points that cannot touch.
+void BM_FineSweepFull(benchmark::State& state) {
+  const lw::CamProfile profile = ProfileOf(JobOf(1));
+  constexpr int Steps = 3601;
+  std::vector<lw::ProfilePoint> polar;
+  for (const lw::ProfilePoint& p : profile.Points) polar.push_back(lw::PolarOf(p));
+  for (auto _ : state) {
+    std::vector<lw::Contact> contacts;
+    for (int k = 0; k < Steps; ++k) {
+      const double rotation = lw::SweepAngleOf(k, 0.1) * lw::Pi * lw::OneOver180;
+      lw::Contact contact;
+      for (const lw::ProfilePoint& p : polar) {
+        double s = 0;
+        double c = 0;
+        lw::SinCos(p.y + rotation, s, c);
+        const lw::ProfilePoint q{c * p.x, s * p.x};
+        if (const auto v = lw::WheelCentreHeight(9, q); v && *v >= contact.Height) {
+          contact = {*v, q};
+        }
+      }
+      contacts.push_back(contact);
+    }
+    benchmark::DoNotOptimize(contacts);
+  }
+}
+BENCHMARK(BM_FineSweepFull)->Unit(benchmark::kMillisecond);
+
+void BM_FineSweepSkipping(benchmark::State& state) {
+  const lw::CamProfile profile = ProfileOf(JobOf(1));
+  for (auto _ : state) {
+    std::vector<lw::Contact> contacts = lw::SweepContacts(profile, 3, 0.1, 3601);
+    benchmark::DoNotOptimize(contacts);
+  }
+}
+BENCHMARK(BM_FineSweepSkipping)->Unit(benchmark::kMillisecond);
+
+// An example lift table as a design (arg 0: the roller, arg 1: the flat tappet), fitted to
+// 0.0001 in: the design, its outline, the stretches and a program and a check per step tried.
+void BM_FitLiftTable(benchmark::State& state) {
+  const bool roller = state.range(0) == 0;
+  std::vector<std::string> lines;
+  lw::ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" +
+                       (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
+                   [&lines](std::string_view line) { lines.emplace_back(line); });
+  const lw::LiftTable table = lw::ReadLiftTable(lines);
+  const lw::Follower follower = roller ? lw::Follower{lw::FollowerKind::Roller, 0.35}
+                                       : lw::Follower{lw::FollowerKind::Flat, 0};
+  double step = 0;
+  for (auto _ : state) {
+    const lw::CamProfile profile =
+        lw::DesignProfile(lw::LiftTableDesign(table, follower, 0.75, 285), 1);
+    const lw::Fit fit = lw::FitProgram(profile, 2.75, 0.0001);
+    step = fit.Settings.StepDegrees;
+    benchmark::DoNotOptimize(fit);
+  }
+  state.counters["step_deg"] = step;
+}
+BENCHMARK(BM_FitLiftTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));

@@ -16,7 +16,9 @@
 #include "JobFile.h"
 #include "LiftTable.h"
 #include "NumberText.h"
+#include "Outline.h"
 #include "Program.h"
+#include "ProgramSettings.h"
 #include "ReplaceFile.h"
 #include "Stations.h"
 
@@ -32,7 +34,10 @@ constexpr std::string_view Usage =
     "                      [--check [--tolerance IN]]\n"
     "                      [--output OUT] [FILE]\n"
     "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
-    "                      [--emit-job] [the options above but FILE]\n"
+    "                      [--outline design|stations] [--emit-job] [the options above but FILE]\n"
+    "       lobewright-cli --radii RADII [--emit-job] [the options above but FILE]\n"
+    "       program settings, with any of them: [--step DEG] [--axis z|a] [--places R,Y]\n"
+    "                      [--fit TOL]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
@@ -78,16 +83,31 @@ constexpr std::string_view Usage =
     "                         max_rot_speed_deg_per_min, max_rot_accel_deg_per_s2,\n"
     "                         max_y_speed_in_per_min, max_y_accel_in_per_s2)\n"
     "  --check                instead of the listing, how far the ground cam will be from the\n"
-    "                         outline, as one JSON object (max_left_in, max_left_deg,\n"
+    "                         design, as one JSON object (max_left_in, max_left_deg,\n"
     "                         max_overcut_in, max_overcut_deg, out_of_tolerance, never_ground,\n"
-    "                         tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]])\n"
+    "                         tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]],\n"
+    "                         phase_deg, max_height_in, step_deg, lines)\n"
     "  --tolerance IN         the tolerance of --check (default 0.0005 in)\n"
     "  --lift LIFTS           take the 82 distances from a lift table (rows of an angle, a tab\n"
     "                         and the follower's lift in inches) for a follower on a base\n"
     "                         circle of RB: the cam's radius where the follower envelopes it\n"
     "  --shift DEG            table angle A is station angle (A + DEG) mod 360 (default 0)\n"
-    "  --emit-job             print the job (the wheel and factor rows when given, then the 82\n"
-    "                         station rows) instead of the listing\n"
+    "  --outline design       grind the lift table's enveloped surface itself, not its radius\n"
+    "                         at the 82 stations (--outline stations, the default)\n"
+    "  --radii RADII          grind the design a radius table gives: rows of an angle, a tab and\n"
+    "                         the cam's radius in inches, 3 to 36000 rows in any order, the\n"
+    "                         outline the polygon through them\n"
+    "  --step DEG             the sweep's step: 360 / DEG a whole number from 36 to 36000\n"
+    "                         (default 1.5)\n"
+    "  --axis z|a             the rotation word: Z, 0.2 per turn (the default), or A, degrees\n"
+    "                         from 0 to 360\n"
+    "  --places R,Y           the decimals of the rotation word and of Y, 0 to 9 (default 4,4)\n"
+    "  --fit TOL              choose the coarsest step of 1.5, 1, 0.5, 0.25, 0.1 and 0.05 degrees\n"
+    "                         (with decimals to match) whose program stays within TOL inches of\n"
+    "                         the design; the choice as a Note: line on standard error\n"
+    "  --emit-job             print the job instead of the listing: for stations the wheel and\n"
+    "                         factor rows when given, then the 82 station rows; for a design the\n"
+    "                         table with its parameters and the program settings\n"
     "  --output OUT           write to OUT instead of stdout: replaced only once complete, with\n"
     "                         its permissions kept; a symbolic link is written through to the\n"
     "                         file it names; an OUT that exists and is not a regular file (a\n"
@@ -110,9 +130,17 @@ struct Options {
   bool Crlf = false;
   bool Program = false;
   std::optional<std::string> Lift;
+  bool Outline = false;  // --outline given as stations
   std::optional<std::string> Base;
   std::optional<std::string> Follower;
   std::optional<std::string> Shift;
+  bool DesignOutline = false;
+  std::optional<std::string> Radii;
+  std::optional<std::string> Step;
+  std::optional<std::string> Axis;
+  std::optional<std::string> RotationPlaces;
+  std::optional<std::string> YPlaces;
+  std::optional<std::string> Fit;
   bool EmitJob = false;
   bool Check = false;
   std::optional<std::string> Tolerance;
@@ -242,6 +270,36 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Follower = value();
     } else if (arg == "--shift") {
       options.Shift = value();
+    } else if (arg == "--outline") {
+      const std::string& outline = value();
+      if (outline != "design" && outline != "stations") {
+        throw UsageError{"--outline takes design or stations, not '" + outline + "'"};
+      }
+      options.DesignOutline = outline == "design";
+      if (!options.DesignOutline) options.Outline = true;
+    } else if (arg == "--radii") {
+      options.Radii = value();
+    } else if (arg == "--step") {
+      options.Step = value();
+    } else if (arg == "--axis") {
+      options.Axis = value();
+      if (*options.Axis != "z" && *options.Axis != "a") {
+        throw UsageError{"--axis takes z or a, not '" + *options.Axis + "'"};
+      }
+    } else if (arg == "--places") {
+      const std::string& places = value();
+      const std::size_t comma = places.find(',');
+      if (comma == std::string::npos) {
+        throw UsageError{"--places takes R,Y (two whole numbers), not '" + places + "'"};
+      }
+      options.RotationPlaces = places.substr(0, comma);
+      options.YPlaces = places.substr(comma + 1);
+    } else if (arg == "--fit") {
+      options.Fit = value();
+      const std::optional<long double> fit = lw::ReadNumber(*options.Fit);
+      if (!fit || !(*fit > 0)) {
+        throw UsageError{"--fit takes a number above 0, not '" + *options.Fit + "'"};
+      }
     } else if (arg == "--emit-job") {
       options.EmitJob = true;
     } else if (arg == "--check") {
@@ -260,6 +318,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.File = arg;
       file = true;
       if (options.Lift) throw UsageError{"a job FILE and --lift exclude each other"};
+      if (options.Radii) throw UsageError{"a job FILE and --radii exclude each other"};
     } else {
       throw UsageError{"more than one FILE given"};
     }
@@ -268,8 +327,11 @@ Options ReadOptions(const std::vector<std::string>& args) {
   if (options.Lift && (!options.Base || !options.Follower)) {
     throw UsageError{"--lift needs --base and --follower"};
   }
-  if (!options.Lift && (options.Base || options.Follower || options.Shift || options.EmitJob)) {
-    throw UsageError{"--base, --follower, --shift and --emit-job go with --lift"};
+  if (options.Radii && file) throw UsageError{"a job FILE and --radii exclude each other"};
+  if (options.Radii && options.Lift) throw UsageError{"--radii and --lift exclude each other"};
+  if (!options.Lift && (options.Base || options.Follower || options.Shift ||
+                        options.DesignOutline || options.Outline)) {
+    throw UsageError{"--base, --follower, --shift and --outline go with --lift"};
   }
   if (options.Feed && !options.Program && !options.Limits) {
     throw UsageError{"--feed goes with --program rs274"};
@@ -295,7 +357,14 @@ Options ReadOptions(const std::vector<std::string>& args) {
   if (options.Limits && (options.Check || options.Spreadsheet || options.EmitJob)) {
     throw UsageError{"--limits excludes --check, --format spreadsheet and --emit-job"};
   }
+  if (!options.Lift && !options.Radii && options.EmitJob) {
+    throw UsageError{"--emit-job goes with --lift or --radii"};
+  }
+  if (options.Fit && options.Step) throw UsageError{"--fit chooses the step: leave out --step"};
   if (options.Tolerance && !options.Check) throw UsageError{"--tolerance goes with --check"};
+  if (options.EmitJob && (options.Check || options.Program)) {
+    throw UsageError{"--emit-job prints the job, not a listing: leave out --check and --program"};
+  }
   if (options.Check && options.Program)
     throw UsageError{"--check and --program exclude each other"};
   if (options.Program && options.Spreadsheet) {
@@ -350,8 +419,7 @@ lw::JobFile JobFileOf(const Options& options) {
   return job;
 }
 
-lw::CamJob JobOf(const Options& options) {
-  const lw::JobFile file = JobFileOf(options);
+lw::CamJob JobOf(const Options& options, const lw::JobFile& file) {
   lw::CamJob job;
   const std::optional<std::string> wheel = options.Wheel ? options.Wheel : file.WheelDiameterText;
   const std::optional<std::string> scale = options.Scale ? options.Scale : file.ScaleDownFactorText;
@@ -409,6 +477,116 @@ std::string LimitsJson(const lw::TurnTiming& timing) {
   return text + "}";
 }
 
+// The lines of a table file, as job files are decoded.
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  lw::ReadJobLines(path, [&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+// What a request grinds (a station job, or a design) with the texts of its wheel, factor and
+// program settings, the options winning over the job file's rows.
+struct Request {
+  lw::JobFile File;  // the job file read, or the one made of a lift table's 82 stations
+  std::optional<lw::DesignTexts> Design;
+  std::optional<std::string> Wheel;
+  std::optional<std::string> Scale;
+  lw::ProgramSettings Settings;
+};
+
+Request RequestOf(const Options& options) {
+  Request request;
+  std::optional<lw::JobFile> file;  // the rows a job file gave
+  if (options.Radii) {
+    request.Design = lw::DesignTexts{};
+    request.Design->Lines = FileLines(*options.Radii);
+  } else if (options.Lift && options.DesignOutline) {
+    request.Design = lw::DesignTexts{lw::DesignKind::LiftTable, FileLines(*options.Lift),
+                                     *options.Follower, *options.Base, options.Shift.value_or("0")};
+  } else if (!options.Lift) {
+    file = JobFileOf(options);
+    request.File = *file;
+    request.Design = file->Design;
+  } else {
+    request.File = JobFileOf(options);
+  }
+  request.Wheel = options.Wheel ? options.Wheel : file ? file->WheelDiameterText : std::nullopt;
+  request.Scale = options.Scale ? options.Scale : file ? file->ScaleDownFactorText : std::nullopt;
+  auto either = [&file](const std::optional<std::string>& option,
+                        std::optional<std::string> lw::JobFile::*row) {
+    return option ? option : file ? (*file).*row : std::nullopt;
+  };
+  request.Settings = lw::ReadSettings(
+      either(options.Step, &lw::JobFile::StepText), either(options.Axis, &lw::JobFile::WordText),
+      either(options.RotationPlaces, &lw::JobFile::RotationPlacesText),
+      either(options.YPlaces, &lw::JobFile::YPlacesText));
+  return request;
+}
+
+// The outline a request grinds and its wheel radius.
+struct Ground {
+  lw::CamProfile Profile;
+  double WheelRadius = 0;
+};
+
+Ground GroundOf(const Options& options, const Request& request) {
+  if (!request.Design) {
+    const lw::CamJob job = JobOf(options, request.File);
+    const lw::Validation validation = lw::ValidateJob(job);
+    if (!validation.Values) {
+      throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
+                            lw::SeparatorNote(job));
+    }
+    return {lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
+            validation.Values->WheelRadius};
+  }
+  if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
+  if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
+  // The wheel and the factor pass the station job's own rules.
+  lw::CamJob probe;
+  probe.WheelDiameterText = *request.Wheel;
+  probe.ScaleDownFactorText = *request.Scale;
+  probe.DistanceTexts.fill("0");
+  const lw::Validation validation = lw::ValidateJob(probe);
+  if (!validation.Values) {
+    throw lw::EJobRefused(validation.Message, validation.Field, 0, lw::SeparatorNote(probe));
+  }
+  return {lw::DesignProfile(lw::ReadDesign(*request.Design), validation.Values->ScaleDownFactor),
+          validation.Values->WheelRadius};
+}
+
+double NumberOf(const std::string& text) {
+  return lw::StoreDouble(lw::ParseNumber(text));
+}
+
+// The fit the options ask for, its choice told on standard error.
+lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
+  lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius, NumberOf(*options.Fit), start);
+  std::cerr << "Note: " << lw::FitNote(fit) << '\n';
+  return fit;
+}
+
+std::string WithLineEnds(const Options& options, std::string text) {
+  if (!options.Crlf) return text;
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+// The listing as the options ask for it: as it is, as a program, or the program's turn figures;
+// `contacts` are where the wheel touched the cam at each step, in the cam's frame.
+std::string ListingOf(const Options& options, const std::vector<std::string>& lines,
+                      const std::vector<lw::ProfilePoint>& contacts) {
+  lw::ProgramOptions program = options.Program274;
+  program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
+  if (program.Timing == lw::TimingKind::SurfaceSpeed) {
+    program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts);
+  }
+  if (options.Limits) return LimitsJson(lw::ProgramTiming(lines, program)) + "\n";
+  return WithLineEnds(options,
+                      options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines));
+}
+
 int Run(const Options& options) {
   if (options.EmitJob) {
     // The texts the job will hold, checked as the window checks its fields.
@@ -418,7 +596,10 @@ int Run(const Options& options) {
     if (options.Scale && !lw::ScaleDownFactorOf(*options.Scale)) {
       throw lw::EJobRefused(std::string(lw::FactorMessage));
     }
-    const lw::JobFile file = JobFileOf(options);
+  }
+  const Request request = RequestOf(options);
+  if (options.EmitJob && !request.Design) {
+    const lw::JobFile& file = request.File;
     std::string text;
     if (options.Wheel) text += std::string(lw::WheelRowName) + '\t' + *options.Wheel + '\n';
     if (options.Scale) text += std::string(lw::FactorRowName) + '\t' + *options.Scale + '\n';
@@ -428,31 +609,61 @@ int Run(const Options& options) {
     Deliver(options, text);
     return 0;
   }
+  if (options.EmitJob) {
+    lw::ProgramSettings settings = request.Settings;
+    if (options.Fit) settings = FitOf(options, GroundOf(options, request), settings).Settings;
+    const lw::SettingsTexts texts{lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
+                                  lw::WholeToText(settings.RotationPlaces),
+                                  lw::WholeToText(settings.YPlaces)};
+    Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale, texts, *request.Design));
+    return 0;
+  }
+  const double asked = options.Tolerance ? NumberOf(*options.Tolerance) : 0;
+  if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
+    // A station job's own road.
+    if (options.Check) {
+      const lw::CamJob job = JobOf(options, request.File);
+      Deliver(options,
+              lw::CheckJson(
+                  lw::RunCheck(job, options.Tolerance ? asked : lw::DefaultTolerance).Report) +
+                  "\n");
+      return 0;
+    }
+    const lw::JobListings listings = lw::RunJob(JobOf(options, request.File));
+    Deliver(options,
+            ListingOf(options, options.Spreadsheet ? listings.Spreadsheet : listings.Grinder,
+                      listings.Contacts));
+    return 0;
+  }
+  const Ground ground = GroundOf(options, request);
+  lw::ProgramSettings settings = request.Settings;
+  lw::Program program;
+  std::optional<lw::CheckReport> report;
+  const double checkTolerance = options.Tolerance ? asked
+                                : options.Fit     ? NumberOf(*options.Fit)
+                                                  : lw::DefaultTolerance;
+  if (options.Fit) {
+    lw::Fit fit = FitOf(options, ground, settings);
+    settings = fit.Settings;
+    program = std::move(fit.Made);
+    if (fit.Report.Tolerance == checkTolerance) report = std::move(fit.Report);
+  } else {
+    program = lw::MakeProgram(ground.Profile, ground.WheelRadius, settings);
+  }
   if (options.Check) {
-    const double tolerance = options.Tolerance
-                                 ? lw::StoreDouble(lw::ParseNumber(*options.Tolerance))
-                                 : lw::DefaultTolerance;
-    Deliver(options, lw::CheckJson(lw::RunCheck(JobOf(options), tolerance).Report) + "\n");
+    if (!report) {
+      const std::vector<lw::ConcaveStretch> concave =
+          ground.Profile.DesignPoints.empty()
+              ? std::vector<lw::ConcaveStretch>{}
+              : lw::DesignStretches(ground.Profile, ground.WheelRadius, checkTolerance);
+      report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
+                                checkTolerance, concave);
+    }
+    Deliver(options, lw::CheckJson(*report) + "\n");
     return 0;
   }
-  const lw::JobListings listings = lw::RunJob(JobOf(options));
-  const auto& lines = options.Spreadsheet ? listings.Spreadsheet : listings.Grinder;
-  lw::ProgramOptions program = options.Program274;
-  program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
-  if (program.Timing == lw::TimingKind::SurfaceSpeed) {
-    program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), listings.Contacts);
-  }
-  if (options.Limits) {
-    Deliver(options, LimitsJson(lw::ProgramTiming(lines, program)) + "\n");
-    return 0;
-  }
-  std::string text = options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines);
-  if (options.Crlf) {
-    std::string crlf;
-    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    text = std::move(crlf);
-  }
-  Deliver(options, text);
+  Deliver(options, ListingOf(options, options.Spreadsheet ? program.Spreadsheet : program.Grinder,
+                             program.CamContacts));
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "NumberText.h"
 #include "Stations.h"
 #include "Sweep.h"
+#include "SweepContacts.h"
 
 namespace lw {
 namespace {
@@ -53,28 +54,36 @@ double WordValue(std::string_view word, char letter, const std::string& line) {
   }
 }
 
-std::vector<WheelAt> WheelPath(const CamProfile& profile, double maxContactHeight,
-                               const std::vector<std::string>& lines) {
-  std::vector<WheelAt> corners;
+// The program's lines as the wheel meets them, read as printed.
+std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxContactHeight,
+                                        const std::vector<std::string>& lines) {
+  std::vector<WheelCorner> corners;
   for (const std::string& line : lines) {
     const std::size_t gap = line.find_first_of(" \t");
     if (gap == std::string::npos) {
       throw EConvertError("'" + line + "' is not a line of the grinder listing");
     }
-    const double z = WordValue(std::string_view(line).substr(0, gap), 'Z', line);
+    // A program at other settings may turn the cam by an A word.
+    const char letter = line.front() == 'A' ? 'A' : 'Z';
+    const double r = WordValue(std::string_view(line).substr(0, gap), letter, line);
     const double y = WordValue(std::string_view(line).substr(gap + 1), 'Y', line);
-    const double rotation = DegreesToRadians(TurnedDegrees(z) - 180) + profile.PhaseOffset;
-    corners.push_back({rotation, maxContactHeight + y});
+    corners.push_back(
+        {letter == 'Z' ? RotationOfZ(r, profile.PhaseOffset) : RotationOfA(r, profile.PhaseOffset),
+         maxContactHeight + y});
   }
-  // Each feed cut into pieces of at most PieceRadians.
+  return corners;
+}
+
+// Each feed cut into pieces of at most PieceRadians.
+std::vector<WheelAt> WheelPath(const std::vector<WheelCorner>& corners) {
   std::vector<WheelAt> path;
   for (std::size_t i = 0; i < corners.size(); ++i) {
     if (i == 0) {
       path.push_back(Wheel(corners[0].Rotation, corners[0].Height));
       continue;
     }
-    const WheelAt& from = corners[i - 1];
-    const WheelAt& to = corners[i];
+    const WheelCorner& from = corners[i - 1];
+    const WheelCorner& to = corners[i];
     const double turn = to.Rotation - from.Rotation;
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / PieceRadians)));
     for (int j = 1; j <= pieces; ++j) {
@@ -87,28 +96,27 @@ std::vector<WheelAt> WheelPath(const CamProfile& profile, double maxContactHeigh
 
 // The least entry along the piece from `a` to `b` (a straight feed between them).
 double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, double squaredRadius,
-                    double atA, double atB) {
+                    double atA, double atB, int steps) {
   auto at = [&](double t) {
     return Entry(
         Wheel(a.Rotation + (b.Rotation - a.Rotation) * t, a.Height + (b.Height - a.Height) * t), c,
         s, squaredRadius);
   };
-  return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0)});
+  return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0, steps)});
 }
 
-std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double wheelRadius) {
-  std::vector<ConcaveStretch> stretches;
-  const std::vector<ProfilePoint>& all = profile.StationPoints;
-  if (all.size() < StationCount) return stretches;
-  const std::size_t n = StationCount;  // the closing point repeats station 0
+// Per point of a closed polyline, the radius of the circle through it and its two neighbours
+// where the line turns there against its sense of travel more tightly than the wheel; else 0.
+std::vector<double> TightTurns(const std::vector<ProfilePoint>& all, double wheelRadius) {
+  const std::size_t n = all.size();
   double area = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const ProfilePoint& a = all[k];
     const ProfilePoint& b = all[(k + 1) % n];
     area += a.x * b.y - b.x * a.y;
   }
-  if (area == 0) return stretches;
-  std::vector<double> tight(n, 0);  // the circle's radius where too tight and concave, else 0
+  std::vector<double> tight(n, 0);
+  if (area == 0) return tight;
   for (std::size_t k = 0; k < n; ++k) {
     const ProfilePoint& a = all[(k + n - 1) % n];
     const ProfilePoint& b = all[k];
@@ -118,6 +126,17 @@ std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double w
     const double radius = CircleRadiusThrough(a, b, c);
     if (radius < wheelRadius) tight[k] = radius;
   }
+  return tight;
+}
+
+std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double wheelRadius) {
+  std::vector<ConcaveStretch> stretches;
+  const std::vector<ProfilePoint>& all = profile.StationPoints;
+  if (all.size() < StationCount) return stretches;
+  const std::size_t n = StationCount;  // the closing point repeats station 0
+  const std::vector<double> tight =
+      TightTurns(std::vector<ProfilePoint>(all.begin(), all.begin() + n), wheelRadius);
+  if (std::all_of(tight.begin(), tight.end(), [](double r) { return r == 0; })) return stretches;
   // Runs of tight stations; a run through 358 and 0 degrees is one.
   std::size_t start = 0;
   while (start < n && tight[start] > 0) ++start;
@@ -141,47 +160,164 @@ std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double w
   return stretches;
 }
 
-}  // namespace
+// Whether a station angle lies within one of the stretches (a stretch may run through 0).
+bool InStretches(const std::vector<ConcaveStretch>& stretches, double degrees) {
+  for (const ConcaveStretch& stretch : stretches) {
+    const bool within = stretch.FromDegrees <= stretch.ToDegrees
+                            ? degrees >= stretch.FromDegrees && degrees <= stretch.ToDegrees
+                            : degrees >= stretch.FromDegrees || degrees <= stretch.ToDegrees;
+    if (within) return true;
+  }
+  return false;
+}
 
-CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
-                        const std::vector<std::string>& grinderLines, double tolerance) {
-  CheckReport report;
-  report.Tolerance = tolerance;
-  report.Concave = ConcaveStretches(profile, wheelRadius);
-  const std::vector<WheelAt> path = WheelPath(profile, maxContactHeight, grinderLines);
-  const double squaredRadius = wheelRadius * wheelRadius;
-  std::vector<double> entries(path.size());
-  report.Points.reserve(profile.Points.size());
-  for (const ProfilePoint& p : profile.Points) {
-    const double radius = std::sqrt(p.x * p.x + p.y * p.y);
-    if (radius == 0) continue;
+// The wheel's path, with the reach that lets a point's search look only where the wheel can
+// meet its ray.
+class PathReach {
+ public:
+  PathReach(const std::vector<WheelAt>& path, double wheelRadius, int searchSteps)
+      : path_(path),
+        wheelRadius_(wheelRadius),
+        squaredRadius_(wheelRadius * wheelRadius),
+        steps_(searchSteps) {
+    double lowest = Miss;
+    bool increasing = true;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      lowest = std::min(lowest, path[k].Height);
+      if (k > 0 && !(path[k].Rotation > path[k - 1].Rotation)) increasing = false;
+    }
+    // Where every centre lies outside the wheel's radius, the wheel meets a ray only with its
+    // centre within asin(R / h) of it (its far side beyond a right angle never enters first);
+    // the half-width is widened far beyond rounding.
+    windowed_ = increasing && !path.empty() && lowest > wheelRadius &&
+                path.back().Rotation - path.front().Rotation < 2 * DegreesPerTurn * Pi / 180;
+    if (windowed_) halfWidth_ = std::asin(wheelRadius / lowest) + 1e-6;
+  }
+
+  // The ground radius along the ray through p (of length `radius`), Miss when never met.
+  // `entries` holds Miss at every position on entry and on return.
+  double GroundRadius(ProfilePoint p, double radius, std::vector<double>& entries) const {
     const double c = p.x / radius;
     const double s = p.y / radius;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    if (windowed_) {
+      // The centre's polar angle is pi/2 - rotation: the ray's turn puts it at this rotation.
+      const double facing = HalfPi - std::atan2(p.y, p.x);
+      const double from = path_.front().Rotation;
+      const double to = path_.back().Rotation;
+      for (double shift = -4 * Pi; shift <= 4 * Pi; shift += 2 * Pi) {
+        const double lo = facing + shift - halfWidth_;
+        const double hi = facing + shift + halfWidth_;
+        if (hi < from || lo > to) continue;
+        ranges.emplace_back(StartAt(lo), EndAt(hi));
+      }
+    } else {
+      ranges.emplace_back(0, path_.size());
+    }
     double best = Miss;
-    for (std::size_t k = 0; k < path.size(); ++k) {
-      entries[k] = Entry(path[k], c, s, squaredRadius);
-      best = std::min(best, entries[k]);
+    for (const auto& [lo, hi] : ranges) {
+      for (std::size_t k = lo; k < hi; ++k) {
+        entries[k] = Entry(path_[k], c, s, squaredRadius_);
+        best = std::min(best, entries[k]);
+      }
     }
     if (best != Miss) {
       // A piece can dip below both its ends by about its chord squared over 8R: every piece
       // that could hold the minimum is searched.
-      for (std::size_t k = 1; k < path.size(); ++k) {
-        const double low = std::min(entries[k - 1], entries[k]);
-        if (low == Miss) continue;
-        const double dx = path[k].Height * path[k].Sine - path[k - 1].Height * path[k - 1].Sine;
-        const double dy = path[k].Height * path[k].Cosine - path[k - 1].Height * path[k - 1].Cosine;
-        const double dip = (dx * dx + dy * dy) / (4 * wheelRadius) + 1e-9;
-        if (low > best + dip) continue;
-        best = std::min(best, PieceMinimum(path[k - 1], path[k], c, s, squaredRadius,
-                                           entries[k - 1], entries[k]));
+      for (const auto& [lo, hi] : ranges) {
+        for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
+          const double low = std::min(entries[k - 1], entries[k]);
+          if (low == Miss) continue;
+          const WheelAt& a = path_[k - 1];
+          const WheelAt& b = path_[k];
+          const double dx = b.Height * b.Sine - a.Height * a.Sine;
+          const double dy = b.Height * b.Cosine - a.Height * a.Cosine;
+          const double dip = (dx * dx + dy * dy) / (4 * wheelRadius_) + 1e-9;
+          if (low > best + dip) continue;
+          best = std::min(
+              best, PieceMinimum(a, b, c, s, squaredRadius_, entries[k - 1], entries[k], steps_));
+        }
       }
     }
+    for (const auto& [lo, hi] : ranges) {
+      std::fill(entries.begin() + static_cast<std::ptrdiff_t>(lo),
+                entries.begin() + static_cast<std::ptrdiff_t>(hi), Miss);
+    }
+    return best;
+  }
+
+ private:
+  // The first position at or after `rotation`.
+  std::size_t IndexAt(double rotation) const {
+    const auto it =
+        std::lower_bound(path_.begin(), path_.end(), rotation,
+                         [](const WheelAt& w, double value) { return w.Rotation < value; });
+    return static_cast<std::size_t>(it - path_.begin());
+  }
+  // A window's positions, with one more at each end for the pieces that cross its edges.
+  std::size_t StartAt(double rotation) const {
+    const std::size_t index = IndexAt(rotation);
+    return index > 0 ? index - 1 : 0;
+  }
+  std::size_t EndAt(double rotation) const { return std::min(path_.size(), IndexAt(rotation) + 1); }
+
+  const std::vector<WheelAt>& path_;
+  double wheelRadius_;
+  double squaredRadius_;
+  int steps_;
+  bool windowed_ = false;
+  double halfWidth_ = 0;
+};
+
+}  // namespace
+
+double RotationOfZ(double z, double phaseOffset) {
+  return DegreesToRadians(TurnedDegrees(z) - 180) + phaseOffset;
+}
+
+double RotationOfA(double a, double phaseOffset) {
+  return DegreesToRadians(a - 180) + phaseOffset;
+}
+
+CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
+                        const std::vector<std::string>& grinderLines, double tolerance) {
+  const std::vector<WheelCorner> corners = ListingCorners(profile, maxContactHeight, grinderLines);
+  const std::vector<ConcaveStretch> concave =
+      profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
+                                   : DesignStretches(profile, wheelRadius, tolerance);
+  CheckReport report = CheckPath(profile, wheelRadius, corners, tolerance, concave);
+  report.MaxHeight = maxContactHeight;
+  report.StepDegrees = SweepAngleStep;
+  return report;
+}
+
+CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
+                      const std::vector<WheelCorner>& corners, double tolerance,
+                      const std::vector<ConcaveStretch>& concave,
+                      std::optional<double> stopBeyond) {
+  CheckReport report;
+  report.Tolerance = tolerance;
+  report.PhaseDegrees = profile.PhaseOffset * (180 / Pi);
+  report.Lines = static_cast<int>(corners.size());
+  const bool design = !profile.DesignPoints.empty();
+  report.Concave = design ? concave : ConcaveStretches(profile, wheelRadius);
+  const std::vector<WheelAt> path = WheelPath(corners);
+  const PathReach reach(path, wheelRadius, design ? DesignGoldenSteps : GoldenSteps);
+  std::vector<double> entries(path.size(), Miss);
+  const std::vector<ProfilePoint>& points = design ? profile.DesignPoints : profile.Points;
+  report.Points.reserve(points.size());
+  for (const ProfilePoint& p : points) {
+    const double radius = std::sqrt(p.x * p.x + p.y * p.y);
+    if (radius == 0) continue;
+    const double best = reach.GroundRadius(p, radius, entries);
     PointDeviation point;
     point.StationDegrees = StationDegreesOf(p);
+    point.InConcave = InStretches(report.Concave, point.StationDegrees);
     point.Ground = best != Miss;
     if (!point.Ground) {
       ++report.NeverGround;
       report.Points.push_back(point);
+      if (stopBeyond && !point.InConcave) return report.Stopped = true, report;
       continue;
     }
     point.Deviation = best - radius;
@@ -195,6 +331,10 @@ CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double ma
     }
     if (std::fabs(point.Deviation) > tolerance) ++report.OutOfTolerance;
     report.Points.push_back(point);
+    if (stopBeyond && !point.InConcave && std::fabs(point.Deviation) > *stopBeyond) {
+      report.Stopped = true;
+      return report;
+    }
   }
   return report;
 }
@@ -220,6 +360,83 @@ std::string ExactNumber(double value, int places) {
 }
 
 }  // namespace
+
+std::vector<ConcaveStretch> DesignStretches(const CamProfile& profile, double wheelRadius,
+                                            double tolerance) {
+  const std::vector<ProfilePoint>& points = profile.DesignPoints;
+  const std::size_t n = points.size();
+  if (n < 3) return {};
+  const std::vector<double> tight = TightTurns(points, wheelRadius);
+  if (std::all_of(tight.begin(), tight.end(), [](double r) { return r == 0; })) return {};
+  // The wheel at the exact contact height every 0.05 degree: what any program can grind at best.
+  constexpr double FineStep = 0.05;
+  constexpr int FineSteps = 7201;
+  const std::vector<Contact> contacts = SweepContacts(profile, wheelRadius, FineStep, FineSteps);
+  std::vector<WheelAt> wheels;
+  for (int k = 0; k < FineSteps; ++k) {
+    const Contact& contact = contacts[static_cast<std::size_t>(k)];
+    if (contact.Height == NoContact) continue;
+    wheels.push_back(
+        Wheel(SweepAngleOf(k, FineStep) * Pi * OneOver180 + profile.PhaseOffset, contact.Height));
+  }
+  const double squaredRadius = wheelRadius * wheelRadius;
+  const double threshold = tolerance / 10;
+  auto metalLeft = [&](std::size_t i) {
+    const ProfilePoint p = points[i];
+    const double radius = std::sqrt(p.x * p.x + p.y * p.y);
+    if (radius == 0) return 0.0;
+    double best = Miss;
+    for (const WheelAt& w : wheels) {
+      best = std::min(best, Entry(w, p.x / radius, p.y / radius, squaredRadius));
+    }
+    return best - radius;
+  };
+  const auto degrees = [&](std::size_t i) { return StationDegreesOf(points[i]); };
+  // Runs of tight points; a run through the first and last point is one.
+  std::size_t start = 0;
+  while (start < n && tight[start] > 0) ++start;
+  if (start == n) start = 0;
+  std::vector<ConcaveStretch> stretches;
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t first = (start + step) % n;
+    if (tight[first] == 0) continue;
+    double smallest = tight[first];
+    double most = metalLeft(first);
+    std::size_t last = first;
+    while (step + 1 < n && tight[(last + 1) % n] > 0) {
+      last = (last + 1) % n;
+      smallest = std::min(smallest, tight[last]);
+      most = std::max(most, metalLeft(last));
+      ++step;
+    }
+    if (most > threshold) stretches.push_back({degrees(first), degrees(last), smallest});
+  }
+  std::sort(stretches.begin(), stretches.end(),
+            [](const ConcaveStretch& a, const ConcaveStretch& b) {
+              return a.FromDegrees < b.FromDegrees;
+            });
+  return stretches;
+}
+
+OutsideConcave FiguresOutsideConcave(const CheckReport& report) {
+  OutsideConcave figures;
+  for (const PointDeviation& point : report.Points) {
+    if (point.InConcave) continue;
+    if (!point.Ground) {
+      ++figures.NeverGround;
+      continue;
+    }
+    if (point.Deviation > figures.MaxLeft) {
+      figures.MaxLeft = point.Deviation;
+      figures.MaxLeftDegrees = point.StationDegrees;
+    }
+    if (-point.Deviation > figures.MaxOvercut) {
+      figures.MaxOvercut = -point.Deviation;
+      figures.MaxOvercutDegrees = point.StationDegrees;
+    }
+  }
+  return figures;
+}
 
 std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
   constexpr int Places = 4;
@@ -271,7 +488,12 @@ std::string CheckJson(const CheckReport& report) {
     json += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " + angle(stretch.ToDegrees) +
             ", " + number(stretch.SmallestRadius, Places) + "]";
   }
-  json += "]}";
+  json += "]";
+  json += ", \"phase_deg\": " + number(report.PhaseDegrees, AnglePlaces + 3);
+  json += ", \"max_height_in\": " + number(report.MaxHeight, Places + 2);
+  json += ", \"step_deg\": " + number(report.StepDegrees, AnglePlaces + 3);
+  json += ", \"lines\": " + WholeToText(report.Lines);
+  json += "}";
   return json;
 }
 

@@ -1,6 +1,7 @@
 // The ground-profile check: the cam the grinder will make from a listing, against the drawing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct PointDeviation {
   double StationDegrees = 0;  // (90 - the point's polar angle) mod 360
   double Deviation = 0;       // ground radius less the point's radius; + metal left, - overcut
   bool Ground = false;        // false: no wheel position ever meets the point's ray
+  bool InConcave = false;     // within one of the report's concave stretches
 };
 
 struct CheckReport {
@@ -36,19 +38,70 @@ struct CheckReport {
   double Tolerance = DefaultTolerance;
   std::vector<ConcaveStretch> Concave;
   std::vector<PointDeviation> Points;  // in outline order, the centre's points left out
+  // The program checked: its PhaseOffset in degrees, the largest wheel-centre height over the
+  // sweep's steps (Y is measured from it), its step in degrees and its line count.
+  double PhaseDegrees = 0;
+  double MaxHeight = 0;
+  double StepDegrees = 0;
+  int Lines = 0;
+  bool Stopped = false;  // see CheckPath
 };
 
-// The path the listing sends the wheel along: line i turns the cam to
-// ((Z / 0.2) x 360 - 180) degrees + the profile's PhaseOffset and puts the wheel centre at
+// Where one program line puts the wheel: the cam's rotation in radians (PhaseOffset included)
+// and the wheel centre's height.
+struct WheelCorner {
+  double Rotation = 0;
+  double Height = 0;
+};
+
+// The rotation of the cam at a line whose rotation word is Z (0.2 per turn from -180 degrees):
+// ((Z / 0.2) x 360 - 180) degrees + PhaseOffset; and for A (degrees from 0 to 360):
+// (A - 180) degrees + PhaseOffset.
+double RotationOfZ(double z, double phaseOffset);
+double RotationOfA(double a, double phaseOffset);
+
+// The check of the path through `corners` as CheckGround defines it. A station outline is
+// measured at its points, with its concave stretches found at the stations; a design at its
+// DesignPoints, with the stretches `concave` (see DesignStretches). With `stopBeyond` set, the
+// check stops at the first point outside the stretches that is never ground or deviates by more
+// than that, and says so in `Stopped` (its figures then cover the points before it only).
+// Throws nothing of its own.
+CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
+                      const std::vector<WheelCorner>& corners, double tolerance,
+                      const std::vector<ConcaveStretch>& concave,
+                      std::optional<double> stopBeyond = std::nullopt);
+
+// A design's concave stretches: runs of consecutive design points at each of which the design
+// turns against its sense of travel more tightly than the wheel (the circle through the point and
+// its two neighbours smaller than the wheel), kept where the wheel, grinding at the exact contact
+// height at every 0.05 degree, leaves more than a tenth of `tolerance` of metal at one of them.
+// A lift table's rows are joined linearly, so its envelope has a tiny kink at every row: such a
+// kink is a stretch only where it leaves that much metal. Empty for a station outline.
+std::vector<ConcaveStretch> DesignStretches(const CamProfile& profile, double wheelRadius,
+                                            double tolerance);
+
+// The path the listing sends the wheel along: line i turns the cam to RotationOfZ(Z) (or
+// RotationOfA(A), for a line that starts with an A word) and puts the wheel centre at
 // maxContactHeight + Y; between lines both change linearly (a straight feed). For each outline
 // point other than the centre, the ground radius is where the ray from the centre through it
-// first enters a wheel disc anywhere on that path. The lines are read as printed ("Z<z> Y<y>",
-// a blank or a tab between), with the locale's separator.
+// first enters a wheel disc anywhere on that path. The lines are read as printed ("Z<z> Y<y>" or
+// "A<a> Y<y>", a blank or a tab between), with the locale's separator.
 // Throws EConvertError for a line that is no listing line. Every figure is within 0.000002 in
 // of the exact minimum over the continuous path.
 CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
                         const std::vector<std::string>& grinderLines,
                         double tolerance = DefaultTolerance);
+
+// The largest metal left and overcut over the ground points outside the concave stretches, and
+// whether a point outside them is never ground: what a fit to a tolerance must hold.
+struct OutsideConcave {
+  double MaxLeft = 0;
+  double MaxLeftDegrees = 0;
+  double MaxOvercut = 0;
+  double MaxOvercutDegrees = 0;
+  int NeverGround = 0;
+};
+OutsideConcave FiguresOutsideConcave(const CheckReport& report);
 
 // The verdict in one line: "Ground cam within 0.0005 in of the outline", or what is out of
 // tolerance and where the wheel cannot follow.

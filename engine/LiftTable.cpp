@@ -113,8 +113,9 @@ Profile Arrange(const LiftTable& table, double shift) {
 // segment; the radius is then exact to far below 0.000001 in.
 class Envelope {
  public:
-  Envelope(const Profile& profile, Follower follower, double baseRadius)
-      : profile_(profile), follower_(follower), base_(baseRadius) {
+  Envelope(const Profile& profile, Follower follower, double baseRadius,
+           int searchSteps = GoldenSteps)
+      : profile_(profile), follower_(follower), base_(baseRadius), steps_(searchSteps) {
     // Within a segment of width w the envelope dips below both ends by at most its curvature
     // times w^2 / 8: SearchMargin holds that for rows a degree apart; the margin grows and
     // shrinks with the square of the widest gap.
@@ -269,9 +270,17 @@ class Envelope {
     return RayEntry(std::max(centre, 0.0), cosine, sine, rf * rf);
   }
 
-  // The least of At over [a0, a1], where the lift is linear.
+  // The least of At over [a0, a1], where the lift is linear: within it LiftOf finds the same
+  // two rows at every angle the search visits, so they are found once, and the lift computed
+  // from them as LiftOf computes it.
   double Minimum(double a0, double a1, double p) const {
-    return GoldenMinimum([&](double a) { return At(a, p); }, a0, a1);
+    const long next = profile_.RowFrom(a0 + (a1 - a0) / 2);
+    const double r0 = profile_.AngleAt(next - 1);
+    const double r1 = profile_.AngleAt(next);
+    const double l0 = profile_.LiftAt(next - 1);
+    const double l1 = profile_.LiftAt(next);
+    auto lift = [&](double a) { return r1 == r0 ? l1 : l0 + (l1 - l0) * ((a - r0) / (r1 - r0)); };
+    return GoldenMinimum([&](double a) { return FollowerAt(a, lift(a), p); }, a0, a1, steps_);
   }
 
   const Profile& profile_;
@@ -280,6 +289,7 @@ class Envelope {
   double margin_ = SearchMargin;
   std::size_t leaves_ = 1;
   std::vector<double> lowest_;  // the tree of least lifts, leaves from leaves_ on
+  int steps_;
 };
 
 // A table angle as the table gives it: the shortest decimals that are that number ("12.5").
@@ -583,8 +593,9 @@ double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNeg
   return stored;
 }
 
-LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
-                            double shift, double followTolerance) {
+namespace {
+
+void CheckConversion(const LiftTable& table, Follower follower, double baseRadius, double shift) {
   if (baseRadius < 0) throw ELiftTableError("The base circle radius must not be negative.");
   if (follower.RollerRadius < 0) throw ELiftTableError("The roller radius must not be negative.");
   if (table.Rows.empty()) throw ELiftTableError("The lift table has no rows.");
@@ -592,6 +603,31 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
   if (!std::isfinite(baseRadius) || !std::isfinite(follower.RollerRadius)) {
     throw ELiftTableError("The base circle and roller radii must be finite numbers.");
   }
+}
+
+}  // namespace
+
+std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
+                                  double shift, const std::vector<double>& degrees) {
+  CheckConversion(table, follower, baseRadius, shift);
+  const Profile profile = Arrange(table, shift);
+  const Envelope envelope(profile, follower, baseRadius, DesignGoldenSteps);
+  std::vector<double> radii;
+  radii.reserve(degrees.size());
+  for (const double d : degrees) radii.push_back(envelope.RadiusAt(d * Radians));
+  return radii;
+}
+
+std::vector<double> RowStationDegrees(const LiftTable& table, double shift) {
+  std::vector<double> degrees;
+  degrees.reserve(table.Rows.size());
+  for (const LiftRow& row : table.Rows) degrees.push_back(StationAngleOfRow(row.Angle, shift));
+  return degrees;
+}
+
+LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
+                            double shift, double followTolerance) {
+  CheckConversion(table, follower, baseRadius, shift);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, follower, baseRadius);
   LiftConversion conversion;

@@ -97,4 +97,13 @@ double StationAngleOfRow(double tableAngle, double shift);
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift, double followTolerance = FollowTolerance);
 
+// The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
+// (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps). Throws as
+// StationRadii does.
+std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
+                                  double shift, const std::vector<double>& degrees);
+
+// The rows' station angles, (A + shift) mod 360, in the order written.
+std::vector<double> RowStationDegrees(const LiftTable& table, double shift);
+
 }  // namespace lw

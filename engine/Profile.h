@@ -19,6 +19,9 @@ struct CamProfile {
   // The points of the 83 station lines, the last (360 degrees) closing on the first: the
   // corners the densified outline runs through.
   std::vector<ProfilePoint> StationPoints;
+  // A design's points the check measures the ground cam at (scaled as the outline is); empty for
+  // a station outline, which the check measures at its own points.
+  std::vector<ProfilePoint> DesignPoints;
 };
 
 // Outlines with more points are refused: the sweep keeps 241 turned copies of every point, and

@@ -249,9 +249,41 @@ void JobReader::AddText(std::string_view text) {
 }
 
 JobFile ReadJobFile(const std::string& path) {
-  JobReader reader;
-  ReadJobLines(path, [&](std::string_view line) { reader.AddLine(line); });
   JobFile job;
+  JobReader reader;
+  // Rows of a name, a tab and a text, kept in the job's field.
+  const std::pair<std::string_view, std::optional<std::string>*> rows[] = {
+      {StepRowName, &job.StepText},
+      {WordRowName, &job.WordText},
+      {RotationPlacesRowName, &job.RotationPlacesText},
+      {YPlacesRowName, &job.YPlacesText},
+  };
+  std::optional<std::string> follower;
+  std::optional<std::string> base;
+  std::optional<std::string> shift;
+  const std::pair<std::string_view, std::optional<std::string>*> liftRows[] = {
+      {FollowerRowName, &follower}, {BaseRowName, &base}, {ShiftRowName, &shift}};
+  auto named = [](std::string_view line, std::string_view name) {
+    return line.size() > name.size() && StartsWith(line, name) && line[name.size()] == '\t';
+  };
+  ReadJobLines(path, [&](std::string_view line) {
+    if (job.Design) {
+      job.Design->Lines.emplace_back(line);
+      return;
+    }
+    if (line == RadiusTableLine || line == LiftTableLine) {
+      job.Design = DesignTexts{};
+      job.Design->Kind = line == RadiusTableLine ? DesignKind::RadiusTable : DesignKind::LiftTable;
+      return;
+    }
+    for (const auto& [name, field] : rows) {
+      if (named(line, name)) return void(*field = std::string(line.substr(name.size() + 1)));
+    }
+    for (const auto& [name, field] : liftRows) {
+      if (named(line, name)) return void(*field = std::string(line.substr(name.size() + 1)));
+    }
+    reader.AddLine(line);
+  });
   job.WheelDiameterText = reader.WheelDiameterText();
   job.ScaleDownFactorText = reader.ScaleDownFactorText();
   const DistanceLoader& loader = reader.Distances();
@@ -259,6 +291,11 @@ JobFile ReadJobFile(const std::string& path) {
   job.AnyStation = loader.AnyNamed();
   job.SkippedRows = loader.Skipped();
   job.LooksLikeOtherAngles = loader.LooksLikeOtherAngles();
+  if (job.Design) {
+    job.Design->Follower = follower.value_or("");
+    job.Design->Base = base.value_or("");
+    job.Design->Shift = shift.value_or("0");
+  }
   return job;
 }
 
@@ -281,6 +318,51 @@ std::string JobFileText(const CamJob& job) {
   row(FactorRowName, job.ScaleDownFactorText);
   for (std::size_t k = 0; k < StationCount; ++k) {
     row(WholeToText(StationTable::Angles()[k]), job.DistanceTexts[k]);
+  }
+  return text;
+}
+
+std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
+  std::string text = JobFileText(job);
+  auto row = [&text](std::string_view name, const std::string& value) {
+    text.append(name);
+    text += '\t';
+    text += value;
+    text += '\n';
+  };
+  row(StepRowName, settings.Step);
+  row(WordRowName, settings.Word);
+  row(RotationPlacesRowName, settings.RotationPlaces);
+  row(YPlacesRowName, settings.YPlaces);
+  return text;
+}
+
+std::string DesignJobFileText(const std::optional<std::string>& wheelText,
+                              const std::optional<std::string>& factorText,
+                              const SettingsTexts& settings, const DesignTexts& design) {
+  std::string text;
+  auto row = [&text](std::string_view name, const std::string& value) {
+    text.append(name);
+    text += '\t';
+    text += value;
+    text += '\n';
+  };
+  if (wheelText) row(WheelRowName, *wheelText);
+  if (factorText) row(FactorRowName, *factorText);
+  row(StepRowName, settings.Step);
+  row(WordRowName, settings.Word);
+  row(RotationPlacesRowName, settings.RotationPlaces);
+  row(YPlacesRowName, settings.YPlaces);
+  if (design.Kind == DesignKind::LiftTable) {
+    row(FollowerRowName, design.Follower);
+    row(BaseRowName, design.Base);
+    row(ShiftRowName, design.Shift);
+  }
+  text.append(design.Kind == DesignKind::RadiusTable ? RadiusTableLine : LiftTableLine);
+  text += '\n';
+  for (const std::string& line : design.Lines) {
+    text += line;
+    text += '\n';
   }
   return text;
 }

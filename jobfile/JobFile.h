@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "LiftTable.h"
+#include "Outline.h"
 #include "PastedRows.h"
 #include "Stations.h"
 
@@ -20,6 +21,17 @@ namespace lw {
 inline constexpr std::uint64_t MaxJobFileBytes = std::uint64_t{64} << 20;  // 64 MiB
 inline constexpr std::string_view WheelRowName = "Wheel diameter";
 inline constexpr std::string_view FactorRowName = "Scale down factor";
+// A design job's rows: a line holding only a table's name, every line after it the table's;
+// the lift table's parameters; the program settings, which any job may hold.
+inline constexpr std::string_view RadiusTableLine = "Radius table";
+inline constexpr std::string_view LiftTableLine = "Lift table";
+inline constexpr std::string_view FollowerRowName = "Follower";
+inline constexpr std::string_view BaseRowName = "Base circle radius";
+inline constexpr std::string_view ShiftRowName = "Shift";
+inline constexpr std::string_view StepRowName = "Step";
+inline constexpr std::string_view WordRowName = "Rotation word";
+inline constexpr std::string_view RotationPlacesRowName = "Rotation decimals";
+inline constexpr std::string_view YPlacesRowName = "Y decimals";
 
 // A job file that cannot be read, is too large or is not text; the message names the file.
 class JobFileError : public std::runtime_error {
@@ -88,6 +100,13 @@ struct JobFile {
   bool AnyStation = false;
   std::size_t SkippedRows = 0;        // rows at an angle that names no station
   bool LooksLikeOtherAngles = false;  // and enough of them to be a table at other angles
+  // A design job: the table after its line, and the lift table's parameter rows.
+  std::optional<DesignTexts> Design;
+  // The program settings rows, as written.
+  std::optional<std::string> StepText;
+  std::optional<std::string> WordText;
+  std::optional<std::string> RotationPlacesText;
+  std::optional<std::string> YPlacesText;
 };
 
 // Reads the lines of a job file, or of pasted text, one at a time: the parameter rows, and the
@@ -112,6 +131,14 @@ class JobReader {
   std::exception_ptr failure_;
 };
 
+// The program settings rows of a job file, as texts.
+struct SettingsTexts {
+  std::string Step;
+  std::string Word;
+  std::string RotationPlaces;
+  std::string YPlaces;
+};
+
 // Reads a job file. Throws JobFileError as ReadJobLines does, and EOverflow for a row whose angle
 // is beyond the double range.
 JobFile ReadJobFile(const std::string& path);
@@ -120,5 +147,16 @@ JobFile ReadJobFile(const std::string& path);
 // line ending in "\n". Every text is written as it is, so that reading it back gives the same
 // texts (texts hold no line break; a field never does).
 std::string JobFileText(const CamJob& job);
+
+// A station job file's text (JobFileText) with the program settings rows after the stations;
+// reading it back gives the same texts.
+std::string JobFileText(const CamJob& job, const SettingsTexts& settings);
+
+// The text of a design job file: the wheel and factor rows (when given), the settings rows, the
+// lift table's parameter rows, then the table's line and its lines as they were read; reading it
+// back gives the same texts.
+std::string DesignJobFileText(const std::optional<std::string>& wheelText,
+                              const std::optional<std::string>& factorText,
+                              const SettingsTexts& settings, const DesignTexts& design);
 
 }  // namespace lw

@@ -8,9 +8,9 @@
 
 namespace lw {
 
-std::string NoContactMessage(int stepsWithoutContact) {
+std::string NoContactMessage(int stepsWithoutContact, int steps) {
   return "The wheel cannot reach the outline at " + WholeToText(stepsWithoutContact) + " of " +
-         WholeToText(SweepStepCount) + " steps; check the distances and the scale down factor.";
+         WholeToText(steps) + " steps; check the distances and the scale down factor.";
 }
 
 JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,

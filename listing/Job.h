@@ -22,8 +22,9 @@ struct RequestHooks {
   std::function<void(const CamProfile&, const SweepTable&)> ListingsWritten = nullptr;
 };
 
-// The message of a sweep in which the wheel reached no point at `stepsWithoutContact` steps.
-std::string NoContactMessage(int stepsWithoutContact);
+// The message of a sweep of `steps` steps in which the wheel reached no point at
+// `stepsWithoutContact` of them.
+std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount);
 
 // Runs one request. `profile` and `sweep` are held by the caller (the window shares them with
 // the results window): the outline is replaced once it is built, the sweep once the wheel has

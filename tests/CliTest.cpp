@@ -504,7 +504,8 @@ TEST(Cli, ChecksTheGroundProfileAsJson) {
   const std::regex object(
       R"(\{"max_left_in": [0-9.]+, "max_left_deg": [0-9.]+, "max_overcut_in": [0-9.]+, )"
       R"("max_overcut_deg": [0-9.]+, "out_of_tolerance": 0, "never_ground": 0, )"
-      R"("tolerance_in": 0\.001000, "concave": \[\]\}\n)");
+      R"("tolerance_in": 0\.001000, "concave": \[\], "phase_deg": -?[0-9.]+, )"
+      R"("max_height_in": 3\.[0-9]{8}, "step_deg": 1\.500000, "lines": [0-9]+\}\n)");
   EXPECT_TRUE(std::regex_match(result.out, object)) << result.out;
   // In a comma locale the JSON keeps its full stops; the job is read with commas.
   const Result comma = RunCli(Invocation{{"--check", "--wheel", "5", "--scale", "1"},
@@ -706,6 +707,98 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
        1,
        "Error: Line 195 of the listing, 'Z0.1617 Y-0.2876', would move at 0.0201 per minute"},
       {"refused job", {"--limits", "--scale", "0"}, job, 1, "Error: The scale down factor"},
+  };
+  ExpectFailures(failures);
+}
+
+// Rows of a radius table: a circle of one inch, with a hollow 0.1 in deep between 30 and 40
+// degrees when asked.
+std::string CircleTable(bool hollow) {
+  std::string table = "Angle\tRadius\n";
+  for (int i = 0; i < 720; ++i) {
+    const double a = i * 0.5;
+    const double depth = hollow && a > 30 && a < 40 ? 0.1 * (1 - std::abs(a - 35) / 5) : 0;
+    table += std::to_string(a) + "\t" + std::to_string(1 - depth) + "\n";
+  }
+  return table;
+}
+
+TEST(Cli, GrindsDesignsWithTheProgramSettings) {
+  const std::string circle = TestDir() + "circle.txt";
+  std::ofstream(circle) << CircleTable(false);
+  const Result fine = RunCli({"--radii", circle, "--wheel", "5", "--scale", "1", "--step", "0.25",
+                              "--axis", "a", "--places", "3,6"});
+  EXPECT_EQ(fine.code, 0) << fine.err;
+  EXPECT_EQ(fine.out.rfind("A0.000 Y0.000000\nA0.250 Y", 0), 0u) << fine.out.substr(0, 40);
+  EXPECT_NE(fine.out.find("\nA360.000 Y"), std::string::npos);
+  // Station jobs at the settings' defaults, given or not: the golden listing.
+  EXPECT_EQ(RunCli({"--wheel", "5.5", "--scale", "1", "--step", "1.5", "--axis", "z", "--places",
+                    "4,4", Examples + "engine-lobe.lobe"})
+                .out,
+            ReadFile(Data + "engine-lobe.grinder.expected"));
+
+  // A lift table's design fitted to a ten-thousandth: the choice told, the check within it.
+  const std::vector<std::string> roller = {"--lift",     Examples + "lift-roller.txt",
+                                           "--base",     "0.75",
+                                           "--follower", "roller:0.35",
+                                           "--shift",    "285",
+                                           "--outline",  "design",
+                                           "--wheel",    "5.5",
+                                           "--scale",    "1",
+                                           "--fit",      "0.0001"};
+  std::vector<std::string> check = roller;
+  check.emplace_back("--check");
+  const Result fitted = RunCli(check);
+  EXPECT_EQ(fitted.code, 0) << fitted.err;
+  EXPECT_EQ(fitted.err.rfind("Note: fitted to 0.000100 in: step ", 0), 0u) << fitted.err;
+  std::smatch left;
+  ASSERT_TRUE(std::regex_search(fitted.out, left, std::regex(R"("max_overcut_in": ([0-9.]+))")));
+  EXPECT_LE(std::stod(left[1]), 0.0001);
+
+  // The emitted design job gives the same program when run.
+  std::vector<std::string> emit = roller;
+  emit.emplace_back("--emit-job");
+  const Result job = RunCli(emit);
+  EXPECT_EQ(job.code, 0) << job.err;
+  EXPECT_NE(job.out.find("\nFollower\troller:0.35\n"), std::string::npos) << job.out.substr(0, 200);
+  EXPECT_NE(job.out.find("\nLift table\n"), std::string::npos);
+  const Result direct = RunCli(roller);
+  EXPECT_EQ(direct.code, 0) << direct.err;
+  const Result fromJob = RunCli({}, job.out);
+  EXPECT_EQ(fromJob.code, 0) << fromJob.err;
+  EXPECT_EQ(fromJob.out, direct.out);
+  EXPECT_EQ(fromJob.err, "");
+
+  const std::string hollow = TestDir() + "hollow.txt";
+  std::ofstream(hollow) << CircleTable(true);
+  const std::vector<std::string> radii = {"--radii", circle, "--wheel", "5", "--scale", "1"};
+  auto with = [&radii](std::vector<std::string> more) {
+    more.insert(more.begin(), radii.begin(), radii.end());
+    return more;
+  };
+  const FailureCase failures[] = {
+      {"a step that does not divide the turn", with({"--step", "0.7"}), "", 1,
+       "Error: The step '0.7' must divide 360 degrees"},
+      {"too many decimals", with({"--places", "4,10"}), "", 1, "Error: The decimals of Y must"},
+      {"a repeated angle",
+       {"--radii", "-", "--wheel", "5", "--scale", "1"},
+       "10\t1\n100\t1\n370\t1\n200\t1\n",
+       1,
+       "Error: Rows 1 and 3 of the radius table are both at 10 degrees.\n"},
+      {"a hollow narrower than the wheel",
+       {"--radii", hollow, "--wheel", "5", "--scale", "1", "--fit", "0.0001"},
+       "",
+       1,
+       "Error: No step reaches 0.000100 in: at 0.05 degrees"},
+      {"a bad axis", with({"--axis", "b"}), "", 64, "lobewright-cli: --axis takes z or a"},
+      {"places without a comma", with({"--places", "4"}), "", 64, "lobewright-cli: --places"},
+      {"a fit of nothing", with({"--fit", "0"}), "", 64, "lobewright-cli: --fit takes"},
+      {"a fit and a step", with({"--fit", "0.001", "--step", "1"}), "", 64,
+       "lobewright-cli: --fit chooses the step"},
+      {"a table and a job file", with({"job.lobe"}), "", 64,
+       "lobewright-cli: a job FILE and --radii"},
+      {"an outline without a lift table", with({"--outline", "design"}), "", 64,
+       "lobewright-cli: --base, --follower"},
   };
   ExpectFailures(failures);
 }

@@ -138,7 +138,8 @@ TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
   EXPECT_EQ(CheckJson(report),
             "{\"max_left_in\": 0.000000, \"max_left_deg\": 0.000, \"max_overcut_in\": 0.000000, "
             "\"max_overcut_deg\": 0.000, \"out_of_tolerance\": 0, \"never_ground\": 0, "
-            "\"tolerance_in\": 0.000500, \"concave\": []}");
+            "\"tolerance_in\": 0.000500, \"concave\": [], \"phase_deg\": 0.000000, "
+            "\"max_height_in\": 2.50000000, \"step_deg\": 1.500000, \"lines\": 2}");
   EXPECT_EQ(CheckVerdict(report, 2.5), "Ground cam within 0.0005 in of the outline");
 }
 
@@ -150,10 +151,12 @@ TEST(CheckGround, PrintsAnglesWithinATurnAndTheToleranceAsGiven) {
   report.MaxOvercutDegrees = 359.9;
   report.Concave.push_back({359.9996, 359.99999, 0.1});
   report.Tolerance = 1e-300;
-  EXPECT_EQ(CheckJson(report),
-            "{\"max_left_in\": 0.001000, \"max_left_deg\": 0.000, \"max_overcut_in\": 0.001000, "
-            "\"max_overcut_deg\": 359.900, \"out_of_tolerance\": 0, \"never_ground\": 0, "
-            "\"tolerance_in\": 1e-300, \"concave\": [[0.000, 0.000, 0.100000]]}");
+  EXPECT_EQ(
+      CheckJson(report),
+      "{\"max_left_in\": 0.001000, \"max_left_deg\": 0.000, \"max_overcut_in\": 0.001000, "
+      "\"max_overcut_deg\": 359.900, \"out_of_tolerance\": 0, \"never_ground\": 0, "
+      "\"tolerance_in\": 1e-300, \"concave\": [[0.000, 0.000, 0.100000]], \"phase_deg\": 0.000000, "
+      "\"max_height_in\": 0.00000000, \"step_deg\": 0.000000, \"lines\": 0}");
   const std::string verdict = CheckVerdict(report, 2.5);
   EXPECT_NE(verdict.find("of metal left at 0.0 Degrees"), std::string::npos) << verdict;
   EXPECT_NE(verdict.find("at 359.9 Degrees"), std::string::npos) << verdict;

@@ -27,6 +27,7 @@
 #include "NumberText.h"
 #include "PastedRows.h"
 #include "Program.h"
+#include "ProgramSettingsDialog.h"
 #include "Settings.h"
 #include "Unit2.h"
 
@@ -43,6 +44,11 @@ constexpr int StationTop = 76;
 constexpr int StationPitch = 24;
 constexpr QSize FieldSize{80, 21};
 constexpr int ProgressMax = 360;
+
+lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
+  return {lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
+          lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces)};
+}
 
 }  // namespace
 
@@ -225,6 +231,8 @@ void TForm1::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("&Quit"));
   quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* program = MenuBar->addMenu(QStringLiteral("&Program"));
+  add(program, QStringLiteral("Program &Settings..."), {}, &TForm1::ProgramSettingsClick);
   QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
   add(help, QStringLiteral("&About Lobewright"), {}, &TForm1::HelpAboutClick);
   RebuildRecentMenu();
@@ -251,12 +259,17 @@ void TForm1::RebuildRecentMenu() {
   RecentMenu->setEnabled(!RecentMenu->isEmpty());
 }
 
+std::string TForm1::JobText() const {
+  if (programSettings_.IsDefault()) return lw::JobFileText(CollectJob());
+  return lw::JobFileText(CollectJob(), TextsOf(programSettings_));
+}
+
 bool TForm1::Modified() const {
-  return lw::JobFileText(CollectJob()) != savedText_;
+  return JobText() != savedText_;
 }
 
 void TForm1::MarkSaved() {
-  savedText_ = lw::JobFileText(CollectJob());
+  savedText_ = JobText();
   UpdateCaption();
 }
 
@@ -317,6 +330,17 @@ bool TForm1::OpenJob(const QString& path) {
                QStringLiteral("Error"));
     return false;
   }
+  lw::ProgramSettings settings;
+  try {
+    settings =
+        lw::ReadSettings(file.StepText, file.WordText, file.RotationPlacesText, file.YPlacesText);
+  } catch (const lw::EJobRefused& refusal) {
+    MessageBox(this,
+               QStringLiteral("The job file '%1' was not opened: %2")
+                   .arg(path, QString::fromUtf8(refusal.what())),
+               QStringLiteral("Error"));
+    return false;
+  }
   lw::CamJob job;
   job.WheelDiameterText = file.WheelDiameterText.value_or("");
   job.ScaleDownFactorText = file.ScaleDownFactorText.value_or("");
@@ -324,6 +348,7 @@ bool TForm1::OpenJob(const QString& path) {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
   ShowJob(job);
+  programSettings_ = settings;
   jobPath_ = QFileInfo(path).absoluteFilePath();
   MarkSaved();
   RememberJob(jobPath_);
@@ -345,7 +370,7 @@ bool TForm1::OpenJob(const QString& path) {
 }
 
 bool TForm1::SaveJobTo(const QString& path) {
-  const std::string text = lw::JobFileText(CollectJob());
+  const std::string text = JobText();
   if (const auto reason = WriteFileWhole(path, QByteArray::fromStdString(text))) {
     MessageBox(this, QStringLiteral("The job could not be saved to '%1': %2").arg(path, *reason),
                QStringLiteral("Error"));
@@ -361,6 +386,7 @@ bool TForm1::SaveJobTo(const QString& path) {
 void TForm1::FileNewClick() {
   if (!MaybeSave()) return;
   ShowJob(lw::CamJob{});
+  programSettings_ = {};
   jobPath_.clear();
   MarkSaved();
 }
@@ -396,6 +422,24 @@ void TForm1::ImportLiftTableClick() {
   // Another cam: a Ctrl+S must not put it over the file the fields came from.
   jobPath_.clear();
   savedText_.clear();  // no job file's text: modified until saved
+  UpdateCaption();
+}
+
+void TForm1::ProgramSettingsClick() {
+  TProgramSettingsDialog dialog(
+      this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
+        const lw::CamJob job = CollectJob();
+        const lw::Validation validation = lw::ValidateJob(job);
+        if (!validation.Values) {
+          throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
+                                lw::SeparatorNote(job));
+        }
+        return lw::FitProgram(
+            lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
+            validation.Values->WheelRadius, tolerance, start);
+      });
+  if (dialog.exec() != QDialog::Accepted) return;
+  programSettings_ = dialog.Settings();
   UpdateCaption();
 }
 
@@ -584,12 +628,35 @@ lw::CamJob TForm1::CollectJob() const {
   return job;
 }
 
+void TForm1::ShowProgramAtSettings(const lw::JobValues& values) {
+  const lw::Program program = lw::MakeProgram(*CamProfile, values.WheelRadius, programSettings_);
+  TResultForm& results = *resultForm_;
+  MemoLines grinder(*results.GrinderOutputMemo);
+  MemoLines spreadsheet(*results.ExcelOutputMemo);
+  grinder.Clear();
+  spreadsheet.Clear();
+  for (const std::string& line : program.Grinder) grinder.Append(line);
+  for (const std::string& line : program.Spreadsheet) spreadsheet.Append(line);
+  results.Contacts = program.CamContacts;
+  results.SetGenerated(*CamProfile, values.WheelRadius, program.MaxHeight);
+  results.ShowCheck(lw::CheckProgram(*CamProfile, values.WheelRadius, program, programSettings_,
+                                     lw::DefaultTolerance, {}),
+                    values.WheelRadius);
+}
+
 void TForm1::ProcessButtonClick() {
   if (requestRunning_ || resultForm_ == nullptr) return;
   const lw::CamJob job = CollectJob();
   TResultForm& results = *resultForm_;
-  MemoLines grinder(*results.GrinderOutputMemo);
-  MemoLines spreadsheet(*results.ExcelOutputMemo);
+  MemoLines grinderMemo(*results.GrinderOutputMemo);
+  MemoLines spreadsheetMemo(*results.ExcelOutputMemo);
+  // At other settings the request's own 1.5-degree listings are not shown.
+  lw::VectorSink unshownGrinder;
+  lw::VectorSink unshownSpreadsheet;
+  const bool atDefault = programSettings_.IsDefault();
+  lw::LineSink& grinder = atDefault ? static_cast<lw::LineSink&>(grinderMemo) : unshownGrinder;
+  lw::LineSink& spreadsheet =
+      atDefault ? static_cast<lw::LineSink&>(spreadsheetMemo) : unshownSpreadsheet;
   std::optional<Request> request;
   const lw::RequestHooks hooks{
       [&] {
@@ -609,15 +676,19 @@ void TForm1::ProcessButtonClick() {
   try {
     const lw::JobValues values =
         lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);
-    // The listing as printed, before the user can edit it.
-    const QStringList printed = results.GrinderOutputMemo->toPlainText().split(QLatin1Char('\n'));
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(printed.size()));
-    for (const QString& line : printed) lines.push_back(line.toStdString());
-    results.SetGenerated(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight);
-    results.ShowCheck(
-        lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
-        values.WheelRadius);
+    if (!atDefault) {
+      ShowProgramAtSettings(values);
+    } else {
+      // The listing as printed, before the user can edit it.
+      const QStringList printed = results.GrinderOutputMemo->toPlainText().split(QLatin1Char('\n'));
+      std::vector<std::string> lines;
+      lines.reserve(static_cast<std::size_t>(printed.size()));
+      for (const QString& line : printed) lines.push_back(line.toStdString());
+      results.SetGenerated(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight);
+      results.ShowCheck(
+          lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
+          values.WheelRadius);
+    }
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     QString text = QString::fromUtf8(refusal.what());

@@ -11,6 +11,7 @@
 #include "PastedRows.h"
 #include "Platform.h"
 #include "Profile.h"
+#include "ProgramSettings.h"
 #include "Stations.h"
 #include "Sweep.h"
 
@@ -72,6 +73,8 @@ class TForm1 : public QWidget {
   // Fills the 82 station fields from a lift table; the wheel and factor stay as they are, and the
   // job becomes a new, unsaved one (Save asks for a name rather than overwrite the old file).
   void ImportLiftTableClick();
+  // Shows the Program Settings dialog; the settings it is accepted with are the job's.
+  void ProgramSettingsClick();
   void HelpAboutClick();
 
   // Opens a job file into the two parameter fields and the 82 station fields (a station without
@@ -80,8 +83,10 @@ class TForm1 : public QWidget {
   bool OpenJob(const QString& path);
   // The job file the fields come from or were last saved to; empty for a new job.
   const QString& JobPath() const { return jobPath_; }
-  // Whether the 84 texts differ from those last opened, saved or cleared.
+  // Whether the 84 texts or the program settings differ from those last opened, saved or cleared.
   bool Modified() const;
+  // The step, rotation word and decimals Generate writes the program with; saved with the job.
+  const lw::ProgramSettings& ProgramSettings() const { return programSettings_; }
 
   // Sizes the window to fit `usable` (the screen less its panels; the client area scrolls when it
   // is shorter than the window) and centres it there, its title bar inside. Done at the first
@@ -104,6 +109,11 @@ class TForm1 : public QWidget {
   struct RequestAbandoned {};
 
   lw::CamJob CollectJob() const;
+  // The job file text of the fields and the program settings (their rows only when not default).
+  std::string JobText() const;
+  // Generate at settings other than the default: the request as ever for the outline and the
+  // diagram, then the program at the settings and its check in the results window.
+  void ShowProgramAtSettings(const lw::JobValues& values);
   void BuildMenus();
   void ShowJob(const lw::CamJob& job);
   bool SaveJobTo(const QString& path);
@@ -128,7 +138,9 @@ class TForm1 : public QWidget {
   bool placed_ = false;
   QMetaObject::Connection focusWatch_;
   QString jobPath_;
-  std::string savedText_;  // the job file text of the texts last opened, saved or cleared
+  std::string savedText_;
+  lw::ProgramSettings
+      programSettings_;  // the job file text of the texts last opened, saved or cleared
 };
 
 }  // namespace ui

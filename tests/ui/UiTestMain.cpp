@@ -16,6 +16,7 @@ int RunKeyboardTest(int argc, char** argv);
 int RunFileTest(int argc, char** argv);
 int RunStartTest(int argc, char** argv);
 int RunWindowTest(int argc, char** argv);
+int RunProgramSettingsTest(int argc, char** argv);
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr TestClass Classes[] = {
     {"FileTest", RunFileTest},
     {"StartTest", RunStartTest},
     {"WindowTest", RunWindowTest},
+    {"ProgramSettingsTest", RunProgramSettingsTest},
 };
 
 }  // namespace

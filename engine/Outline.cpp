@@ -1,0 +1,180 @@
+#include "Outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "Errors.h"
+#include "Geometry.h"
+#include "NumberText.h"
+#include "Stations.h"
+
+namespace lw {
+namespace {
+
+std::string RowText(std::size_t row) {
+  return WholeValueToText(static_cast<double>(row));
+}
+
+// An angle as the table reads it, with no trailing zeros: "30", "12.5", "0.125".
+std::string AngleText(double degrees) {
+  constexpr int Places = 6;
+  std::string text = FormatFixed(degrees, Places);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
+  return text;
+}
+
+double Length(ProfilePoint a, ProfilePoint b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// Pieces of the edge from a to b at the fill's density; at least one.
+double FillPieces(ProfilePoint a, ProfilePoint b) {
+  const double n = std::trunc(Length(a, b) * PointsPerInch);
+  return n < 1 ? 1 : n;
+}
+
+}  // namespace
+
+RadiusTable ReadRadiusTable(const std::vector<std::string>& lines) {
+  RadiusTable table;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) continue;
+    const std::optional<long double> angle = DistanceNumber(line.substr(0, tab));
+    if (!angle) continue;  // a heading
+    const std::string_view rest = line.substr(tab + 1);
+    const std::string_view radiusText = rest.substr(0, rest.find('\t'));
+    const std::optional<long double> radius = DistanceNumber(radiusText);
+    const std::string row = "Row " + RowText(i + 1) + " of the radius table: the radius ";
+    if (!radius) {
+      throw EJobRefused(row + "'" + std::string(radiusText) + "' is not a number.");
+    }
+    if (*radius < 0) throw EJobRefused(row + "must not be negative.");
+    if (table.Rows.size() == MaxRadiusRows) {
+      throw EJobRefused("The radius table has more than " +
+                        WholeValueToText(static_cast<double>(MaxRadiusRows)) +
+                        " rows; at most that many can be read.");
+    }
+    table.Rows.push_back({WrapDegrees(StoreDouble(*angle)), StoreDouble(*radius), i + 1});
+  }
+  if (table.Rows.size() < MinRadiusRows) {
+    throw EJobRefused("The radius table has " + RowText(table.Rows.size()) + " rows; at least " +
+                      RowText(MinRadiusRows) + " are needed.");
+  }
+  std::stable_sort(table.Rows.begin(), table.Rows.end(),
+                   [](const RadiusRow& a, const RadiusRow& b) { return a.Angle < b.Angle; });
+  for (std::size_t k = 0; k + 1 < table.Rows.size(); ++k) {
+    const RadiusRow& a = table.Rows[k];
+    const RadiusRow& b = table.Rows[k + 1];
+    if (a.Angle == b.Angle) {
+      const auto [first, second] = std::minmax(a.Row, b.Row);
+      throw EJobRefused("Rows " + RowText(first) + " and " + RowText(second) +
+                        " of the radius table are both at " + AngleText(a.Angle) + " degrees.");
+    }
+  }
+  return table;
+}
+
+Design RadiusTableDesign(const RadiusTable& table) {
+  Design design;
+  for (const RadiusRow& row : table.Rows) {
+    design.Corners.push_back(StationPoint(row.Angle, row.Radius));
+  }
+  // The check points are about ten times the outline's: refused before they cost memory.
+  const double count = CountDesignPoints(design);
+  if (!(count <= static_cast<double>(MaxProfilePoints))) {
+    throw EJobRefused(TooManyPointsMessage(count));
+  }
+  const std::size_t n = design.Corners.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const ProfilePoint a = design.Corners[k];
+    const ProfilePoint b = design.Corners[(k + 1) % n];
+    const double pieces = std::max(1.0, std::ceil(Length(a, b) / EdgeCheckSpacing));
+    design.CheckPoints.push_back(a);
+    for (double j = 1; j < pieces; ++j) {
+      const double t = j / pieces;
+      design.CheckPoints.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    }
+  }
+  return design;
+}
+
+Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift) {
+  std::vector<double> degrees = RowStationDegrees(table, shift);
+  const auto samples = static_cast<int>(std::lround(DegreesPerTurn / EnvelopeStepDegrees));
+  for (int k = 0; k < samples; ++k) degrees.push_back(k * EnvelopeStepDegrees);
+  std::sort(degrees.begin(), degrees.end());
+  degrees.erase(std::unique(degrees.begin(), degrees.end()), degrees.end());
+  const std::vector<double> radii = EnvelopeRadii(table, follower, baseRadius, shift, degrees);
+  Design design;
+  for (std::size_t k = 0; k < degrees.size(); ++k) {
+    design.Corners.push_back(StationPoint(degrees[k], radii[k]));
+  }
+  design.CheckPoints = design.Corners;
+  return design;
+}
+
+Design ReadDesign(const DesignTexts& texts) {
+  if (texts.Kind == DesignKind::RadiusTable) return RadiusTableDesign(ReadRadiusTable(texts.Lines));
+  const LiftTable table = ReadLiftTable(texts.Lines);
+  const Follower follower = ReadFollower(texts.Follower);
+  const double base = ReadLiftValue(texts.Base, "base circle radius", false);
+  const double shift = ReadLiftValue(texts.Shift, "shift", true);
+  return LiftTableDesign(table, follower, base, shift);
+}
+
+double CountDesignPoints(const Design& design) {
+  double count = 0;
+  const std::size_t n = design.Corners.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    count += FillPieces(design.Corners[k], design.Corners[(k + 1) % n]);
+  }
+  return count;
+}
+
+CamProfile DesignProfile(const Design& design, double scaleDownFactor) {
+  const double count = CountDesignPoints(design);
+  if (!(count <= static_cast<double>(MaxProfilePoints))) {
+    throw EJobRefused(TooManyPointsMessage(count));
+  }
+  CamProfile profile;
+  auto scaled = [scaleDownFactor](ProfilePoint p) {
+    return ProfilePoint{CheckedDouble(p.x / scaleDownFactor), CheckedDouble(p.y / scaleDownFactor)};
+  };
+  const std::size_t n = design.Corners.size();
+  profile.Points.reserve(static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < n; ++k) {
+    const ProfilePoint a = design.Corners[k];
+    const ProfilePoint b = design.Corners[(k + 1) % n];
+    const std::int32_t pieces = TruncateToWhole(FillPieces(a, b));
+    const ProfilePoint p = scaled(a);
+    const ProfilePoint q = scaled(b);
+    const double stepx = (q.x - p.x) / pieces;
+    const double stepy = (q.y - p.y) / pieces;
+    for (std::int32_t i = 0; i < pieces; ++i) {
+      profile.Points.push_back({i * stepx + p.x, i * stepy + p.y});
+    }
+  }
+  // The point of largest radius with the smallest station angle sets the phase.
+  double best = 0;
+  double bestStation = DegreesPerTurn;
+  for (const ProfilePoint& p : profile.Points) {
+    const double radius = std::sqrt(p.x * p.x + p.y * p.y);
+    if (radius == 0 || radius < best) continue;
+    const double station = StationDegreesOf(p);
+    if (radius > best || station < bestStation) {
+      best = radius;
+      bestStation = station;
+      profile.MaxRadius = radius;
+      profile.PhaseOffset = PointAngle(p.y, p.x) - HalfPi;
+    }
+  }
+  profile.DesignPoints.reserve(design.CheckPoints.size());
+  for (const ProfilePoint& p : design.CheckPoints) profile.DesignPoints.push_back(scaled(p));
+  return profile;
+}
+
+}  // namespace lw

@@ -1,0 +1,86 @@
+// Design outlines: a radius table or a lift table's enveloped surface, as the outline the sweep
+// grinds and the points the check measures.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+#include "LiftTable.h"
+#include "Profile.h"
+
+namespace lw {
+
+inline constexpr std::size_t MinRadiusRows = 3;
+inline constexpr std::size_t MaxRadiusRows = 36000;
+// A radius table's edges are measured at points at most this far apart (inches of the design).
+inline constexpr double EdgeCheckSpacing = 0.0005;
+// A lift table's envelope is taken at this step (degrees) and at every row's angle.
+inline constexpr double EnvelopeStepDegrees = 0.02;
+
+struct RadiusRow {
+  double Angle = 0;     // station degrees, taken mod 360: 0 to below 360
+  double Radius = 0;    // inches
+  std::size_t Row = 0;  // line number in the table, from 1
+};
+
+// The rows of a radius table in increasing angle.
+struct RadiusTable {
+  std::vector<RadiusRow> Rows;
+};
+
+// Reads rows of an angle, a tab and a radius (the locale's separator, blanks around the numbers
+// allowed; a row whose angle is not a number is a heading and is skipped, as is a line without a
+// tab). Throws EJobRefused naming the row for a radius that is not a number or is negative,
+// naming both rows for two rows at one angle (mod 360), and for fewer than MinRadiusRows or more
+// than MaxRadiusRows rows; EOverflow for a number beyond the double range.
+RadiusTable ReadRadiusTable(const std::vector<std::string>& lines);
+
+// A design, unscaled: the closed polygon through its corners (in increasing station angle) is its
+// outline, and the check measures the ground cam at its check points.
+struct Design {
+  std::vector<ProfilePoint> Corners;
+  std::vector<ProfilePoint> CheckPoints;
+};
+
+// The polygon through the rows; checked at its corners and along each edge at points at most
+// EdgeCheckSpacing apart. Throws EJobRefused (TooManyPointsMessage) when its outline would exceed
+// MaxProfilePoints, before the check points are made.
+Design RadiusTableDesign(const RadiusTable& table);
+
+// The enveloped surface of the follower on the table (as StationRadii envelops it), taken at
+// every EnvelopeStepDegrees from 0 and at every row's station angle: chords that short stay
+// within 0.0000002 in of the surface wherever it bends no tighter than 0.1 in. The check points
+// are the same. Throws as StationRadii does.
+Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift);
+
+// A design as a job gives it: a radius table, or a lift table with its follower, base circle
+// radius and shift, each as written.
+enum class DesignKind { RadiusTable, LiftTable };
+struct DesignTexts {
+  DesignKind Kind = DesignKind::RadiusTable;
+  std::vector<std::string> Lines;  // the table's lines
+  std::string Follower;            // "knife", "roller:RF" or "flat"
+  std::string Base;
+  std::string Shift = "0";
+  friend bool operator==(const DesignTexts&, const DesignTexts&) = default;
+};
+
+// The design the texts give. Throws as ReadRadiusTable does, or as ReadLiftTable, ReadFollower,
+// ReadLiftValue and LiftTableDesign do.
+Design ReadDesign(const DesignTexts& texts);
+
+// The number of points DesignProfile makes of the design, whatever the factor.
+double CountDesignPoints(const Design& design);
+
+// The sweep's outline of a design: the corners divided by the factor (> 0), filled in at
+// PointsPerInch of unscaled outline along each edge as the station outline is (an edge of n
+// pieces gives its first corner and n - 1 points between), starting at the corner of smallest
+// station angle. PhaseOffset is that of the point of largest radius with the smallest station
+// angle; DesignPoints are the check points divided by the factor; StationPoints stay empty.
+// Throws EJobRefused (TooManyPointsMessage) before building anything when the outline would
+// exceed MaxProfilePoints, EOverflow when a scaled point is beyond the double range.
+CamProfile DesignProfile(const Design& design, double scaleDownFactor);
+
+}  // namespace lw

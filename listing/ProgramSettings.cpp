@@ -1,0 +1,222 @@
+#include "ProgramSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Errors.h"
+#include "Geometry.h"
+#include "Job.h"
+#include "NumberText.h"
+#include "Stations.h"
+
+namespace lw {
+namespace {
+
+constexpr double DegreesPerZ = DegreesPerTurn / ZPerTurn;
+// Has one decimal, so it equals no Y text and the first line always opens a run.
+constexpr std::string_view NoPreviousY = "999999.9";
+
+// 360 / S when it is a whole number (to far within rounding), else 0.
+double StepsPerTurn(double stepDegrees) {
+  if (!(stepDegrees > 0)) return 0;
+  const double steps = 360 / stepDegrees;
+  const double whole = std::round(steps);
+  return std::fabs(steps - whole) <= 1e-9 * whole ? whole : 0;
+}
+
+// The fewest decimals whose rounding (half a unit of the last) stays within `limit`.
+int PlacesWithin(double unitValue, double limit) {
+  for (int places = 0; places < MaxPlaces; ++places) {
+    if (0.5 * std::pow(10.0, -places) * unitValue <= limit) return places;
+  }
+  return MaxPlaces;
+}
+
+std::string ProgramLine(char letter, const std::string& rotation, char separator,
+                        const std::string& y) {
+  std::string line(1, letter);
+  line += rotation;
+  line += separator;
+  line += 'Y';
+  line += y;
+  return line;
+}
+
+std::string Trimmed(double value) {
+  std::string text = FormatFixed(value, MaxPlaces);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+int ProgramSettings::StepCount() const {
+  return static_cast<int>(StepsPerTurn(StepDegrees)) + 1;
+}
+
+double ReadStepDegrees(std::string_view text) {
+  const std::optional<long double> value = DistanceNumber(text);
+  const double step = value ? StoreDouble(*value) : 0;
+  const double steps = StepsPerTurn(step);
+  if (!(steps >= MinStepsPerTurn && steps <= MaxStepsPerTurn)) {
+    throw EJobRefused("The step '" + std::string(text) +
+                      "' must divide 360 degrees into a whole number of steps from 36 to 36000.");
+  }
+  return step;
+}
+
+RotationAxis ReadRotationWord(std::string_view text) {
+  if (text == "z" || text == "Z") return RotationAxis::Z;
+  if (text == "a" || text == "A") return RotationAxis::A;
+  throw EJobRefused("The rotation word must be Z or A, not '" + std::string(text) + "'.");
+}
+
+int ReadPlaces(std::string_view text, std::string_view what) {
+  const std::optional<long double> value = DistanceNumber(text);
+  if (!value || *value < 0 || *value > MaxPlaces || *value != std::floor(*value)) {
+    throw EJobRefused("The decimals of " + std::string(what) +
+                      " must be a whole number from 0 to " + WholeToText(MaxPlaces) + ", not '" +
+                      std::string(text) + "'.");
+  }
+  return static_cast<int>(*value);
+}
+
+std::string StepText(double stepDegrees) {
+  return Trimmed(stepDegrees);
+}
+
+std::string WordText(RotationAxis word) {
+  return word == RotationAxis::Z ? "Z" : "A";
+}
+
+ProgramSettings ReadSettings(const std::optional<std::string>& step,
+                             const std::optional<std::string>& word,
+                             const std::optional<std::string>& rotationPlaces,
+                             const std::optional<std::string>& yPlaces) {
+  ProgramSettings settings;
+  if (step) settings.StepDegrees = ReadStepDegrees(*step);
+  if (word) settings.Word = ReadRotationWord(*word);
+  if (rotationPlaces) settings.RotationPlaces = ReadPlaces(*rotationPlaces, "the rotation word");
+  if (yPlaces) settings.YPlaces = ReadPlaces(*yPlaces, "Y");
+  return settings;
+}
+
+Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
+                    const SweepProgress& progress) {
+  const int count = settings.StepCount();
+  Program program;
+  program.Contacts = SweepContacts(profile, wheelRadius, settings.StepDegrees, count, progress);
+  int missed = 0;
+  for (const Contact& contact : program.Contacts) {
+    // A step without contact would send the wheel to NoContact, a million inches away.
+    if (!(contact.Height > NoContact)) ++missed;
+    program.MaxHeight = std::max(program.MaxHeight, contact.Height);
+  }
+  if (missed > 0) throw EJobRefused(NoContactMessage(missed, count));
+  program.CamContacts.reserve(program.Contacts.size());
+  for (int k = 0; k < count; ++k) {
+    const double rotation =
+        SweepAngleOf(k, settings.StepDegrees) * Pi * OneOver180 + profile.PhaseOffset;
+    program.CamContacts.push_back(
+        RotatePoint(program.Contacts[static_cast<std::size_t>(k)].Touching, -rotation));
+  }
+  const char letter = settings.Word == RotationAxis::Z ? 'Z' : 'A';
+  std::string previousY(NoPreviousY);
+  bool inRun = false;
+  for (int k = 0; k < count; ++k) {
+    const double a = settings.StepDegrees * static_cast<double>(k);
+    const double h = StoreDouble(
+        ParseNumber(FormatFixed(program.Contacts[static_cast<std::size_t>(k)].Height, KeyPlaces)));
+    const double word = settings.Word == RotationAxis::Z ? RotationWord(a) : a;
+    const std::string r = FormatFixed(word, settings.RotationPlaces);
+    const std::string y = FormatFixed(h - program.MaxHeight, settings.YPlaces);
+    const double printedR = StoreDouble(ParseNumber(r));
+    const double printedY = StoreDouble(ParseNumber(y));
+    const WheelCorner corner{settings.Word == RotationAxis::Z
+                                 ? RotationOfZ(printedR, profile.PhaseOffset)
+                                 : RotationOfA(printedR, profile.PhaseOffset),
+                             program.MaxHeight + printedY};
+    const bool sameY = y == previousY;
+    if (sameY && inRun) {
+      program.Grinder.pop_back();
+      program.Spreadsheet.pop_back();
+      program.Corners.pop_back();
+    }
+    inRun = sameY;
+    previousY = y;
+    program.Grinder.push_back(ProgramLine(letter, r, ' ', y));
+    program.Spreadsheet.push_back(ProgramLine(letter, r, '\t', y));
+    program.Corners.push_back(corner);
+  }
+  return program;
+}
+
+CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Program& program,
+                         const ProgramSettings& settings, double tolerance,
+                         const std::vector<ConcaveStretch>& concave,
+                         std::optional<double> stopBeyond) {
+  CheckReport report =
+      CheckPath(profile, wheelRadius, program.Corners, tolerance, concave, stopBeyond);
+  report.MaxHeight = program.MaxHeight;
+  report.StepDegrees = settings.StepDegrees;
+  return report;
+}
+
+Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
+               const ProgramSettings& start) {
+  const std::vector<ConcaveStretch> concave =
+      profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
+                                   : DesignStretches(profile, wheelRadius, tolerance);
+  Fit fit;
+  for (const double step : FitSteps) {
+    const bool finest = step == FitSteps[std::size(FitSteps) - 1];
+    ProgramSettings settings = start;
+    settings.StepDegrees = step;
+    const double unit = settings.Word == RotationAxis::Z ? DegreesPerZ : 1;
+    settings.RotationPlaces = std::max(start.RotationPlaces, PlacesWithin(unit, step / 20));
+    settings.YPlaces = std::max({start.YPlaces, 5, PlacesWithin(1, tolerance / 20)});
+    fit.Settings = settings;
+    fit.Made = MakeProgram(profile, wheelRadius, settings);
+    // A coarser step is given up at its first point out of tolerance; the finest is checked
+    // whole, for the figures of a refusal.
+    fit.Report = CheckProgram(profile, wheelRadius, fit.Made, settings, tolerance, concave,
+                              finest ? std::nullopt : std::optional<double>(tolerance));
+    fit.Figures = FiguresOutsideConcave(fit.Report);
+    if (!fit.Report.Stopped && fit.Figures.MaxLeft <= tolerance &&
+        fit.Figures.MaxOvercut <= tolerance && fit.Figures.NeverGround == 0) {
+      return fit;
+    }
+  }
+  const auto inches = [](double value) { return FormatFixed(value, 6) + " in"; };
+  const auto degrees = [](double value) { return FormatFixed(value, 1) + " Degrees"; };
+  std::string reason =
+      "No step reaches " + inches(tolerance) + ": at " + StepText(fit.Settings.StepDegrees) +
+      " degrees the program leaves " + inches(fit.Figures.MaxLeft) + " of metal at " +
+      degrees(fit.Figures.MaxLeftDegrees) + " and grinds " + inches(fit.Figures.MaxOvercut) +
+      " below the outline at " + degrees(fit.Figures.MaxOvercutDegrees);
+  if (fit.Figures.NeverGround > 0) {
+    reason += ", and never reaches " + WholeToText(fit.Figures.NeverGround) + " points";
+  }
+  for (const ConcaveStretch& stretch : fit.Report.Concave) {
+    reason += "; the wheel cannot follow the concave flank from " +
+              FormatFixed(stretch.FromDegrees, 1) + " to " + degrees(stretch.ToDegrees) +
+              " (radius " + FormatFixed(stretch.SmallestRadius, 4) + " in < wheel " +
+              FormatFixed(wheelRadius, 4) + " in)";
+  }
+  throw EJobRefused(reason + ".");
+}
+
+std::string FitNote(const Fit& fit) {
+  const ProgramSettings& s = fit.Settings;
+  std::string note = "fitted to " + FormatFixed(fit.Report.Tolerance, 6) + " in: step " +
+                     StepText(s.StepDegrees) + " degrees, " + WordText(s.Word) + " to " +
+                     WholeToText(s.RotationPlaces) + " and Y to " + WholeToText(s.YPlaces) +
+                     " decimals, " + WholeToText(fit.Report.Lines) + " lines; " +
+                     FormatFixed(fit.Figures.MaxLeft, 6) + " in of metal left and " +
+                     FormatFixed(fit.Figures.MaxOvercut, 6) + " in overcut at most";
+  if (!fit.Report.Concave.empty()) note += " outside the concave stretches";
+  return note;
+}
+
+}  // namespace lw

@@ -1,0 +1,105 @@
+// Program settings (the sweep's step, the rotation word, the decimals), the program they make of
+// an outline, its check, and the fit of a program to a tolerance.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "GroundCheck.h"
+#include "NumberText.h"
+#include "Profile.h"
+#include "Sweep.h"
+#include "SweepContacts.h"
+
+namespace lw {
+
+enum class RotationAxis {
+  Z,  // 0.2 per turn, from 0 at the sweep's first step
+  A,  // degrees from 0 to 360: the sweep angle + 180
+};
+
+inline constexpr int MinStepsPerTurn = 36;
+inline constexpr int MaxStepsPerTurn = 36000;
+inline constexpr int MaxPlaces = 9;
+
+struct ProgramSettings {
+  double StepDegrees = SweepAngleStep;  // 360 / StepDegrees is whole, 36 to 36,000
+  RotationAxis Word = RotationAxis::Z;
+  int RotationPlaces = ListingPlaces;  // 0 to 9
+  int YPlaces = ListingPlaces;         // 0 to 9
+  // The sweep's steps: 360 / StepDegrees + 1, from -180 to 180 degrees.
+  int StepCount() const;
+  // The step of the entry at cam angle 0, shown in the diagram.
+  int DiagramStep() const { return (StepCount() - 1) / 2; }
+  bool IsDefault() const { return *this == ProgramSettings{}; }
+  friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
+};
+
+// A step text: a number S of degrees such that 360 / S is a whole number from 36 to 36,000.
+// Throws EJobRefused naming the step otherwise.
+double ReadStepDegrees(std::string_view text);
+// "z" or "a", either case. Throws EJobRefused.
+RotationAxis ReadRotationWord(std::string_view text);
+// Decimals of a word, 0 to 9. Throws EJobRefused naming `what`.
+int ReadPlaces(std::string_view text, std::string_view what);
+// The settings as their texts read them back: the step with no trailing zeros, "Z" or "A".
+std::string StepText(double stepDegrees);
+std::string WordText(RotationAxis word);
+// Settings from their texts; what is not given keeps its default. Throws as the readers do.
+ProgramSettings ReadSettings(const std::optional<std::string>& step,
+                             const std::optional<std::string>& word,
+                             const std::optional<std::string>& rotationPlaces,
+                             const std::optional<std::string>& yPlaces);
+
+// A program made of an outline under settings.
+struct Program {
+  std::vector<std::string> Grinder;       // "Z<r> Y<y>" or "A<r> Y<y>"
+  std::vector<std::string> Spreadsheet;   // the same words with a tab between them
+  std::vector<WheelCorner> Corners;       // each grinder line as printed, as the wheel meets it
+  std::vector<Contact> Contacts;          // per sweep step
+  std::vector<ProfilePoint> CamContacts;  // per step, the touching point turned back to the cam
+  double MaxHeight = 0;  // the largest wheel-centre height over the steps, never below 0
+};
+
+// The sweep at the settings' step (skipping the points that cannot touch) and its lines: the
+// rotation word of step k from its angle S x k (Z = that x 0.2 / 360, A = that), Y the step's
+// height to 8 decimals less MaxHeight, each to its decimals, runs of equal printed Y cut to their
+// first and last line. At the default settings the lines are the station listing's byte for byte.
+// Throws EJobRefused (NoContactMessage) when the wheel reaches no point at some step, and what
+// `progress` throws.
+Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
+                    const SweepProgress& progress = nullptr);
+
+// The check of a program against the outline's design (its points, or a design's DesignPoints),
+// with the report's program figures filled in. `concave`: a design's stretches (DesignStretches),
+// ignored for a station outline; `stopBeyond` as CheckPath takes it.
+CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Program& program,
+                         const ProgramSettings& settings, double tolerance,
+                         const std::vector<ConcaveStretch>& concave,
+                         std::optional<double> stopBeyond = std::nullopt);
+
+// The steps a fit tries, coarsest first.
+inline constexpr double FitSteps[] = {1.5, 1, 0.5, 0.25, 0.1, 0.05};
+
+struct Fit {
+  ProgramSettings Settings;
+  Program Made;
+  CheckReport Report;
+  OutsideConcave Figures;
+};
+
+// The coarsest of FitSteps whose program keeps metal left and overcut within `tolerance` at every
+// point outside the concave stretches, each step with decimals fine enough: the rotation word's
+// rounding at most a twentieth of the step, Y at least 5 decimals and rounding at most a
+// twentieth of the tolerance (never fewer than `start` has); the word is `start`'s.
+// Throws EJobRefused when no step reaches the tolerance, with the figures at the finest step,
+// where they are, and the concave stretches; and as MakeProgram does.
+Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
+               const ProgramSettings& start = {});
+
+// What a fit chose and reached, in one line.
+std::string FitNote(const Fit& fit);
+
+}  // namespace lw

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Errors.h"
+#include "Job.h"
+#include "JobFile.h"
+#include "LiftTable.h"
+#include "Outline.h"
+#include "ProgramSettings.h"
+#include "TestJobs.h"
+
+namespace lw {
+namespace {
+
+using test::ProfileOf;
+using test::UniformJob;
+
+constexpr double Degree = Pi / 180;
+
+CamJob ExampleJob(const std::string& name, const std::string& wheel = "") {
+  const JobFile file = ReadJobFile(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + name);
+  CamJob job;
+  job.WheelDiameterText = wheel.empty() ? file.WheelDiameterText.value_or("5") : wheel;
+  job.ScaleDownFactorText = file.ScaleDownFactorText.value_or("1");
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
+  }
+  return job;
+}
+
+double WheelOf(const CamJob& job) {
+  return ValidateJob(job).Values.value().WheelRadius;
+}
+
+TEST(MakeProgram, DefaultSettingsGiveTheStationListingsByteForByte) {
+  const CamJob jobs[] = {ExampleJob("circle-radius-1.lobe"),
+                         ExampleJob("engine-lobe.lobe", "5.5"),
+                         ExampleJob("lobe-drawn-at-4x.lobe"),
+                         ExampleJob("concave-flank.lobe"),
+                         UniformJob("0"),
+                         UniformJob("10", "6")};
+  for (const CamJob& job : jobs) {
+    const JobListings expected = RunJob(job);
+    const Program program = MakeProgram(ProfileOf(job), WheelOf(job), {});
+    EXPECT_EQ(program.Grinder, expected.Grinder);
+    EXPECT_EQ(program.Spreadsheet, expected.Spreadsheet);
+    EXPECT_EQ(program.Corners.size(), program.Grinder.size());
+  }
+}
+
+TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
+  const CamJob job = UniformJob("1");
+  ProgramSettings settings;
+  settings.StepDegrees = 0.25;
+  settings.Word = RotationAxis::A;
+  settings.RotationPlaces = 2;
+  settings.YPlaces = 6;
+  const Program program = MakeProgram(ProfileOf(job), 2.5, settings);
+  EXPECT_EQ(program.Grinder[0], "A0.00 Y0.000000");
+  EXPECT_EQ(program.Grinder[4], "A1.00 Y-0.000213");
+  EXPECT_EQ(program.Grinder.back().substr(0, 8), "A360.00 ");
+  EXPECT_EQ(program.Spreadsheet.front(), "A0.00\tY0.000000");
+  EXPECT_EQ(program.Contacts.size(), 1441u);
+  // A = 360 is the sweep's last step, turned half a turn from A = 0 on either side.
+  EXPECT_NEAR(program.Corners.back().Rotation - program.Corners.front().Rotation, 2 * Pi, 1e-9);
+
+  settings.Word = RotationAxis::Z;
+  settings.RotationPlaces = 6;
+  settings.StepDegrees = 0.05;
+  const Program lobe =
+      MakeProgram(ProfileOf(ExampleJob("engine-lobe.lobe", "5.5")), 2.75, settings);
+  EXPECT_EQ(lobe.Grinder[1].substr(0, 9), "Z0.000028");  // 0.05 x 0.2 / 360 = 0.0000277...
+  EXPECT_EQ(lobe.Contacts.size(), 7201u);
+}
+
+// A program's printed lines, checked again as an edited listing is, read as the words say: the
+// same path as the program's own corners, whichever word turns the cam.
+TEST(CheckGround, ReadsAProgramAtOtherSettingsAsItsCornersSay) {
+  const CamProfile profile = ProfileOf(ExampleJob("engine-lobe.lobe", "5.5"));
+  for (const RotationAxis word : {RotationAxis::Z, RotationAxis::A}) {
+    ProgramSettings settings;
+    settings.StepDegrees = 0.5;
+    settings.Word = word;
+    settings.RotationPlaces = 5;
+    settings.YPlaces = 5;
+    const Program program = MakeProgram(profile, 2.75, settings);
+    const CheckReport made = CheckProgram(profile, 2.75, program, settings, DefaultTolerance, {});
+    const CheckReport read = CheckGround(profile, 2.75, program.MaxHeight, program.Grinder);
+    EXPECT_EQ(read.MaxLeft, made.MaxLeft) << WordText(word);
+    EXPECT_EQ(read.MaxOvercut, made.MaxOvercut) << WordText(word);
+    EXPECT_EQ(read.OutOfTolerance, made.OutOfTolerance) << WordText(word);
+  }
+}
+
+TEST(ProgramSettings, RefuseWhatCannotBeAStep) {
+  EXPECT_EQ(ReadStepDegrees("0.1"), 0.1);
+  EXPECT_EQ(ReadStepDegrees(" 10 "), 10);
+  EXPECT_EQ((ProgramSettings{0.1}).StepCount(), 3601);
+  EXPECT_EQ((ProgramSettings{0.01}).StepCount(), 36001);
+  for (const char* step : {"0.7", "20", "0.001", "0", "-1.5", "x", ""}) {
+    EXPECT_THROW(ReadStepDegrees(step), EJobRefused) << step;
+  }
+  EXPECT_EQ(ReadRotationWord("a"), RotationAxis::A);
+  EXPECT_THROW(ReadRotationWord("B"), EJobRefused);
+  EXPECT_EQ(ReadPlaces("9", "Y"), 9);
+  for (const char* places : {"10", "-1", "2.5", "y"}) {
+    EXPECT_THROW(ReadPlaces(places, "Y"), EJobRefused) << places;
+  }
+}
+
+// The ground radius along the ray through p found the slow way: the wheel put at every
+// hundredth of each program line's feed.
+double BruteForceGround(const Program& program, double wheelRadius, ProfilePoint p) {
+  const double r = std::hypot(p.x, p.y);
+  double best = INFINITY;
+  for (std::size_t k = 1; k < program.Corners.size(); ++k) {
+    const WheelCorner& a = program.Corners[k - 1];
+    const WheelCorner& b = program.Corners[k];
+    const int parts = 1 + static_cast<int>(std::fabs(b.Rotation - a.Rotation) / (0.002 * Degree));
+    for (int j = 0; j <= parts; ++j) {
+      const double s = static_cast<double>(j) / parts;
+      const double rho = a.Rotation + (b.Rotation - a.Rotation) * s;
+      const double h = a.Height + (b.Height - a.Height) * s;
+      // The wheel centre in the cam's frame, and where the ray enters its disc.
+      const double cx = h * std::cos(HalfPi - rho);
+      const double cy = h * std::sin(HalfPi - rho);
+      const double along = (cx * p.x + cy * p.y) / r;
+      const double across = (cx * p.y - cy * p.x) / r;
+      if (along > 0 && std::fabs(across) <= wheelRadius) {
+        best = std::min(best, along - std::sqrt(wheelRadius * wheelRadius - across * across));
+      }
+    }
+  }
+  return best - r;
+}
+
+TEST(FitProgram, ACircleGivenAsARadiusTableIsFittedWithinTheTolerance) {
+  std::vector<std::string> rows{"Angle\tRadius"};
+  for (int i = 0; i < 720; ++i) rows.push_back(std::to_string(i * 0.5) + "\t1");
+  const CamProfile profile = DesignProfile(RadiusTableDesign(ReadRadiusTable(rows)), 1);
+  const Fit fit = FitProgram(profile, 2.5, 0.0001);
+  EXPECT_LE(fit.Figures.MaxLeft, 0.0001);
+  EXPECT_LE(fit.Figures.MaxOvercut, 0.0001);
+  EXPECT_TRUE(fit.Report.Concave.empty());
+  EXPECT_GE(fit.Settings.YPlaces, 5);
+  // The figures hold from first principles at points between the design's own.
+  for (const double a : {3.3, 91.7, 200.1, 333.3}) {
+    const double deviation = BruteForceGround(fit.Made, 2.5, StationPoint(a, 1));
+    EXPECT_LE(std::fabs(deviation), 0.0001 + 2e-6) << a;
+  }
+}
+
+TEST(FitProgram, TheExampleLiftTablesAsDesignsAreFittedWithinTheirEnvelopes) {
+  struct Case {
+    const char* File;
+    Follower Kind;
+  };
+  const Case cases[] = {{"lift-roller.txt", {FollowerKind::Roller, 0.35}},
+                        {"lift-flat-tappet.txt", {FollowerKind::Flat, 0}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + c.File,
+                 [&lines](std::string_view line) { lines.emplace_back(line); });
+    const LiftTable table = ReadLiftTable(lines);
+    const CamProfile profile = DesignProfile(LiftTableDesign(table, c.Kind, 0.75, 285), 1);
+    const Fit fit = FitProgram(profile, 2.75, 0.0001);
+    EXPECT_LE(fit.Figures.MaxLeft, 0.0001) << c.File;
+    EXPECT_LE(fit.Figures.MaxOvercut, 0.0001) << c.File;
+    // The rows' kinks may leave a few hundred-thousandths there: short runs, reported.
+    for (const ConcaveStretch& stretch : fit.Report.Concave) {
+      EXPECT_LT(stretch.ToDegrees - stretch.FromDegrees, 0.5) << c.File;
+    }
+    // The envelope sampled afresh, off the outline's own angles.
+    std::vector<double> degrees;
+    for (double a = 0.0123; a < 360; a += 0.0713) degrees.push_back(a);
+    const std::vector<double> radii = EnvelopeRadii(table, c.Kind, 0.75, 285, degrees);
+    CamProfile fresh = profile;
+    fresh.DesignPoints.clear();
+    for (std::size_t k = 0; k < degrees.size(); ++k) {
+      fresh.DesignPoints.push_back(StationPoint(degrees[k], radii[k]));
+    }
+    const CheckReport report = CheckProgram(fresh, 2.75, fit.Made, fit.Settings, 0.0001, {});
+    EXPECT_LE(report.MaxLeft, 0.0001) << c.File;
+    EXPECT_LE(report.MaxOvercut, 0.0001) << c.File;
+    EXPECT_EQ(report.NeverGround, 0) << c.File;
+  }
+}
+
+TEST(FitProgram, AHollowNarrowerThanTheWheelIsRefusedNamingTheStretch) {
+  // A circle of one inch with a V-shaped hollow 0.1 in deep between 30 and 40 degrees.
+  std::vector<std::string> rows;
+  for (int i = 0; i < 360; ++i) {
+    const double radius = i > 30 && i < 40 ? 1 - 0.1 * (1 - std::fabs(i - 35) / 5.0) : 1;
+    rows.push_back(std::to_string(i) + "\t" + std::to_string(radius));
+  }
+  const CamProfile profile = DesignProfile(RadiusTableDesign(ReadRadiusTable(rows)), 1);
+  try {
+    FitProgram(profile, 2.5, 0.0001);
+    ADD_FAILURE() << "fitted";
+  } catch (const EJobRefused& refusal) {
+    const std::string message = refusal.what();
+    EXPECT_EQ(message.rfind("No step reaches 0.000100 in: at 0.05 degrees", 0), 0u) << message;
+    EXPECT_NE(message.find("the wheel cannot follow the concave flank from 3"), std::string::npos)
+        << message;
+  }
+  // The hollow's concave corners, and nothing else.
+  const std::vector<ConcaveStretch> stretches = DesignStretches(profile, 2.5, 0.0001);
+  ASSERT_FALSE(stretches.empty());
+  for (const ConcaveStretch& stretch : stretches) {
+    EXPECT_GE(stretch.FromDegrees, 30);
+    EXPECT_LE(stretch.ToDegrees, 40);
+  }
+}
+
+}  // namespace
+}  // namespace lw

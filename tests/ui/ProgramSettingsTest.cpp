@@ -1,0 +1,291 @@
+// The Program Settings dialog, reached through the menu by keys: what it shows, what Generate
+// then writes, the fit to a tolerance, and the settings kept with the job file.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+
+#include "ProgramSettingsDialog.h"
+#include "UiHarness.h"
+
+using uitest::AnswerModals;
+using uitest::Program;
+
+namespace {
+
+QString TestFolder() {
+  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/ProgramSettingsTest/") +
+                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
+                      QString::fromLatin1(QTest::currentDataTag());
+  std::filesystem::remove_all(dir.toStdString());
+  std::filesystem::create_directories(dir.toStdString());
+  return dir + QLatin1Char('/');
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A station job file: a circle of radius `distance` on a 4-inch wheel, unscaled.
+QByteArray CircleJob(const char* distance) {
+  QByteArray text = "Wheel diameter\t4\nScale down factor\t1\n";
+  for (const int angle : lw::StationTable::Angles()) {
+    text += QByteArray::number(angle) + '\t' + distance + '\n';
+  }
+  return text;
+}
+
+// Opens the dialog as a user does: Alt+P opens the Program menu, S its only entry; `inDialog`
+// works in it while it is open.
+void InSettingsDialog(Program& p,
+                      const std::function<void(ui::TProgramSettingsDialog&)>& inDialog) {
+  bool opened = false;
+  AnswerModals(
+      [&] {
+        p.form1.activateWindow();
+        QTest::keyClick(&p.form1, Qt::Key_P, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY2(popup != nullptr, "Alt+P opened no menu");
+        QTest::keyClick(popup, Qt::Key_S);
+      },
+      [&](QWidget* modal) {
+        auto* dialog = dynamic_cast<ui::TProgramSettingsDialog*>(modal);
+        if (dialog == nullptr) return;
+        opened = true;
+        inDialog(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+      });
+  QVERIFY2(opened, "the Program Settings dialog did not open");
+}
+
+// Every control of the dialog is shown whole inside it.
+void VerifyAllInside(const ui::TProgramSettingsDialog& dialog) {
+  const QWidget* controls[] = {dialog.StepEdit,    dialog.WordCombo,     dialog.RotationPlacesSpin,
+                               dialog.YPlacesSpin, dialog.ToleranceEdit, dialog.FitButton,
+                               dialog.FitLabel,    dialog.Buttons};
+  for (const QWidget* control : controls) {
+    QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+    const QRect at(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+    QVERIFY2(dialog.rect().contains(at), qPrintable(control->objectName()));
+    if (control->hasHeightForWidth()) {
+      QVERIFY2(control->height() >= control->heightForWidth(control->width()),
+               qPrintable(control->objectName()));
+    }
+  }
+}
+
+}  // namespace
+
+class ProgramSettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void generatesAtTheSettingsTyped();
+  void refusesAStepThatDoesNotDivideTheTurn();
+  void fitsToATolerance_data();
+  void fitsToATolerance();
+  void settingsTravelWithTheJobFile();
+  void refusesAJobFileWithABadSetting();
+};
+
+void ProgramSettingsTest::generatesAtTheSettingsTyped() {
+  Program p;
+  QVERIFY(!p.form1.Modified());
+  InSettingsDialog(p, [](ui::TProgramSettingsDialog& dialog) {
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    VerifyAllInside(dialog);
+    QCOMPARE(dialog.StepEdit->text(), QStringLiteral("1.5"));
+    QCOMPARE(dialog.WordCombo->currentIndex(), 0);
+    QCOMPARE(dialog.RotationPlacesSpin->value(), 4);
+    QCOMPARE(dialog.YPlacesSpin->value(), 4);
+    dialog.StepEdit->setFocus();
+    dialog.StepEdit->selectAll();
+    QTest::keyClicks(dialog.StepEdit, QStringLiteral("0.25"));
+    QTest::keyClick(dialog.StepEdit, Qt::Key_Tab);
+    QVERIFY(dialog.WordCombo->hasFocus());
+    QTest::keyClick(dialog.WordCombo, Qt::Key_Down);
+    QTest::keyClick(dialog.WordCombo, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // rotation decimals 5
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // Y decimals 5
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  const lw::ProgramSettings settings = p.form1.ProgramSettings();
+  QCOMPARE(settings.StepDegrees, 0.25);
+  QCOMPARE(settings.Word, lw::RotationAxis::A);
+  QCOMPARE(settings.RotationPlaces, 5);
+  QCOMPARE(settings.YPlaces, 5);
+  QVERIFY(p.form1.Modified());
+  QVERIFY2(p.form1.windowTitle().startsWith(QStringLiteral("Untitled*")),
+           qPrintable(p.form1.windowTitle()));
+  p.FillJob(QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("1"));
+  // A circle about the centre: the wheel stands at one height all round, so the program is its
+  // first and last step, the A word running from 0 to 360 degrees.
+  QString verdict;
+  AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
+               [&](QWidget*) { verdict = p.resultForm.CheckVerdictLabel->text(); });
+  QVERIFY2(verdict.contains(QStringLiteral("ithin 0.0005 in")), qPrintable(verdict));
+  // Every line an A word on the 0.25-degree grid from 0 to 360, rising, and Y to 5 decimals
+  // measured down from the highest wheel position; the spreadsheet the same words.
+  const QStringList grinder = p.GrinderLines();
+  const QStringList excel = p.ExcelLines();
+  QCOMPARE(excel.size(), grinder.size());
+  QVERIFY(grinder.size() >= 2);
+  QVERIFY2(grinder.front().startsWith(QStringLiteral("A0.00000 Y")), qPrintable(grinder.front()));
+  QVERIFY2(grinder.back().startsWith(QStringLiteral("A360.00000 Y")), qPrintable(grinder.back()));
+  double last = -1;
+  for (qsizetype i = 0; i < grinder.size(); ++i) {
+    const QStringList words = grinder[i].split(QLatin1Char(' '));
+    QCOMPARE(words.size(), 2);
+    QCOMPARE(excel[i], words[0] + QLatin1Char('\t') + words[1]);
+    const double a = words[0].mid(1).toDouble();
+    QVERIFY2(a > last && std::fabs(a * 4 - std::round(a * 4)) < 1e-9, qPrintable(grinder[i]));
+    last = a;
+    QCOMPARE(words[0].size() - words[0].indexOf(QLatin1Char('.')) - 1, 5);
+    QCOMPARE(words[1].size() - words[1].indexOf(QLatin1Char('.')) - 1, 5);
+    QVERIFY2(words[1].mid(1).toDouble() <= 0, qPrintable(grinder[i]));
+  }
+}
+
+void ProgramSettingsTest::refusesAStepThatDoesNotDivideTheTurn() {
+  Program p;
+  bool stillOpen = false;
+  QString focused;
+  InSettingsDialog(p, [&](ui::TProgramSettingsDialog& dialog) {
+    dialog.StepEdit->selectAll();
+    QTest::keyClicks(dialog.StepEdit, QStringLiteral("7"));
+    std::vector<uitest::SeenModal> boxes = AnswerModals(
+        [&] { QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton); });
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QVERIFY2(boxes.front().text.contains(QStringLiteral("The step '7'")),
+             qPrintable(boxes.front().text));
+    stillOpen = dialog.isVisible();
+    focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+  });
+  QVERIFY(stillOpen);
+  QCOMPARE(focused, QStringLiteral("StepEdit"));
+  QVERIFY(p.form1.ProgramSettings().IsDefault());
+}
+
+void ProgramSettingsTest::fitsToATolerance_data() {
+  QTest::addColumn<QString>("tolerance");
+  QTest::addColumn<bool>("spike");  // a spike at 90 degrees, far tighter than the wheel
+  QTest::addColumn<QString>("label");
+  QTest::newRow("fitted") << QStringLiteral("0.0001") << false
+                          << QStringLiteral("Fitted: fitted to 0.000100 in: step ");
+  QTest::newRow("no step reaches it")
+      << QStringLiteral("0.0001") << true << QStringLiteral("No step reaches 0.000100 in");
+  QTest::newRow("not a number") << QStringLiteral("1/10") << false
+                                << QStringLiteral(
+                                       "The tolerance must be a number of inches "
+                                       "above 0, not '1/10'.");
+  QTest::newRow("zero") << QStringLiteral("0") << false
+                        << QStringLiteral(
+                               "The tolerance must be a number of inches above 0, "
+                               "not '0'.");
+}
+
+void ProgramSettingsTest::fitsToATolerance() {
+  QFETCH(QString, tolerance);
+  QFETCH(bool, spike);
+  QFETCH(QString, label);
+  Program p;
+  p.FillJob(QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("1"));
+  if (spike) p.Field(90)->setText(QStringLiteral("1.2"));
+  QString shown;
+  QString step;
+  int yPlaces = 0;
+  InSettingsDialog(p, [&](ui::TProgramSettingsDialog& dialog) {
+    dialog.ToleranceEdit->setFocus();
+    dialog.ToleranceEdit->selectAll();
+    QTest::keyClicks(dialog.ToleranceEdit, tolerance);
+    QTest::keyClick(dialog.ToleranceEdit, Qt::Key_Return);  // fits; the dialog stays
+    QVERIFY(dialog.isVisible());
+    QApplication::processEvents();
+    VerifyAllInside(dialog);
+    shown = dialog.FitLabel->text();
+    step = dialog.StepEdit->text();
+    yPlaces = dialog.YPlacesSpin->value();
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  QVERIFY2(shown.startsWith(label), qPrintable(shown));
+  if (label.startsWith(QStringLiteral("Fitted"))) {
+    // The settings the fit chose are what OK keeps: Y to at least 5 decimals.
+    QVERIFY2(shown.contains(QStringLiteral("step ") + step + QStringLiteral(" degrees")),
+             qPrintable(shown));
+    QVERIFY(yPlaces >= 5);
+    QCOMPARE(p.form1.ProgramSettings().YPlaces, yPlaces);
+  } else {
+    QVERIFY(p.form1.ProgramSettings().IsDefault());
+  }
+}
+
+void ProgramSettingsTest::settingsTravelWithTheJobFile() {
+  const QString dir = TestFolder();
+  const QString path = dir + QStringLiteral("fine.lobe");
+  const QByteArray text =
+      CircleJob("1") + "Step\t0.5\nRotation word\tA\nRotation decimals\t3\nY decimals\t6\n";
+  WriteBytes(path, text);
+  Program p;
+  QVERIFY(p.form1.OpenJob(path));
+  QCOMPARE(p.form1.ProgramSettings().StepDegrees, 0.5);
+  QCOMPARE(p.form1.ProgramSettings().Word, lw::RotationAxis::A);
+  QVERIFY(!p.form1.Modified());
+  // Saved again unchanged, the file is as it was; back to the defaults, the rows go.
+  QFile::remove(path);
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(path), text);
+  InSettingsDialog(p, [](ui::TProgramSettingsDialog& dialog) {
+    QCOMPARE(dialog.StepEdit->text(), QStringLiteral("0.5"));
+    QCOMPARE(dialog.YPlacesSpin->value(), 6);
+    QTest::mouseClick(dialog.DefaultsButton, Qt::LeftButton);
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  QVERIFY(p.form1.Modified());
+  p.form1.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(path), CircleJob("1"));
+  QVERIFY(!p.form1.Modified());
+}
+
+void ProgramSettingsTest::refusesAJobFileWithABadSetting() {
+  const QString dir = TestFolder();
+  const QString path = dir + QStringLiteral("bad.lobe");
+  WriteBytes(path, CircleJob("1") + "Step\t7\n");
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("0.9"));
+  bool opened = true;
+  const std::vector<uitest::SeenModal> boxes =
+      AnswerModals([&] { opened = p.form1.OpenJob(path); });
+  QVERIFY(!opened);
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QVERIFY2(boxes.front().text.contains(path) && boxes.front().text.contains(QStringLiteral("'7'")),
+           qPrintable(boxes.front().text));
+  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
+  QCOMPARE(p.Field(90)->text(), QStringLiteral("0.9"));
+}
+
+int RunProgramSettingsTest(int argc, char** argv) {
+  ProgramSettingsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "ProgramSettingsTest.moc"
