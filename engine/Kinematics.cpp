@@ -95,7 +95,7 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
   for (const ProfilePoint p : designPoints) {
     const double radius = std::hypot(p.x, p.y);
     if (p.x / scaleDownFactor == 0 && p.y / scaleDownFactor == 0) continue;  // the check skips it
-    if (k >= check.Points.size()) break;
+    if (k >= check.Points.size()) throw EJobRefused("The check was not made at the design's points");
     const PointDeviation& point = check.Points[k++];
     if (!point.Ground) continue;
     const double scale = (radius + point.Deviation * scaleDownFactor) / radius;
