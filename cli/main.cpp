@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "Job.h"
 #include "JobFile.h"
+#include "Kinematics.h"
 #include "LiftTable.h"
 #include "NumberText.h"
 #include "Outline.h"
@@ -35,6 +36,7 @@ constexpr std::string_view Usage =
     "                      [--output OUT] [FILE]\n"
     "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
     "                      [--outline design|stations] [--emit-job] [the options above but FILE]\n"
+    "                      [--kinematics [--rpm N] [--kinematics-csv FILE]] (with --outline design)\n"
     "       lobewright-cli --radii RADII [--emit-job] [the options above but FILE]\n"
     "       program settings, with any of them: [--step DEG] [--axis z|a] [--places R,Y]\n"
     "                      [--fit TOL]\n"
@@ -88,6 +90,16 @@ constexpr std::string_view Usage =
     "                         tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]],\n"
     "                         phase_deg, max_height_in, step_deg, lines)\n"
     "  --tolerance IN         the tolerance of --check (default 0.0005 in)\n"
+    "  --kinematics           for a lift table kept as the design, instead of the listing, the\n"
+    "                         lift its follower will see on the ground cam, as one JSON object\n"
+    "                         (max_lift_error_in, max_lift_error_deg, max_grind_error_in,\n"
+    "                         max_grind_error_deg, max_accel_diff, max_accel_diff_deg, phase_deg,\n"
+    "                         max_height_in, rpm, note, rows: [[table_angle, lift_table,\n"
+    "                         lift_predicted, error, v_table, v_predicted, a_table, a_predicted,\n"
+    "                         j_table, j_predicted]]); derivatives per degree of table angle\n"
+    "  --rpm N                with --kinematics, the derivatives per second at N cam rpm\n"
+    "  --kinematics-csv FILE  with --kinematics, the rows also as CSV (replaced only once\n"
+    "                         complete)\n"
     "  --lift LIFTS           take the 82 distances from a lift table (rows of an angle, a tab\n"
     "                         and the follower's lift in inches) for a follower on a base\n"
     "                         circle of RB: the cam's radius where the follower envelopes it\n"
@@ -143,6 +155,9 @@ struct Options {
   std::optional<std::string> Fit;
   bool EmitJob = false;
   bool Check = false;
+  bool Kinematics = false;
+  std::optional<std::string> Rpm;
+  std::optional<std::string> KinematicsCsv;
   std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
   lw::ProgramOptions Program274;
@@ -164,6 +179,9 @@ class OutputError : public std::runtime_error {
 };
 
 // A number option's value: above 0 and at most `most`.
+// The fastest cam speed --rpm takes.
+constexpr double MaxRpm = 100000;
+
 double PositiveValue(const std::string& option, const std::string& text, double most) {
   const std::optional<long double> value = lw::ReadNumber(text);
   if (!value || !(*value > 0) || *value > most) {
@@ -304,6 +322,13 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.EmitJob = true;
     } else if (arg == "--check") {
       options.Check = true;
+    } else if (arg == "--kinematics") {
+      options.Kinematics = true;
+    } else if (arg == "--rpm") {
+      options.Rpm = value();
+      PositiveValue("--rpm", *options.Rpm, MaxRpm);
+    } else if (arg == "--kinematics-csv") {
+      options.KinematicsCsv = value();
     } else if (arg == "--tolerance") {
       options.Tolerance = value();
       const std::optional<long double> tolerance = lw::ReadNumber(*options.Tolerance);
@@ -367,6 +392,16 @@ Options ReadOptions(const std::vector<std::string>& args) {
   }
   if (options.Check && options.Program)
     throw UsageError{"--check and --program exclude each other"};
+  if ((options.Rpm || options.KinematicsCsv) && !options.Kinematics) {
+    throw UsageError{"--rpm and --kinematics-csv go with --kinematics"};
+  }
+  if (options.Kinematics &&
+      (options.Check || options.Program || options.EmitJob || options.Limits)) {
+    throw UsageError{"--kinematics excludes --check, --program, --emit-job and --limits"};
+  }
+  if (options.Kinematics && options.Lift && !options.DesignOutline) {
+    throw UsageError{"--kinematics needs the lift table kept as the design: add --outline design"};
+  }
   if (options.Program && options.Spreadsheet) {
     throw UsageError{"--program rs274 wraps the grinder listing, not the spreadsheet one"};
   }
@@ -527,6 +562,8 @@ Request RequestOf(const Options& options) {
 struct Ground {
   lw::CamProfile Profile;
   double WheelRadius = 0;
+  lw::Design Drawn;  // a design's own, unscaled
+  double Factor = 1;
 };
 
 Ground GroundOf(const Options& options, const Request& request) {
@@ -538,7 +575,7 @@ Ground GroundOf(const Options& options, const Request& request) {
                             lw::SeparatorNote(job));
     }
     return {lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
-            validation.Values->WheelRadius};
+            validation.Values->WheelRadius, {}, 1};
   }
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
@@ -551,8 +588,10 @@ Ground GroundOf(const Options& options, const Request& request) {
   if (!validation.Values) {
     throw lw::EJobRefused(validation.Message, validation.Field, 0, lw::SeparatorNote(probe));
   }
-  return {lw::DesignProfile(lw::ReadDesign(*request.Design), validation.Values->ScaleDownFactor),
-          validation.Values->WheelRadius};
+  lw::Design drawn = lw::ReadDesign(*request.Design);
+  const double factor = validation.Values->ScaleDownFactor;
+  lw::CamProfile profile = lw::DesignProfile(drawn, factor);
+  return {std::move(profile), validation.Values->WheelRadius, std::move(drawn), factor};
 }
 
 double NumberOf(const std::string& text) {
@@ -587,6 +626,23 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
                       options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines));
 }
 
+// What the follower of a lift-table design sees on the program's cam: JSON, and the rows as CSV
+// to the file --kinematics-csv names.
+std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts,
+                         const Ground& ground, const lw::CheckReport& check) {
+  const lw::LiftTable table = lw::ReadLiftTable(texts.Lines);
+  const lw::Follower follower = lw::ReadFollower(texts.Follower);
+  const double base = lw::ReadLiftValue(texts.Base, "base circle radius", false);
+  const double shift = lw::ReadLiftValue(texts.Shift, "shift", true);
+  const std::optional<double> rpm =
+      options.Rpm ? std::optional<double>(NumberOf(*options.Rpm)) : std::nullopt;
+  const lw::KinematicsReport report = lw::FollowerKinematics(
+      table, follower, base, shift, ground.Drawn.CheckPoints, check, ground.Factor, rpm);
+  if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
+  if (options.KinematicsCsv) WriteFileWhole(*options.KinematicsCsv, lw::KinematicsCsv(report));
+  return lw::KinematicsJson(report, check) + "\n";
+}
+
 int Run(const Options& options) {
   if (options.EmitJob) {
     // The texts the job will hold, checked as the window checks its fields.
@@ -598,6 +654,12 @@ int Run(const Options& options) {
     }
   }
   const Request request = RequestOf(options);
+  if (options.Kinematics &&
+      (!request.Design || request.Design->Kind != lw::DesignKind::LiftTable)) {
+    throw lw::EJobRefused(
+        "--kinematics needs a lift table kept as the design: --lift with --outline design, or a "
+        "job file holding a lift table");
+  }
   if (options.EmitJob && !request.Design) {
     const lw::JobFile& file = request.File;
     std::string text;
@@ -649,6 +711,14 @@ int Run(const Options& options) {
     if (fit.Report.Tolerance == checkTolerance) report = std::move(fit.Report);
   } else {
     program = lw::MakeProgram(ground.Profile, ground.WheelRadius, settings);
+  }
+  if (options.Kinematics) {
+    if (!report) {
+      report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
+                                checkTolerance, {});
+    }
+    Deliver(options, KinematicsOf(options, *request.Design, ground, *report));
+    return 0;
   }
   if (options.Check) {
     if (!report) {

@@ -202,8 +202,8 @@ std::string KinematicsJson(const KinematicsReport& report, const CheckReport& ch
   field(json, "max_grind_error_deg", FormatFixedPoint(report.MaxGrindErrorDegrees, AnglePlaces));
   field(json, "max_accel_diff", Shortest(report.MaxAccelDiff));
   field(json, "max_accel_diff_deg", FormatFixedPoint(report.MaxAccelDiffDegrees, AnglePlaces));
-  field(json, "phase_deg", FormatFixedPoint(check.PhaseDegrees, AnglePlaces));
-  field(json, "max_height_in", FormatFixedPoint(check.MaxHeight, 6));
+  field(json, "phase_deg", FormatFixedPoint(check.PhaseDegrees, 6));
+  field(json, "max_height_in", FormatFixedPoint(check.MaxHeight, 8));
   field(json, "rpm", report.Rpm ? Shortest(*report.Rpm) : "null");
   field(json, "note", report.Note.empty() ? "null" : "\"" + report.Note + "\"");
   json += ", \"rows\": [";

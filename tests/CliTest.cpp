@@ -803,6 +803,68 @@ TEST(Cli, GrindsDesignsWithTheProgramSettings) {
   ExpectFailures(failures);
 }
 
+TEST(Cli, PrintsTheFollowersLiftOnTheGroundCam) {
+  const std::vector<std::string> flat = {"--lift",     Examples + "lift-flat-tappet.txt",
+                                         "--base",     "0.75",
+                                         "--follower", "flat",
+                                         "--shift",    "285",
+                                         "--outline",  "design",
+                                         "--wheel",    "5.5",
+                                         "--scale",    "1"};
+  auto with = [&flat](std::vector<std::string> more) {
+    more.insert(more.begin(), flat.begin(), flat.end());
+    return more;
+  };
+  const std::string csv = TestDir() + "kinematics.csv";
+  std::remove(csv.c_str());
+  const Result result = RunCli(with({"--kinematics", "--rpm", "1000", "--kinematics-csv", csv}));
+  ASSERT_EQ(result.code, 0) << result.err;
+  for (const char* field :
+       {"{\"max_lift_error_in\": ", ", \"max_lift_error_deg\": ", ", \"max_grind_error_in\": ",
+        ", \"max_grind_error_deg\": ", ", \"max_accel_diff\": ", ", \"max_accel_diff_deg\": ",
+        ", \"phase_deg\": ", ", \"max_height_in\": ", ", \"rpm\": 1000", ", \"rows\": [[0, 0, "}) {
+    EXPECT_NE(result.out.find(field), std::string::npos) << field;
+  }
+  // One row a degree, ten figures each; the CSV holds the same rows under its header.
+  const std::string rows = result.out.substr(result.out.find("\"rows\""));
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '['), 361);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ','), 360 * 9 + 359);
+  const std::string table = ReadFile(csv);
+  EXPECT_EQ(table.rfind("table_angle,lift_table,lift_predicted,error,v_table,v_predicted,"
+                        "a_table,a_predicted,j_table,j_predicted\n0,0,",
+                        0),
+            0u);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 361);
+  // The largest lift error of the default program, within the check's own reach of the table.
+  std::smatch error;
+  ASSERT_TRUE(std::regex_search(result.out, error, std::regex(R"("max_lift_error_in": ([0-9.]+))")));
+  EXPECT_GT(std::stod(error[1]), 0.00001);
+  EXPECT_LT(std::stod(error[1]), 0.0005);
+
+  std::remove(csv.c_str());
+  const FailureCase failures[] = {
+      {"a station job", {"--kinematics", "--wheel", "5.5", "--scale", "1", Examples + "engine-lobe.lobe"}, "", 1,
+       "Error: --kinematics needs a lift table kept as the design"},
+      {"a lift table converted to stations",
+       {"--lift", Examples + "lift-flat-tappet.txt", "--base", "0.75", "--follower", "flat",
+        "--wheel", "5.5", "--scale", "1", "--kinematics"},
+       "", 64, "lobewright-cli: --kinematics needs the lift table kept as the design"},
+      {"a radius table", {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--kinematics"}, "", 1,
+       "Error: --kinematics needs a lift table kept as the design"},
+      {"an rpm of nothing", with({"--kinematics", "--rpm", "0"}), "", 64,
+       "lobewright-cli: --rpm takes a number above 0"},
+      {"an rpm that is no number", with({"--kinematics", "--rpm", "fast"}), "", 64,
+       "lobewright-cli: --rpm takes a number above 0"},
+      {"an rpm without the kinematics", with({"--rpm", "1000"}), "", 64,
+       "lobewright-cli: --rpm and --kinematics-csv go with --kinematics"},
+      {"the kinematics and the check", with({"--kinematics", "--check"}), "", 64,
+       "lobewright-cli: --kinematics excludes --check"},
+      {"a CSV into a missing folder", with({"--kinematics", "--kinematics-csv", TestDir() + "none/k.csv"}), "", 2, "Error: "},
+  };
+  ExpectFailures(failures);
+  EXPECT_FALSE(std::ifstream(csv).good());
+}
+
 TEST(Cli, HelpPrintsTheUsage) {
   const Result result = RunCli({"--help"});
   EXPECT_EQ(result.code, 0);
