@@ -6,6 +6,7 @@
 #include "GroundCheck.h"
 #include "Job.h"
 #include "JobFile.h"
+#include "Kinematics.h"
 #include "LiftTable.h"
 #include "NumberText.h"
 #include "Outline.h"
@@ -193,6 +194,53 @@ void BM_FitLiftTable(benchmark::State& state) {
   state.counters["step_deg"] = step;
 }
 BENCHMARK(BM_FitLiftTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An example lift table as a design (arg 0: the roller, arg 1: the flat tappet) and its default
+// program: the check at the design's points, and beside it the follower's kinematics from that
+// check (the lift on the ground surface and on the design at every row, and the derivatives).
+struct ExampleGround {
+  lw::LiftTable Table;
+  lw::Follower Kind;
+  lw::Design Drawn;
+  lw::CamProfile Profile;
+  lw::Program Made;
+};
+
+ExampleGround GroundExample(bool roller) {
+  std::vector<std::string> lines;
+  lw::ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" +
+                       (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
+                   [&lines](std::string_view line) { lines.emplace_back(line); });
+  ExampleGround ground;
+  ground.Table = lw::ReadLiftTable(lines);
+  ground.Kind = roller ? lw::Follower{lw::FollowerKind::Roller, 0.35}
+                       : lw::Follower{lw::FollowerKind::Flat, 0};
+  ground.Drawn = lw::LiftTableDesign(ground.Table, ground.Kind, 0.75, 285);
+  ground.Profile = lw::DesignProfile(ground.Drawn, 1);
+  ground.Made = lw::MakeProgram(ground.Profile, 2.75, {});
+  return ground;
+}
+
+void BM_CheckDesign(benchmark::State& state) {
+  const ExampleGround ground = GroundExample(state.range(0) == 0);
+  for (auto _ : state) {
+    lw::CheckReport report = lw::CheckProgram(ground.Profile, 2.75, ground.Made, {}, 0.0005, {});
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_CheckDesign)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Kinematics(benchmark::State& state) {
+  const ExampleGround ground = GroundExample(state.range(0) == 0);
+  const lw::CheckReport check =
+      lw::CheckProgram(ground.Profile, 2.75, ground.Made, {}, 0.0005, {});
+  for (auto _ : state) {
+    lw::KinematicsReport report = lw::FollowerKinematics(
+        ground.Table, ground.Kind, 0.75, 285, ground.Drawn.CheckPoints, check, 1);
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_Kinematics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
