@@ -232,11 +232,10 @@ BENCHMARK(BM_CheckDesign)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Kinematics(benchmark::State& state) {
   const ExampleGround ground = GroundExample(state.range(0) == 0);
-  const lw::CheckReport check =
-      lw::CheckProgram(ground.Profile, 2.75, ground.Made, {}, 0.0005, {});
+  const lw::CheckReport check = lw::CheckProgram(ground.Profile, 2.75, ground.Made, {}, 0.0005, {});
   for (auto _ : state) {
-    lw::KinematicsReport report = lw::FollowerKinematics(
-        ground.Table, ground.Kind, 0.75, 285, ground.Drawn.CheckPoints, check, 1);
+    lw::KinematicsReport report = lw::FollowerKinematics(ground.Table, ground.Kind, 0.75, 285,
+                                                         ground.Drawn.CheckPoints, check, 1);
     benchmark::DoNotOptimize(report);
   }
 }

@@ -36,7 +36,8 @@ constexpr std::string_view Usage =
     "                      [--output OUT] [FILE]\n"
     "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
     "                      [--outline design|stations] [--emit-job] [the options above but FILE]\n"
-    "                      [--kinematics [--rpm N] [--kinematics-csv FILE]] (with --outline design)\n"
+    "                      [--kinematics [--rpm N] [--kinematics-csv FILE]] (with --outline "
+    "design)\n"
     "       lobewright-cli --radii RADII [--emit-job] [the options above but FILE]\n"
     "       program settings, with any of them: [--step DEG] [--axis z|a] [--places R,Y]\n"
     "                      [--fit TOL]\n"
@@ -575,7 +576,9 @@ Ground GroundOf(const Options& options, const Request& request) {
                             lw::SeparatorNote(job));
     }
     return {lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
-            validation.Values->WheelRadius, {}, 1};
+            validation.Values->WheelRadius,
+            {},
+            1};
   }
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
@@ -628,8 +631,8 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
 
 // What the follower of a lift-table design sees on the program's cam: JSON, and the rows as CSV
 // to the file --kinematics-csv names.
-std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts,
-                         const Ground& ground, const lw::CheckReport& check) {
+std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, const Ground& ground,
+                         const lw::CheckReport& check) {
   const lw::LiftTable table = lw::ReadLiftTable(texts.Lines);
   const lw::Follower follower = lw::ReadFollower(texts.Follower);
   const double base = lw::ReadLiftValue(texts.Base, "base circle radius", false);

@@ -23,10 +23,11 @@ double KnifeDistance(const std::vector<ProfilePoint>& surface, double degrees) {
   const std::size_t n = surface.size();
   if (n == 0) return NaN;
   // The first point at or beyond the ray, and the one before it, around the turn.
-  const auto beyond = std::partition_point(
-      surface.begin(), surface.end(),
-      [degrees](ProfilePoint p) { return StationDegreesOf(p) < degrees; });
-  const std::size_t hi = beyond == surface.end() ? 0 : static_cast<std::size_t>(beyond - surface.begin());
+  const auto beyond =
+      std::partition_point(surface.begin(), surface.end(),
+                           [degrees](ProfilePoint p) { return StationDegreesOf(p) < degrees; });
+  const std::size_t hi =
+      beyond == surface.end() ? 0 : static_cast<std::size_t>(beyond - surface.begin());
   const std::size_t lo = (hi + n - 1) % n;
   const ProfilePoint a = surface[lo];
   const ProfilePoint b = surface[hi];
@@ -64,8 +65,8 @@ namespace {
 
 // The central differences of a periodic, evenly spaced series: v, a, j at step `step`, each
 // multiplied by `scale` to the power of its order.
-void Derivatives(const std::vector<double>& lift, double step, double scale,
-                 std::vector<double>& v, std::vector<double>& a, std::vector<double>& j) {
+void Derivatives(const std::vector<double>& lift, double step, double scale, std::vector<double>& v,
+                 std::vector<double>& a, std::vector<double>& j) {
   const std::size_t n = lift.size();
   v.assign(n, 0);
   a.assign(n, 0);
@@ -95,7 +96,8 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
   for (const ProfilePoint p : designPoints) {
     const double radius = std::hypot(p.x, p.y);
     if (p.x / scaleDownFactor == 0 && p.y / scaleDownFactor == 0) continue;  // the check skips it
-    if (k >= check.Points.size()) throw EJobRefused("The check was not made at the design's points");
+    if (k >= check.Points.size())
+      throw EJobRefused("The check was not made at the design's points");
     const PointDeviation& point = check.Points[k++];
     if (!point.Ground) continue;
     const double scale = (radius + point.Deviation * scaleDownFactor) / radius;
@@ -148,8 +150,9 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
     report.Even = std::fabs(gap - step) <= EvenSlack;
   }
   if (!report.Even) {
-    report.Note = "The table's rows are not evenly spaced around the turn: lift error only, no "
-                  "velocity, acceleration or jerk";
+    report.Note =
+        "The table's rows are not evenly spaced around the turn: lift error only, no "
+        "velocity, acceleration or jerk";
     return report;
   }
   report.StepDegrees = step;

@@ -17,10 +17,10 @@ namespace lw {
 struct KinematicsRow {
   double TableAngle = 0;  // degrees as written
   double TableLift = 0;
-  double DesignLift = 0;     // the follower on the design's own points
-  double PredictedLift = 0;  // the follower on the ground surface
-  double Error = 0;          // predicted - table
-  double GrindError = 0;     // predicted - design
+  double DesignLift = 0;                           // the follower on the design's own points
+  double PredictedLift = 0;                        // the follower on the ground surface
+  double Error = 0;                                // predicted - table
+  double GrindError = 0;                           // predicted - design
   double VTable = 0, VDesign = 0, VPredicted = 0;  // in/deg, or in/s with a speed
   double ATable = 0, ADesign = 0, APredicted = 0;  // in/deg², or in/s²
   double JTable = 0, JDesign = 0, JPredicted = 0;  // in/deg³, or in/s³
@@ -31,7 +31,7 @@ struct KinematicsReport {
   bool Even = false;       // rows evenly spaced around the turn: the derivatives are filled
   double StepDegrees = 0;  // their spacing when even
   std::optional<double> Rpm;
-  std::string Note;  // why there are no derivatives, when there are none
+  std::string Note;         // why there are no derivatives, when there are none
   double MaxLiftError = 0;  // the largest |Error| and the row's table angle
   double MaxLiftErrorDegrees = 0;
   double MaxGrindError = 0;  // the largest |GrindError|

@@ -837,19 +837,28 @@ TEST(Cli, PrintsTheFollowersLiftOnTheGroundCam) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 361);
   // The largest lift error of the default program, within the check's own reach of the table.
   std::smatch error;
-  ASSERT_TRUE(std::regex_search(result.out, error, std::regex(R"("max_lift_error_in": ([0-9.]+))")));
+  ASSERT_TRUE(
+      std::regex_search(result.out, error, std::regex(R"("max_lift_error_in": ([0-9.]+))")));
   EXPECT_GT(std::stod(error[1]), 0.00001);
   EXPECT_LT(std::stod(error[1]), 0.0005);
 
   std::remove(csv.c_str());
   const FailureCase failures[] = {
-      {"a station job", {"--kinematics", "--wheel", "5.5", "--scale", "1", Examples + "engine-lobe.lobe"}, "", 1,
+      {"a station job",
+       {"--kinematics", "--wheel", "5.5", "--scale", "1", Examples + "engine-lobe.lobe"},
+       "",
+       1,
        "Error: --kinematics needs a lift table kept as the design"},
       {"a lift table converted to stations",
        {"--lift", Examples + "lift-flat-tappet.txt", "--base", "0.75", "--follower", "flat",
         "--wheel", "5.5", "--scale", "1", "--kinematics"},
-       "", 64, "lobewright-cli: --kinematics needs the lift table kept as the design"},
-      {"a radius table", {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--kinematics"}, "", 1,
+       "",
+       64,
+       "lobewright-cli: --kinematics needs the lift table kept as the design"},
+      {"a radius table",
+       {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--kinematics"},
+       "",
+       1,
        "Error: --kinematics needs a lift table kept as the design"},
       {"an rpm of nothing", with({"--kinematics", "--rpm", "0"}), "", 64,
        "lobewright-cli: --rpm takes a number above 0"},
@@ -859,7 +868,8 @@ TEST(Cli, PrintsTheFollowersLiftOnTheGroundCam) {
        "lobewright-cli: --rpm and --kinematics-csv go with --kinematics"},
       {"the kinematics and the check", with({"--kinematics", "--check"}), "", 64,
        "lobewright-cli: --kinematics excludes --check"},
-      {"a CSV into a missing folder", with({"--kinematics", "--kinematics-csv", TestDir() + "none/k.csv"}), "", 2, "Error: "},
+      {"a CSV into a missing folder",
+       with({"--kinematics", "--kinematics-csv", TestDir() + "none/k.csv"}), "", 2, "Error: "},
   };
   ExpectFailures(failures);
   EXPECT_FALSE(std::ifstream(csv).good());

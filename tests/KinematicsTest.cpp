@@ -57,9 +57,9 @@ TEST(FollowerKinematics, AKnifeTablesOwnLiftComesBackFromItsSurfaceAndTheFactorI
     double Deviation, Factor;
   };
   for (const Case c : {Case{0, 1}, Case{0.00005, 4}}) {
-    const KinematicsReport report = FollowerKinematics(
-        table, knife, 0.8, 37, design.CheckPoints, EveryPointOff(design.CheckPoints, c.Deviation),
-        c.Factor);
+    const KinematicsReport report =
+        FollowerKinematics(table, knife, 0.8, 37, design.CheckPoints,
+                           EveryPointOff(design.CheckPoints, c.Deviation), c.Factor);
     ASSERT_EQ(report.Rows.size(), 360u);
     for (const KinematicsRow& row : report.Rows) {
       EXPECT_NEAR(row.DesignLift, row.TableLift, 1e-6) << row.TableAngle;
@@ -75,10 +75,11 @@ TEST(FollowerKinematics, ARollerOrFlatFaceCutsTheCornerOnlyWhereTheSlopeDrops) {
   const LiftTable table =
       TableOf(2, [](double a) { return Slope * DegreesToRadians(a < 180 ? a : 360 - a); });
   const double peak = Slope * Pi;
-  for (const Follower follower : {Follower{FollowerKind::Flat, 0}, Follower{FollowerKind::Roller, 0.4}}) {
+  for (const Follower follower :
+       {Follower{FollowerKind::Flat, 0}, Follower{FollowerKind::Roller, 0.4}}) {
     const Design design = LiftTableDesign(table, follower, Base, 0);
-    const KinematicsReport report = FollowerKinematics(
-        table, follower, Base, 0, design.CheckPoints, EveryPointOff(design.CheckPoints, 0), 1);
+    const KinematicsReport report = FollowerKinematics(table, follower, Base, 0, design.CheckPoints,
+                                                       EveryPointOff(design.CheckPoints, 0), 1);
     for (const KinematicsRow& row : report.Rows) {
       if (row.TableAngle == 180) {
         EXPECT_LT(row.DesignLift, row.TableLift - 1e-5);
@@ -86,7 +87,8 @@ TEST(FollowerKinematics, ARollerOrFlatFaceCutsTheCornerOnlyWhereTheSlopeDrops) {
         // The leading term of the face resting on the cut corner: drop²/(8(base + lift)).
         const double h = Base + peak;
         const double drop = 2 * Slope;
-        EXPECT_NEAR(row.TableLift - row.DesignLift, drop * drop / (8 * h), 0.05 * drop * drop / (8 * h));
+        EXPECT_NEAR(row.TableLift - row.DesignLift, drop * drop / (8 * h),
+                    0.05 * drop * drop / (8 * h));
       } else {
         EXPECT_NEAR(row.DesignLift, row.TableLift, 1e-6) << row.TableAngle;
       }
@@ -97,11 +99,12 @@ TEST(FollowerKinematics, ARollerOrFlatFaceCutsTheCornerOnlyWhereTheSlopeDrops) {
 TEST(FollowerKinematics, AnEccentricCircleUnderAFlatFaceGivesTheHarmonicLaw) {
   // Lift e(1 - cos a): velocity e sin a and acceleration e cos a per radian of turn.
   constexpr double E = 0.1;
-  const LiftTable table = TableOf(1, [](double a) { return E * (1 - std::cos(DegreesToRadians(a))); });
+  const LiftTable table =
+      TableOf(1, [](double a) { return E * (1 - std::cos(DegreesToRadians(a))); });
   const Follower flat{FollowerKind::Flat, 0};
   const Design design = LiftTableDesign(table, flat, 1, 0);
-  const KinematicsReport report = FollowerKinematics(
-      table, flat, 1, 0, design.CheckPoints, EveryPointOff(design.CheckPoints, 0), 1);
+  const KinematicsReport report = FollowerKinematics(table, flat, 1, 0, design.CheckPoints,
+                                                     EveryPointOff(design.CheckPoints, 0), 1);
   ASSERT_TRUE(report.Even);
   EXPECT_DOUBLE_EQ(report.StepDegrees, 1);
   const double perDegree = Pi / 180;
@@ -114,8 +117,8 @@ TEST(FollowerKinematics, AnEccentricCircleUnderAFlatFaceGivesTheHarmonicLaw) {
         << row.TableAngle;
   }
   // At 100 rpm the cam turns 600 degrees a second.
-  const KinematicsReport timed = FollowerKinematics(
-      table, flat, 1, 0, design.CheckPoints, EveryPointOff(design.CheckPoints, 0), 1, 100.0);
+  const KinematicsReport timed = FollowerKinematics(table, flat, 1, 0, design.CheckPoints,
+                                                    EveryPointOff(design.CheckPoints, 0), 1, 100.0);
   EXPECT_DOUBLE_EQ(timed.Rows[30].ADesign, report.Rows[30].ADesign * 600 * 600);
   EXPECT_DOUBLE_EQ(timed.Rows[30].VTable, report.Rows[30].VTable * 600);
 }
@@ -125,8 +128,8 @@ TEST(FollowerKinematics, AnUnevenTableGetsTheLiftErrorOnlyWithANote) {
   table.Rows[3].Angle = 16;
   const Follower knife{FollowerKind::Knife, 0};
   const Design design = LiftTableDesign(table, knife, 1, 0);
-  const KinematicsReport report = FollowerKinematics(
-      table, knife, 1, 0, design.CheckPoints, EveryPointOff(design.CheckPoints, 0.0001), 1);
+  const KinematicsReport report = FollowerKinematics(table, knife, 1, 0, design.CheckPoints,
+                                                     EveryPointOff(design.CheckPoints, 0.0001), 1);
   EXPECT_FALSE(report.Even);
   EXPECT_NE(report.Note.find("not evenly spaced"), std::string::npos);
   EXPECT_NEAR(report.MaxLiftError, 0.0001, 1e-9);
@@ -160,7 +163,8 @@ Ground GroundExample(const char* file, Follower follower) {
 KinematicsReport KinematicsOf(const Ground& ground, const Program& program,
                               const ProgramSettings& settings) {
   const CheckReport check = CheckProgram(ground.Profile, 2.75, program, settings, 0.0001, {});
-  return FollowerKinematics(ground.Table, ground.Kind, 0.75, 285, ground.Drawn.CheckPoints, check, 1);
+  return FollowerKinematics(ground.Table, ground.Kind, 0.75, 285, ground.Drawn.CheckPoints, check,
+                            1);
 }
 
 // The largest |a as ground - a of the design|: the facets' ripple.
@@ -193,14 +197,16 @@ TEST(FollowerKinematics, FittedAndFineProgramsOfTheExampleTablesBeatCoarseOnes) 
     fine.StepDegrees = 0.25;
     fine.RotationPlaces = 6;
     fine.YPlaces = 6;
-    const KinematicsReport rough = KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, coarse), coarse);
-    const KinematicsReport smooth = KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, fine), fine);
+    const KinematicsReport rough =
+        KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, coarse), coarse);
+    const KinematicsReport smooth =
+        KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, fine), fine);
     EXPECT_GT(rough.MaxLiftError, smooth.MaxLiftError) << c.File;
     EXPECT_GT(rough.MaxGrindError, 2 * smooth.MaxGrindError) << c.File;
     EXPECT_GT(Ripple(rough), 2 * Ripple(smooth)) << c.File;
-    std::printf("%s fitted %.7f; coarse %.7f %.7f ripple %.3g; fine %.7f %.7f ripple %.3g\n", c.File,
-                fitted.MaxGrindError, rough.MaxLiftError, rough.MaxGrindError, Ripple(rough),
-                smooth.MaxLiftError, smooth.MaxGrindError, Ripple(smooth));
+    std::printf("%s fitted %.7f; coarse %.7f %.7f ripple %.3g; fine %.7f %.7f ripple %.3g\n",
+                c.File, fitted.MaxGrindError, rough.MaxLiftError, rough.MaxGrindError,
+                Ripple(rough), smooth.MaxLiftError, smooth.MaxGrindError, Ripple(smooth));
   }
 }
 
