@@ -642,7 +642,7 @@ std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, c
   const lw::KinematicsReport report = lw::FollowerKinematics(
       table, follower, base, shift, ground.Drawn.CheckPoints, check, ground.Factor, rpm);
   if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
-  if (options.KinematicsCsv) WriteFileWhole(*options.KinematicsCsv, lw::KinematicsCsv(report));
+  if (options.KinematicsCsv) lw::ReplaceFile(*options.KinematicsCsv, lw::KinematicsCsv(report));
   return lw::KinematicsJson(report, check) + "\n";
 }
 
