@@ -222,8 +222,10 @@ class PathReach {
       }
     }
     if (best != Miss) {
-      // A piece can dip below both its ends by about its chord squared over 8R: every piece
-      // that could hold the minimum is searched.
+      // Between two path samples the wheel's centre moves along a chord d, and the disc's entry
+      // on a ray can dip below both ends' entries by at most about d^2 / 8R (the sagitta of the
+      // wheel's arc over that chord). The bound used, d^2 / 4R + 1e-9, is twice that plus the
+      // rounding of the ends' entries, so no piece that could hold the minimum is passed over.
       for (const auto& [lo, hi] : ranges) {
         for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
           const double low = std::min(entries[k - 1], entries[k]);
@@ -438,10 +440,17 @@ OutsideConcave FiguresOutsideConcave(const CheckReport& report) {
   return figures;
 }
 
+bool WithinTolerance(const CheckReport& report) {
+  return report.MaxLeft <= report.Tolerance && report.MaxOvercut <= report.Tolerance &&
+         report.NeverGround == 0 && report.Concave.empty();
+}
+
 std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
   constexpr int Places = 4;
   constexpr int AnglePlaces = 1;
   auto inches = [](double value) { return FormatFixed(value, Places) + " in"; };
+  if (WithinTolerance(report))
+    return "Ground cam within " + inches(report.Tolerance) + " of the outline";
   auto degrees = [](double value) {
     return AngleText(value, AnglePlaces, FormatFixed) + " Degrees";
   };
@@ -463,7 +472,6 @@ std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
                      degrees(stretch.ToDegrees) + " (radius " + inches(stretch.SmallestRadius) +
                      " < wheel " + inches(wheelRadius) + ")");
   }
-  if (faults.empty()) return "Ground cam within " + inches(report.Tolerance) + " of the outline";
   std::string verdict = "Out of tolerance: ";
   for (std::size_t i = 0; i < faults.size(); ++i) verdict += (i > 0 ? "; " : "") + faults[i];
   return verdict;

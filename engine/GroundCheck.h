@@ -103,6 +103,10 @@ struct OutsideConcave {
 };
 OutsideConcave FiguresOutsideConcave(const CheckReport& report);
 
+// Whether the ground cam keeps the report's tolerance: no metal left or overcut beyond it, no
+// point the wheel never reaches, no hollow tighter than the wheel. The one test every verdict uses.
+bool WithinTolerance(const CheckReport& report);
+
 // The verdict in one line: "Ground cam within 0.0005 in of the outline", or what is out of
 // tolerance and where the wheel cannot follow.
 std::string CheckVerdict(const CheckReport& report, double wheelRadius);

@@ -83,8 +83,7 @@ QString StationDegreesText(double degrees) {
 QString CheckReportText(const lw::CheckReport& report, double wheelRadius) {
   const QString tolerance = Inches(report.Tolerance);
   QStringList lines;
-  const bool within = report.MaxLeft <= report.Tolerance && report.MaxOvercut <= report.Tolerance &&
-                      report.NeverGround == 0 && report.Concave.empty();
+  const bool within = lw::WithinTolerance(report);
   lines << (within ? QStringLiteral("Within %1: the program grinds the outline to within the "
                                     "tolerance at every point.")
                          .arg(tolerance)

@@ -281,8 +281,7 @@ void TResultForm::SaveSpreadsheetButtonClick() {
 }
 
 void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
-  const bool within = report.MaxLeft <= report.Tolerance && report.MaxOvercut <= report.Tolerance &&
-                      report.NeverGround == 0 && report.Concave.empty();
+  const bool within = lw::WithinTolerance(report);
   // The longest wording that fits the line; the whole story is in the Check window.
   const QStringList wordings = VerdictWordings(report, within);
   const QFontMetrics metrics(CheckVerdictLabel->font());
