@@ -13,6 +13,14 @@
 namespace lw {
 namespace {
 
+// One row of a job file: its name, a tab, its text and a line feed.
+void AppendRow(std::string& text, std::string_view name, const std::string& value) {
+  text.append(name);
+  text += '\t';
+  text += value;
+  text += '\n';
+}
+
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LeMark = "\xFF\xFE";
 constexpr std::string_view Utf16BeMark = "\xFE\xFF";
@@ -309,10 +317,7 @@ LiftTable ReadLiftTableFile(const std::string& path) {
 std::string JobFileText(const CamJob& job) {
   std::string text;
   auto row = [&text](std::string_view name, const std::string& value) {
-    text.append(name);
-    text += '\t';
-    text += value;
-    text += '\n';
+    AppendRow(text, name, value);
   };
   row(WheelRowName, job.WheelDiameterText);
   row(FactorRowName, job.ScaleDownFactorText);
@@ -325,10 +330,7 @@ std::string JobFileText(const CamJob& job) {
 std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
   std::string text = JobFileText(job);
   auto row = [&text](std::string_view name, const std::string& value) {
-    text.append(name);
-    text += '\t';
-    text += value;
-    text += '\n';
+    AppendRow(text, name, value);
   };
   row(StepRowName, settings.Step);
   row(WordRowName, settings.Word);
@@ -342,10 +344,7 @@ std::string DesignJobFileText(const std::optional<std::string>& wheelText,
                               const SettingsTexts& settings, const DesignTexts& design) {
   std::string text;
   auto row = [&text](std::string_view name, const std::string& value) {
-    text.append(name);
-    text += '\t';
-    text += value;
-    text += '\n';
+    AppendRow(text, name, value);
   };
   if (wheelText) row(WheelRowName, *wheelText);
   if (factorText) row(FactorRowName, *factorText);

@@ -26,31 +26,13 @@
 
 using uitest::AnswerModals;
 using uitest::Program;
+using uitest::ReadBytes;
+using uitest::TestFolder;
+using uitest::WriteBytes;
 
 namespace {
 
 const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
-
-// A folder of the running test's own under the build tree, emptied.
-QString TestFolder() {
-  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/FileTest/") +
-                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
-                      QString::fromLatin1(QTest::currentDataTag());
-  std::filesystem::remove_all(dir.toStdString());
-  std::filesystem::create_directories(dir.toStdString());
-  return dir + QLatin1Char('/');
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // Answers a file dialog as a user does: the path typed into its name field, then Enter.
 bool TypeIntoFileDialog(QWidget* modal, const QString& path) {
@@ -110,7 +92,7 @@ class FileTest : public QObject {
 };
 
 void FileTest::openTypeSaveThroughKeysAndDialogs() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("FileTest");
   const QString path = dir + QStringLiteral("lobe.lobe");
   QVERIFY(QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), path));
   Program p;
@@ -179,7 +161,7 @@ void FileTest::unsavedChangesOnClose() {
   QFETCH(int, answer);
   QFETCH(bool, closes);
   QFETCH(bool, saves);
-  const QString path = TestFolder() + QStringLiteral("job.lobe");
+  const QString path = TestFolder("FileTest") + QStringLiteral("job.lobe");
   QVERIFY(QFile::copy(Examples + QStringLiteral("circle-radius-1.lobe"), path));
   const QByteArray before = ReadBytes(path);
   Program p;
@@ -217,7 +199,7 @@ void FileTest::refusedFileChangesNothing_data() {
 void FileTest::refusedFileChangesNothing() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, reason);
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("FileTest");
   QString path = dir + QStringLiteral("bad.lobe");
   if (bytes.isEmpty()) {
     path = dir;
@@ -237,7 +219,7 @@ void FileTest::refusedFileChangesNothing() {
 }
 
 void FileTest::failedSaveLeavesTheOldFileWhole() {
-  const QString path = TestFolder() + QStringLiteral("job.lobe");
+  const QString path = TestFolder("FileTest") + QStringLiteral("job.lobe");
   QVERIFY(QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), path));
   const QByteArray before = ReadBytes(path);
   Program p;
@@ -268,7 +250,7 @@ void FileTest::newJobAsksFirstAndEmptiesTheFields() {
 }
 
 void FileTest::droppedJobFileOpens() {
-  const QString path = TestFolder() + QStringLiteral("dropped.lobe");
+  const QString path = TestFolder("FileTest") + QStringLiteral("dropped.lobe");
   QVERIFY(QFile::copy(Examples + QStringLiteral("lobe-drawn-at-4x.lobe"), path));
   Program p;
   QMimeData data;
@@ -285,7 +267,7 @@ void FileTest::droppedJobFileOpens() {
 }
 
 void FileTest::savesTheProgramAndTheSpreadsheetListing() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("FileTest");
   Program p;
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
   QString edited;
@@ -372,7 +354,7 @@ void FileTest::importsALiftTable() {
 #include "FileTest.moc"
 
 void FileTest::savesATimedProgramInPasses() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("FileTest");
   ui::RememberProgramOptions({});
   Program p;
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));

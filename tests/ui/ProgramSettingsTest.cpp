@@ -19,28 +19,11 @@
 
 using uitest::AnswerModals;
 using uitest::Program;
+using uitest::ReadBytes;
+using uitest::TestFolder;
+using uitest::WriteBytes;
 
 namespace {
-
-QString TestFolder() {
-  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/ProgramSettingsTest/") +
-                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
-                      QString::fromLatin1(QTest::currentDataTag());
-  std::filesystem::remove_all(dir.toStdString());
-  std::filesystem::create_directories(dir.toStdString());
-  return dir + QLatin1Char('/');
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // A station job file: a circle of radius `distance` on a 4-inch wheel, unscaled.
 QByteArray CircleJob(const char* distance) {
@@ -237,7 +220,7 @@ void ProgramSettingsTest::fitsToATolerance() {
 }
 
 void ProgramSettingsTest::settingsTravelWithTheJobFile() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("ProgramSettingsTest");
   const QString path = dir + QStringLiteral("fine.lobe");
   const QByteArray text =
       CircleJob("1") + "Step\t0.5\nRotation word\tA\nRotation decimals\t3\nY decimals\t6\n";
@@ -267,7 +250,7 @@ void ProgramSettingsTest::settingsTravelWithTheJobFile() {
 }
 
 void ProgramSettingsTest::refusesAJobFileWithABadSetting() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("ProgramSettingsTest");
   const QString path = dir + QStringLiteral("bad.lobe");
   WriteBytes(path, CircleJob("1") + "Step\t7\n");
   Program p;

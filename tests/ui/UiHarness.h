@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +105,29 @@ inline std::vector<SeenModal> AnswerModals(const std::function<void()>& action,
   action();
   timer.stop();
   return seen;
+}
+
+// A folder of the running test function's own (and its data row's) under the build tree, for the
+// test class `testClass`, emptied; with a trailing slash.
+inline QString TestFolder(const char* testClass) {
+  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/") + QString::fromLatin1(testClass) +
+                      QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) +
+                      QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+  std::filesystem::remove_all(dir.toStdString());
+  std::filesystem::create_directories(dir.toStdString());
+  return dir + QLatin1Char('/');
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
 }
 
 }  // namespace uitest

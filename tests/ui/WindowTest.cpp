@@ -33,24 +33,12 @@
 
 using uitest::AnswerModals;
 using uitest::Program;
+using uitest::ReadBytes;
+using uitest::TestFolder;
 
 namespace {
 
 const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
-
-QString TestFolder() {
-  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/WindowTest/") +
-                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
-                      QString::fromLatin1(QTest::currentDataTag());
-  std::filesystem::remove_all(dir.toStdString());
-  std::filesystem::create_directories(dir.toStdString());
-  return dir + QLatin1Char('/');
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Where `widget` lies in its window's coordinates.
 QRect InWindow(const QWidget& widget) {
@@ -323,7 +311,7 @@ void WindowTest::resultsButtonsHaveAccelerators() {
 }
 
 void WindowTest::gcodeSaveRemembersItsOptions() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("WindowTest");
   QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), dir + QStringLiteral("lobe.lobe"));
   ui::RememberWrap(false);  // as on a first run
   Program p;
@@ -388,7 +376,7 @@ void WindowTest::gcodeSaveRemembersItsOptions() {
 }
 
 void WindowTest::captionNamesTheJobFirst() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("WindowTest");
   QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), dir + QStringLiteral("lobe.lobe"));
   Program p;
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright"));
@@ -402,7 +390,7 @@ void WindowTest::captionNamesTheJobFirst() {
 }
 
 void WindowTest::importedLiftTableIsANewJob() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("WindowTest");
   QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), dir + QStringLiteral("lobe.lobe"));
   Program p;
   QVERIFY(p.form1.OpenJob(dir + QStringLiteral("lobe.lobe")));
@@ -436,7 +424,7 @@ void WindowTest::importedLiftTableIsANewJob() {
 }
 
 void WindowTest::liftDialogTakesKeysDuringALongConversion() {
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("WindowTest");
   // A smooth roller lobe in 200,000 rows: long enough to convert that keys come in meanwhile.
   const QString path = dir + QStringLiteral("fine.txt");
   {
@@ -497,7 +485,7 @@ void WindowTest::liftDialogOpensOnlyRegularFiles_data() {
 
 void WindowTest::liftDialogOpensOnlyRegularFiles() {
   QFETCH(QString, kind);
-  const QString dir = TestFolder();
+  const QString dir = TestFolder("WindowTest");
   QString path = dir + QStringLiteral("table");
   if (kind == QLatin1String("fifo")) {
     QCOMPARE(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
