@@ -633,14 +633,10 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
 // to the file --kinematics-csv names.
 std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, const Ground& ground,
                          const lw::CheckReport& check) {
-  const lw::LiftTable table = lw::ReadLiftTable(texts.Lines);
-  const lw::Follower follower = lw::ReadFollower(texts.Follower);
-  const double base = lw::ReadLiftValue(texts.Base, "base circle radius", false);
-  const double shift = lw::ReadLiftValue(texts.Shift, "shift", true);
   const std::optional<double> rpm =
       options.Rpm ? std::optional<double>(NumberOf(*options.Rpm)) : std::nullopt;
-  const lw::KinematicsReport report = lw::FollowerKinematics(
-      table, follower, base, shift, ground.Drawn.CheckPoints, check, ground.Factor, rpm);
+  const lw::KinematicsReport report =
+      lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check, ground.Factor, rpm);
   if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
   if (options.KinematicsCsv) lw::ReplaceFile(*options.KinematicsCsv, lw::KinematicsCsv(report));
   return lw::KinematicsJson(report, check) + "\n";

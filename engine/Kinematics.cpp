@@ -235,4 +235,13 @@ std::string KinematicsCsv(const KinematicsReport& report) {
   return csv;
 }
 
+KinematicsReport DesignKinematics(const DesignTexts& texts,
+                                  const std::vector<ProfilePoint>& designPoints,
+                                  const CheckReport& check, double scaleDownFactor,
+                                  std::optional<double> rpm) {
+  const LiftDesign lift = ReadLiftDesign(texts);
+  return FollowerKinematics(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift, designPoints, check,
+                            scaleDownFactor, rpm);
+}
+
 }  // namespace lw

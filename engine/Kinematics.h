@@ -8,6 +8,7 @@
 
 #include "GroundCheck.h"
 #include "LiftTable.h"
+#include "Outline.h"
 #include "Profile.h"
 
 namespace lw {
@@ -60,6 +61,13 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
                                     double shift, const std::vector<ProfilePoint>& designPoints,
                                     const CheckReport& check, double scaleDownFactor,
                                     std::optional<double> rpm = std::nullopt);
+
+// FollowerKinematics of a lift table design job: the table, follower, base circle and shift read
+// from `texts`. Throws as ReadLiftDesign and FollowerKinematics do.
+KinematicsReport DesignKinematics(const DesignTexts& texts,
+                                  const std::vector<ProfilePoint>& designPoints,
+                                  const CheckReport& check, double scaleDownFactor,
+                                  std::optional<double> rpm = std::nullopt);
 
 // The report as one JSON object: the maxima, the check's phase and height, and the rows
 // [angle, lift_table, lift_predicted, error, v_table, v_predicted, a_table, a_predicted,

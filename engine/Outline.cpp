@@ -117,13 +117,17 @@ Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRad
   return design;
 }
 
+LiftDesign ReadLiftDesign(const DesignTexts& texts) {
+  LiftDesign design{ReadLiftTable(texts.Lines), ReadFollower(texts.Follower), 0, 0};
+  design.BaseRadius = ReadLiftValue(texts.Base, "base circle radius", false);
+  design.Shift = ReadLiftValue(texts.Shift, "shift", true);
+  return design;
+}
+
 Design ReadDesign(const DesignTexts& texts) {
   if (texts.Kind == DesignKind::RadiusTable) return RadiusTableDesign(ReadRadiusTable(texts.Lines));
-  const LiftTable table = ReadLiftTable(texts.Lines);
-  const Follower follower = ReadFollower(texts.Follower);
-  const double base = ReadLiftValue(texts.Base, "base circle radius", false);
-  const double shift = ReadLiftValue(texts.Shift, "shift", true);
-  return LiftTableDesign(table, follower, base, shift);
+  const LiftDesign lift = ReadLiftDesign(texts);
+  return LiftTableDesign(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift);
 }
 
 double CountDesignPoints(const Design& design) {

@@ -67,8 +67,18 @@ struct DesignTexts {
   friend bool operator==(const DesignTexts&, const DesignTexts&) = default;
 };
 
-// The design the texts give. Throws as ReadRadiusTable does, or as ReadLiftTable, ReadFollower,
-// ReadLiftValue and LiftTableDesign do.
+// A lift table design's parts, read from its texts.
+struct LiftDesign {
+  LiftTable Table;
+  Follower Kind;
+  double BaseRadius = 0;
+  double Shift = 0;
+};
+// Throws as ReadLiftTable, ReadFollower and ReadLiftValue do.
+LiftDesign ReadLiftDesign(const DesignTexts& texts);
+
+// The design the texts give. Throws as ReadRadiusTable does, or as ReadLiftDesign and
+// LiftTableDesign do.
 Design ReadDesign(const DesignTexts& texts);
 
 // The number of points DesignProfile makes of the design, whatever the factor.

@@ -256,6 +256,8 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   setFont(WindowFont());
   auto* layout = new QVBoxLayout(this);
   Plot = new TDeviationPlot(this);
+  FollowerPlot = new TFollowerPlot(this);
+  FollowerPlot->setVisible(false);
   ReportMemo = new QPlainTextEdit(this);
   ReportMemo->setObjectName(QStringLiteral("ReportMemo"));
   ReportMemo->setReadOnly(true);
@@ -274,6 +276,7 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   buttons->addStretch(1);
   buttons->addWidget(CloseButton);
   layout->addWidget(Plot, 1);
+  layout->addWidget(FollowerPlot, 1);
   layout->addWidget(ReportMemo);
   layout->addLayout(buttons);
   connect(CopyButton, &QPushButton::clicked, this,
@@ -285,8 +288,29 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
 
 void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius) {
   Plot->SetReport(report);
-  ReportMemo->setPlainText(CheckReportText(report, wheelRadius));
+  FollowerPlot->setVisible(false);
+  checkText_ = CheckReportText(report, wheelRadius);
+  followerText_.clear();
+  ShowTexts();
   json_ = QString::fromStdString(lw::CheckJson(report));
+}
+
+void TCheckForm::SetFollower(const lw::KinematicsReport& report) {
+  FollowerPlot->SetReport(report);
+  FollowerPlot->setVisible(true);
+  followerText_ = FollowerReportText(report);
+  ShowTexts();
+}
+
+void TCheckForm::SetFollowerFailure(const QString& failure) {
+  FollowerPlot->setVisible(false);
+  followerText_ = QStringLiteral("The follower's lift could not be worked out: ") + failure;
+  ShowTexts();
+}
+
+void TCheckForm::ShowTexts() {
+  ReportMemo->setPlainText(
+      followerText_.isEmpty() ? checkText_ : checkText_ + QStringLiteral("\n\n") + followerText_);
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "FollowerPlot.h"
 #include "GroundCheck.h"
 
 class QPlainTextEdit;
@@ -45,16 +46,26 @@ class TDeviationPlot : public QWidget {
 class TCheckForm : public QDialog {
  public:
   explicit TCheckForm(QWidget* parent);
-  // Shows the report of one request, with the wheel radius its hollows are compared with.
+  // Shows the report of one request, with the wheel radius its hollows are compared with; the
+  // follower's part is hidden until SetFollower.
   void SetReport(const lw::CheckReport& report, double wheelRadius);
+  // For a lift table design: what its follower will see, drawn under the deviations and told in
+  // the report; or, when it could not be worked out, why (`failure`, in the report only).
+  void SetFollower(const lw::KinematicsReport& report);
+  void SetFollowerFailure(const QString& failure);
 
   TDeviationPlot* Plot;
+  TFollowerPlot* FollowerPlot;  // hidden but for a lift table design
   QPlainTextEdit* ReportMemo;   // the report in words
   QPushButton* CopyButton;      // copies the report in words
   QPushButton* CopyJsonButton;  // copies the report as the companion's --check writes it
   QPushButton* CloseButton;
 
  private:
+  void ShowTexts();
+
+  QString checkText_;
+  QString followerText_;
   QString json_;
 };
 

@@ -199,9 +199,14 @@ void TResultForm::SetGenerated(const lw::CamProfile& profile, double wheelRadius
   wheelRadius_ = wheelRadius;
   maxContactHeight_ = maxContactHeight;
   editSaveAsked_ = false;
+  follower_.reset();
   recheck_->stop();
   EditedLabel->setVisible(false);
   RevertButton->setVisible(false);
+}
+
+void TResultForm::SetFollower(FollowerSource source) {
+  follower_ = std::move(source);
 }
 
 bool TResultForm::Edited() const {
@@ -282,8 +287,21 @@ void TResultForm::SaveSpreadsheetButtonClick() {
 
 void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
   const bool within = lw::WithinTolerance(report);
+  CheckForm->SetReport(report, wheelRadius);
+  QString liftError;
+  if (follower_) {
+    try {
+      const lw::KinematicsReport kinematics = lw::DesignKinematics(
+          follower_->Texts, follower_->DesignPoints, report, follower_->ScaleDownFactor);
+      CheckForm->SetFollower(kinematics);
+      liftError = QStringLiteral("lift error %1 in")
+                      .arg(QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)));
+    } catch (const lw::EngineError& error) {
+      CheckForm->SetFollowerFailure(QString::fromUtf8(error.what()));
+    }
+  }
   // The longest wording that fits the line; the whole story is in the Check window.
-  const QStringList wordings = VerdictWordings(report, within);
+  const QStringList wordings = VerdictWordings(report, within, liftError);
   const QFontMetrics metrics(CheckVerdictLabel->font());
   QString verdict = wordings.back();
   for (const QString& wording : wordings) {
@@ -299,10 +317,21 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
   QPalette palette = CheckVerdictLabel->palette();
   palette.setColor(QPalette::WindowText, within ? QColor(0, 100, 0) : QColor(160, 0, 0));
   CheckVerdictLabel->setPalette(palette);
-  CheckForm->SetReport(report, wheelRadius);
 }
 
-QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool within) {
+QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool within,
+                                         const QString& liftError) {
+  if (!liftError.isEmpty()) {
+    QStringList with;
+    const QStringList without = VerdictWordings(report, within);
+    const QString see = QStringLiteral(" \u2014 see Check...");
+    for (const QString& wording : without) {
+      with << (wording.endsWith(see)
+                   ? wording.chopped(see.size()) + QStringLiteral("; ") + liftError + see
+                   : wording + QStringLiteral("; ") + liftError);
+    }
+    return with + without;
+  }
   auto inches = [](double value) {
     return QString::fromStdString(lw::FormatFixed(value, lw::ListingPlaces)) +
            QStringLiteral(" in");

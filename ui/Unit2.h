@@ -8,6 +8,7 @@
 
 #include "CheckWindow.h"
 #include "GroundCheck.h"
+#include "Kinematics.h"
 #include "Platform.h"
 #include "Profile.h"
 #include "Sweep.h"
@@ -21,6 +22,14 @@ class QTimer;
 namespace ui {
 
 class TForm1;
+
+// A lift table design's follower, for the lift it will see on the ground cam: the design job's
+// texts, its design points (unscaled) and the factor the outline was scaled down by.
+struct FollowerSource {
+  lw::DesignTexts Texts;
+  std::vector<lw::ProfilePoint> DesignPoints;
+  double ScaleDownFactor = 1;
+};
 
 class TResultForm : public QDialog {
  public:
@@ -65,6 +74,9 @@ class TResultForm : public QDialog {
   // The request whose listings the window now holds, as generated: an edit of the grinder listing
   // is marked and checked again against this outline, wheel and highest contact height.
   void SetGenerated(const lw::CamProfile& profile, double wheelRadius, double maxContactHeight);
+  // For a lift table design job, after SetGenerated (which forgets it): each check also works out
+  // what the follower will see, shown in the Check window and named in the verdict.
+  void SetFollower(FollowerSource source);
   // Whether the grinder listing differs from the one generated.
   bool Edited() const;
   void RevertButtonClick();
@@ -72,7 +84,10 @@ class TResultForm : public QDialog {
   // line under the save buttons, the whole report in the Check window.
   void ShowCheck(const lw::CheckReport& report, double wheelRadius);
   // The verdict's wordings, longest first, each one line.
-  static QStringList VerdictWordings(const lw::CheckReport& report, bool within);
+  // With `liftError`, each wording also names the follower's largest lift error, before the
+  // wordings without it.
+  static QStringList VerdictWordings(const lw::CheckReport& report, bool within,
+                                     const QString& liftError = {});
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 
@@ -95,6 +110,7 @@ class TResultForm : public QDialog {
   double maxContactHeight_ = 0;
   QTimer* recheck_;
   bool editSaveAsked_ = false;  // the question at Save G-code, asked once per listing
+  std::optional<FollowerSource> follower_;
 };
 
 }  // namespace ui

@@ -17,6 +17,7 @@ int RunFileTest(int argc, char** argv);
 int RunStartTest(int argc, char** argv);
 int RunWindowTest(int argc, char** argv);
 int RunProgramSettingsTest(int argc, char** argv);
+int RunFollowerTest(int argc, char** argv);
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr TestClass Classes[] = {
     {"StartTest", RunStartTest},
     {"WindowTest", RunWindowTest},
     {"ProgramSettingsTest", RunProgramSettingsTest},
+    {"FollowerTest", RunFollowerTest},
 };
 
 }  // namespace

@@ -1,0 +1,178 @@
+// What a lift table design's follower will see, where the machinist meets it: the verdict names
+// the largest lift error, the Check window draws the lift error and the acceleration under the
+// deviations, every row inside its panel, and says the figures in its report; a station job's
+// check shows none of it.
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CheckWindow.h"
+#include "FollowerPlot.h"
+#include "Kinematics.h"
+#include "NumberText.h"
+#include "Outline.h"
+#include "ProgramSettings.h"
+#include "UiHarness.h"
+
+using uitest::AnswerModals;
+using uitest::Program;
+
+namespace {
+
+constexpr double WheelRadius = 2.75;
+
+std::vector<std::string> ExampleLines(const char* name) {
+  std::ifstream in(std::string(LOBEWRIGHT_SOURCE_DIR "/examples/") + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A lift table design as a job holds it, its outline, program and check at 0.5-degree steps.
+struct Ground {
+  lw::DesignTexts Texts;
+  lw::Design Drawn;
+  lw::CamProfile Profile;
+  lw::Program Made;
+  lw::CheckReport Check;
+};
+
+Ground GroundExample(const char* file, const char* follower) {
+  Ground ground;
+  ground.Texts = {lw::DesignKind::LiftTable, ExampleLines(file), follower, "0.75", "285"};
+  ground.Drawn = lw::ReadDesign(ground.Texts);
+  ground.Profile = lw::DesignProfile(ground.Drawn, 1);
+  lw::ProgramSettings settings;
+  settings.StepDegrees = 0.5;
+  ground.Made = lw::MakeProgram(ground.Profile, WheelRadius, settings);
+  ground.Check = lw::CheckProgram(ground.Profile, WheelRadius, ground.Made, settings,
+                                  lw::DefaultTolerance, {});
+  return ground;
+}
+
+}  // namespace
+
+class FollowerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void checkWindowDrawsAndTellsTheFollowersLift_data();
+  void checkWindowDrawsAndTellsTheFollowersLift();
+  void aStationJobsCheckShowsNoFollower();
+};
+
+void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("follower");
+  QTest::newRow("roller") << "lift-roller.txt"
+                          << "roller:0.35";
+  QTest::newRow("flat tappet") << "lift-flat-tappet.txt"
+                               << "flat";
+}
+
+void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
+  QFETCH(QString, file);
+  QFETCH(QString, follower);
+  const Ground ground = GroundExample(file.toStdString().c_str(), follower.toStdString().c_str());
+  const lw::KinematicsReport kinematics =
+      lw::DesignKinematics(ground.Texts, ground.Drawn.CheckPoints, ground.Check, 1);
+  QVERIFY(kinematics.Even);
+  Program p;
+  ui::TResultForm& results = p.resultForm;
+  results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
+  results.SetFollower({ground.Texts, ground.Drawn.CheckPoints, 1});
+  results.ShowCheck(ground.Check, WheelRadius);
+
+  // The verdict's line names the largest lift error, to the figure the report gives.
+  const QString error =
+      QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)) + QStringLiteral(" in");
+  QVERIFY2(results.CheckVerdictLabel->text().contains(QStringLiteral("lift error ") + error),
+           qPrintable(results.CheckVerdictLabel->text()));
+  QVERIFY(results.CheckVerdictLabel->fontMetrics().horizontalAdvance(
+              results.CheckVerdictLabel->text()) <= results.CheckVerdictLabel->width());
+
+  struct Seen {
+    bool plotShown = false;
+    QRect deviations;
+    QRect follower;
+    QRect window;
+    bool rowsInside = true;
+    bool panelsApart = false;
+    QString report;
+  } seen;
+  // The results window is not shown: it would draw a sweep this test does not make.
+  AnswerModals([&] { results.CheckButtonClick(); },
+               [&](QWidget* modal) {
+                 ui::TCheckForm* check = results.CheckForm;
+                 if (modal != check) return;
+                 ui::TFollowerPlot* plot = check->FollowerPlot;
+                 seen.plotShown = plot->isVisible();
+                 seen.deviations = check->Plot->geometry();
+                 seen.follower = plot->geometry();
+                 seen.window = check->rect();
+                 const QRectF errors = plot->ErrorArea();
+                 const QRectF accelerations = plot->AccelerationArea();
+                 seen.panelsApart = errors.bottom() < accelerations.top() && errors.height() > 60 &&
+                                    accelerations.height() > 60 &&
+                                    accelerations.bottom() < plot->height();
+                 for (const lw::KinematicsRow& row : kinematics.Rows) {
+                   for (const double value : {row.Error, row.DesignLift - row.TableLift}) {
+                     seen.rowsInside = seen.rowsInside &&
+                                       errors.contains(plot->PlaceError(row.TableAngle, value));
+                   }
+                   for (const double value : {row.ADesign, row.APredicted}) {
+                     seen.rowsInside =
+                         seen.rowsInside &&
+                         accelerations.contains(plot->PlaceAcceleration(row.TableAngle, value));
+                   }
+                 }
+                 seen.report = check->ReportMemo->toPlainText();
+               });
+  QVERIFY(seen.plotShown);
+  QVERIFY2(seen.follower.top() >= seen.deviations.bottom(),
+           "the follower's plot under the check's");
+  QVERIFY(seen.window.contains(seen.follower));
+  QVERIFY(seen.panelsApart);
+  QVERIFY(seen.rowsInside);
+  QVERIFY2(seen.report.contains(QStringLiteral("largest lift error against the table: ") + error),
+           qPrintable(seen.report));
+  QVERIFY2(seen.report.contains(QStringLiteral("acceleration differs from the table's")),
+           qPrintable(seen.report));
+}
+
+void FollowerTest::aStationJobsCheckShowsNoFollower() {
+  const Ground ground = GroundExample("lift-roller.txt", "roller:0.35");
+  Program p;
+  ui::TResultForm& results = p.resultForm;
+  results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
+  results.SetFollower({ground.Texts, ground.Drawn.CheckPoints, 1});
+  results.ShowCheck(ground.Check, WheelRadius);
+  QVERIFY(!results.CheckForm->FollowerPlot->isHidden());
+  // The next request is a station job's: its check forgets the follower.
+  results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
+  results.ShowCheck(ground.Check, WheelRadius);
+  QVERIFY(results.CheckForm->FollowerPlot->isHidden());
+  QVERIFY(!results.CheckVerdictLabel->toolTip().contains(QStringLiteral("lift error")));
+  QVERIFY(!results.CheckForm->ReportMemo->toPlainText().contains(
+      QStringLiteral("The follower on the cam")));
+  // A design whose follower texts no longer read: the report says why, the verdict stays.
+  lw::DesignTexts broken = ground.Texts;
+  broken.Base = "x";
+  results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
+  results.SetFollower({broken, ground.Drawn.CheckPoints, 1});
+  results.ShowCheck(ground.Check, WheelRadius);
+  QVERIFY(results.CheckForm->FollowerPlot->isHidden());
+  QVERIFY2(results.CheckForm->ReportMemo->toPlainText().contains(
+               QStringLiteral("The follower's lift could not be worked out: ")),
+           qPrintable(results.CheckForm->ReportMemo->toPlainText()));
+}
+
+#include "FollowerTest.moc"
+
+int RunFollowerTest(int argc, char** argv) {
+  FollowerTest test;
+  return QTest::qExec(&test, argc, argv);
+}

@@ -1,0 +1,44 @@
+// What a lift table's follower will see on the ground cam, drawn against the table angle: the
+// lift error (as ground and of the design itself, against the table) above, the acceleration
+// (of the design and as ground) below, each with named axes, units, a zero line and a key.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include "Kinematics.h"
+
+namespace ui {
+
+class TFollowerPlot : public QWidget {
+ public:
+  explicit TFollowerPlot(QWidget* parent);
+  void SetReport(const lw::KinematicsReport& report);
+
+  // The two panels' frames, and where a row's value lands in each.
+  QRectF ErrorArea() const;
+  QRectF AccelerationArea() const;
+  QPointF PlaceError(double tableDegrees, double inches) const;
+  QPointF PlaceAcceleration(double tableDegrees, double inchesPerDegree2) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The table angles at the left and right edges.
+  double FirstDegrees() const;
+  double LastDegrees() const;
+  double X(const QRectF& area, double tableDegrees) const;
+  double ErrorExtent() const;  // the error at the top edge (and, below zero, the bottom edge)
+  // The acceleration at the bottom and top edges.
+  std::pair<double, double> AccelerationRange() const;
+
+  lw::KinematicsReport report_;
+};
+
+// The follower's figures in words, for the Check window's report: the largest lift error against
+// the table and the grinding's part of it, and the acceleration's largest difference.
+QString FollowerReportText(const lw::KinematicsReport& report);
+
+}  // namespace ui
