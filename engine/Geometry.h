@@ -17,6 +17,9 @@ inline constexpr double DegreesPerTurn = 360;
 inline constexpr double OneOver360 = 1.0 / 360.0;
 // The rotation word of a listing line advances by this much per turn of the cam.
 inline constexpr double ZPerTurn = 0.2;
+// A cosine at most this is a right angle, for a disc that touches the origin and a ray: Pi's 12
+// digits and rounded sines leave a true right angle's cosine within about 1e-11 of 0.
+inline constexpr double RightAngleCosine = 1e-9;
 // What a ray that never meets a disc reports as its entry.
 inline constexpr double Miss = std::numeric_limits<double>::infinity();
 
@@ -48,17 +51,24 @@ ProfilePoint StationPointAt(double radians, double radius);
 // The station angle of a point in degrees, in [0, 360): 90 less its polar angle.
 double StationDegreesOf(ProfilePoint point);
 
-// Where the ray from the origin first enters a disc whose centre lies `centreDistance` from the
-// origin at an angle to the ray whose cosine and sine are given (the sine's sign does not
-// matter); `squaredRadius` is the disc's radius squared. 0 when the origin lies in the disc
-// (centreDistance² <= squaredRadius), Miss when the disc lies behind the origin or beside the ray.
+// Where the ray from the origin meets a disc whose centre lies `centreDistance` from the origin
+// at an angle to the ray whose cosine and sine are given (the sine's sign does not matter);
+// `squaredRadius` is the disc's radius squared. From outside the disc, where the ray first enters
+// it. From inside it or on its rim (centreDistance² <= squaredRadius), where the ray leaves it:
+// the disc's boundary along the ray, not 0. Miss when the disc's centre lies behind the origin
+// or the disc beside the ray, from inside or on the rim as well (a cosine up to RightAngleCosine
+// counts as a right angle there): a disc that touches the origin (a wheel at the height of its
+// own radius, rounded) grinds and follows only on its own side of it, and one of radius 0 at the
+// origin meets no ray.
 inline double RayEntry(double centreDistance, double cosine, double sine, double squaredRadius) {
-  if (centreDistance * centreDistance <= squaredRadius) return 0;
   const double along = centreDistance * cosine;
   if (along <= 0) return Miss;
   const double across = centreDistance * sine;
   const double reach = squaredRadius - across * across;
   if (reach < 0) return Miss;
+  if (centreDistance * centreDistance <= squaredRadius) {
+    return cosine > RightAngleCosine ? along + std::sqrt(reach) : Miss;
+  }
   return along - std::sqrt(reach);
 }
 

@@ -35,8 +35,8 @@ WheelAt Wheel(double rotation, double height) {
   return w;
 }
 
-// Where the ray at polar angle (cosine c, sine s) enters the disc of radius R about the centre:
-// 0 when the cam's centre lies in the disc, Miss when the ray never meets it.
+// Where the ray at polar angle (cosine c, sine s) meets the disc of radius R about the centre
+// (RayEntry: from a wheel that touches or holds the cam's centre, its far boundary on its side).
 double Entry(const WheelAt& w, double c, double s, double squaredRadius) {
   return RayEntry(w.Height, w.Cosine * c + w.Sine * s, w.Sine * c - w.Cosine * s, squaredRadius);
 }

@@ -43,6 +43,7 @@ double KnifeDistance(const std::vector<ProfilePoint>& surface, double degrees) {
 
 double FollowerDistance(const std::vector<ProfilePoint>& surface, Follower follower,
                         double degrees) {
+  follower = ActingFollower(follower);
   if (follower.Kind == FollowerKind::Knife) return KnifeDistance(surface, degrees);
   const ProfilePoint u = StationPoint(degrees, 1);
   const ProfilePoint v{u.y, -u.x};

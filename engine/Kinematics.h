@@ -46,7 +46,7 @@ struct KinematicsReport {
 // with u its axis and v the perpendicular: knife, the radius along the ray, linear by angle
 // between the neighbouring points (`surface` in increasing station angle); roller of radius rf,
 // the largest q·u + sqrt(rf² - (q·v)²) over the points with |q·v| <= rf; flat face, the largest
-// q·u. NaN when no point lies under the follower.
+// q·u; a roller of radius 0 as a knife. NaN when no point lies under the follower.
 double FollowerDistance(const std::vector<ProfilePoint>& surface, Follower follower,
                         double degrees);
 

@@ -266,8 +266,8 @@ class Envelope {
     }
     const double rf = follower_.RollerRadius;
     const double centre = base_ + rf + lift;
-    // A roller centre at or behind the cam's centre holds the origin, as one before it within rf.
-    return RayEntry(std::max(centre, 0.0), cosine, sine, rf * rf);
+    // Lifts are no lower than -base_ (see CheckConversion): the roller at most touches the centre.
+    return RayEntry(centre, cosine, sine, rf * rf);
   }
 
   // The least of At over [a0, a1], where the lift is linear: within it LiftOf finds the same
@@ -580,6 +580,13 @@ Follower ReadFollower(std::string_view text) {
                         std::string(text) + "'.");
 }
 
+Follower ActingFollower(Follower follower) {
+  if (follower.Kind == FollowerKind::Roller && follower.RollerRadius == 0) {
+    return {FollowerKind::Knife, 0};
+  }
+  return follower;
+}
+
 double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNegative) {
   const std::optional<long double> value = DistanceNumber(text);
   if (!value) {
@@ -603,6 +610,22 @@ void CheckConversion(const LiftTable& table, Follower follower, double baseRadiu
   if (!std::isfinite(baseRadius) || !std::isfinite(follower.RollerRadius)) {
     throw ELiftTableError("The base circle and roller radii must be finite numbers.");
   }
+  const LiftRow& lowest =
+      *std::min_element(table.Rows.begin(), table.Rows.end(),
+                        [](const LiftRow& a, const LiftRow& b) { return a.Lift < b.Lift; });
+  if (baseRadius + lowest.Lift < 0) {
+    throw ELiftTableError("Row " + WholeToText(static_cast<std::int32_t>(lowest.Row)) +
+                          " of the lift table: its lift of " + TableAngleText(lowest.Lift) +
+                          " in on a base circle radius of " + TableAngleText(baseRadius) +
+                          " in puts the follower past the cam's centre; the base circle radius "
+                          "plus every lift must be 0 or more.");
+  }
+  if (std::all_of(table.Rows.begin(), table.Rows.end(),
+                  [baseRadius](const LiftRow& row) { return baseRadius + row.Lift == 0; })) {
+    throw ELiftTableError(
+        "The base circle radius plus the lift is 0 at every row of the lift "
+        "table: the follower never leaves the cam's centre, so there is no cam.");
+  }
 }
 
 }  // namespace
@@ -611,7 +634,7 @@ std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, dou
                                   double shift, const std::vector<double>& degrees) {
   CheckConversion(table, follower, baseRadius, shift);
   const Profile profile = Arrange(table, shift);
-  const Envelope envelope(profile, follower, baseRadius, DesignGoldenSteps);
+  const Envelope envelope(profile, ActingFollower(follower), baseRadius, DesignGoldenSteps);
   std::vector<double> radii;
   radii.reserve(degrees.size());
   for (const double d : degrees) radii.push_back(envelope.RadiusAt(d * Radians));
@@ -628,6 +651,7 @@ std::vector<double> RowStationDegrees(const LiftTable& table, double shift) {
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift, double followTolerance) {
   CheckConversion(table, follower, baseRadius, shift);
+  follower = ActingFollower(follower);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, follower, baseRadius);
   LiftConversion conversion;

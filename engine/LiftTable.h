@@ -65,6 +65,8 @@ struct Follower {
 
 // "knife", "roller:RF" or "flat" (RF with the locale's separator). Throws ELiftTableError.
 Follower ReadFollower(std::string_view text);
+// The follower as it touches the cam: a roller of radius 0 is a knife.
+Follower ActingFollower(Follower follower);
 // A base or roller radius, or a shift: a number (of 0 or more for a radius). Throws
 // ELiftTableError naming `what`.
 double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNegative);
@@ -92,8 +94,11 @@ double StationAngleOfRow(double tableAngle, double shift);
 // exact to 0.000001 in for the piecewise-linear lift. The shift acts as fmod(shift, 360), taken
 // before it is added. The cam made is then run in reverse: each row's follower lowered onto the
 // enveloped surface; rows whose follower rests more than `followTolerance` below the table's lift
-// are warned of (never for a knife, which touches the cam at its own lift). Throws ELiftTableError
-// for a negative base or roller radius, or a shift or radius that is not finite.
+// are warned of (never for a knife, which touches the cam at its own lift). A roller of radius 0
+// is a knife. A roller whose rim touches the cam's centre (base plus lift 0) bounds each ray on its
+// side by its far boundary (see RayEntry). Throws ELiftTableError for a negative base or roller
+// radius, a shift or radius that is not finite, a row whose lift puts the follower past the cam's
+// centre (base plus lift below 0, naming the row) or base plus lift 0 at every row (no cam).
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift, double followTolerance = FollowTolerance);
 

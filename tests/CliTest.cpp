@@ -565,6 +565,23 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
   EXPECT_EQ(hugeShift.code, 0) << hugeShift.err;
   EXPECT_EQ(hugeShift.out, RunCli(none).out);
 
+  // A roller of radius 0 on a zero base is a knife, whose cam passes through the centre.
+  const std::vector<std::string> onZero = {"--lift", lifts,     "--base", "0",         "--wheel",
+                                           "5",      "--scale", "1",      "--follower"};
+  std::vector<std::string> point = onZero;
+  point.emplace_back("roller:0");
+  std::vector<std::string> knife = onZero;
+  knife.emplace_back("knife");
+  const Result fromPoint = RunCli(point);
+  EXPECT_EQ(fromPoint.code, 0) << fromPoint.err;
+  EXPECT_EQ(fromPoint.out, RunCli(knife).out);
+  EXPECT_GT(std::count(fromPoint.out.begin(), fromPoint.out.end(), '\n'), 100);
+
+  std::string zeros;  // a row every 10 degrees
+  for (int a = 0; a < 360; a += 10) zeros += std::to_string(a) + "\t0\n";
+  std::string sunk = zeros;
+  sunk.replace(sunk.find("\n90\t0\n"), 6, "\n90\t-0.25\n");
+
   const FailureCase failures[] = {
       {"a wheel the window refuses",
        {"--lift", lifts, "--base", "1", "--follower", "knife", "--emit-job", "--wheel", "7"},
@@ -591,6 +608,19 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
        "0\t0\n10\tx\n",
        1,
        "Error: Row 2 of the lift table: the lift 'x' is not a number.\n"},
+      {"a follower that never leaves the centre",
+       {"--lift", "-", "--base", "0", "--follower", "roller:0", "--wheel", "5", "--scale", "1"},
+       zeros,
+       1,
+       "Error: The base circle radius plus the lift is 0 at every row of the lift table: the "
+       "follower never leaves the cam's centre, so there is no cam.\n"},
+      {"a lift past the centre",
+       {"--lift", "-", "--base", "0.2", "--follower", "roller:0.3", "--emit-job"},
+       sunk,
+       1,
+       "Error: Row 10 of the lift table: its lift of -0.25 in on a base circle radius of 0.2 in "
+       "puts the follower past the cam's centre; the base circle radius plus every lift must be 0 "
+       "or more.\n"},
       {"a negative base",
        {"--lift", lifts, "--base", "-1", "--follower", "flat", "--emit-job"},
        "",

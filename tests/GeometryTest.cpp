@@ -57,12 +57,19 @@ TEST(Geometry, PointAngleIsThePolarAngle) {
   }
 }
 
-// The first t >= 0 at which t·u lies in the disc, found by marching along the ray.
+// Where the ray from the origin meets the boundary of the disc's region, found by marching
+// along it: from outside, the first t > 0 at which t·u lies in the disc; from inside (or on the
+// rim), the first t > 0 at which it lies outside again, if the ray first heads toward the
+// disc's centre.
 double MarchedEntry(double ux, double uy, ProfilePoint centre, double radius) {
   constexpr int Steps = 2000000;  // over 20 inches
-  for (int i = 0; i < Steps; ++i) {
+  auto distance = [&](double t) { return std::hypot(t * ux - centre.x, t * uy - centre.y); };
+  auto in = [&](double t) { return distance(t) <= radius; };
+  const bool startsInside = in(1e-7);
+  if (startsInside && !(distance(1e-7) < distance(0))) return Miss;
+  for (int i = 1; i < Steps; ++i) {
     const double t = i * 1e-5;
-    if (std::hypot(t * ux - centre.x, t * uy - centre.y) <= radius) return t;
+    if (in(t) != startsInside) return t;
   }
   return Miss;
 }
@@ -74,9 +81,19 @@ TEST(Geometry, RayEntersADiscWhereMarchingFindsIt) {
     ProfilePoint Centre;
     double Radius;
   } cases[] = {
-      {"straight ahead", 90, {0, 5}, 2},         {"off to the side", 60, {1, 4}, 1.5},
-      {"ray grazing past", 0, {3, 2.5}, 2},      {"disc behind the origin", 90, {0, -5}, 2},
-      {"disc across the ray", 30, {-1, 6}, 0.5}, {"origin inside", 200, {0.5, 0.5}, 1},
+      {"straight ahead", 90, {0, 5}, 2},
+      {"off to the side", 60, {1, 4}, 1.5},
+      {"ray grazing past", 0, {3, 2.5}, 2},
+      {"disc behind the origin", 90, {0, -5}, 2},
+      {"disc across the ray", 30, {-1, 6}, 0.5},
+      {"origin inside, disc behind", 200, {0.5, 0.5}, 1},
+      {"origin inside, disc ahead", 45, {0.5, 0.5}, 1},
+      {"origin inside, disc ahead and aside", 100, {0.5, 0.5}, 1},
+      {"origin inside, off the centre's line", 300, {0.3, -0.2}, 2},
+      {"rim through the origin, disc ahead", 90, {0, 1}, 1},
+      {"rim through the origin, disc ahead and aside", 60, {0, 1}, 1},
+      {"rim through the origin, disc behind", 270, {0, 1}, 1},
+      {"rim through the origin, disc beside", 0, {0, 1}, 1},
   };
   for (const Case& c : cases) {
     const double a = c.RayDegrees * std::numbers::pi / 180;

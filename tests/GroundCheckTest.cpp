@@ -62,8 +62,10 @@ double BruteForceGround(const Ground& g, ProfilePoint p) {
     const double cy = h * std::cos(at);
     const double along = ux * cx + uy * cy;
     const double reach = g.WheelRadius * g.WheelRadius - (cx * cx + cy * cy - along * along);
-    if (h <= g.WheelRadius) return 0;
-    if (along > 0 && reach >= 0) best = std::min(best, along - std::sqrt(reach));
+    // From inside the wheel, or its rim, the ground surface is its boundary along the ray, on
+    // the wheel's side of the axis only.
+    if (along <= 0 || reach < 0) continue;
+    best = std::min(best, h <= g.WheelRadius ? along + std::sqrt(reach) : along - std::sqrt(reach));
   }
   return best;
 }
@@ -141,6 +143,30 @@ TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
             "\"tolerance_in\": 0.000500, \"concave\": [], \"phase_deg\": 0.000000, "
             "\"max_height_in\": 2.50000000, \"step_deg\": 1.500000, \"lines\": 2}");
   EXPECT_EQ(CheckVerdict(report, 2.5), "Ground cam within 0.0005 in of the outline");
+}
+
+TEST(CheckGround, AWheelAtTheAxisRemovesOnlyWhatItCovers) {
+  // Half the stations at radius 0: the wheel comes down to the axis there. A point of the other
+  // half is ground where the wheel's boundary crosses its ray, never at the axis.
+  CamJob job = test::UniformJob("1");
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    if (StationTable::Angles()[k] > 90 && StationTable::Angles()[k] < 270) {
+      job.DistanceTexts[k] = "0";
+    }
+  }
+  const Ground half = GrindJob(job);
+  const CheckReport report = Check(half);
+  for (const PointDeviation& point : report.Points) {
+    EXPECT_FALSE(std::isnan(point.Deviation));
+  }
+  // Far from the hollow half, the circle's points keep their radius to the chords' sagitta.
+  for (const PointDeviation& point : report.Points) {
+    const double d = point.StationDegrees;
+    if (d < 60 || d > 300) {
+      EXPECT_GT(point.Deviation, -0.01) << d;
+    }
+  }
+  EXPECT_LT(report.MaxOvercut, 0.9);  // never the whole radius
 }
 
 TEST(CheckGround, PrintsAnglesWithinATurnAndTheToleranceAsGiven) {

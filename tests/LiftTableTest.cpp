@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -198,6 +199,85 @@ TEST(StationRadii, FlagsTheRowsARollerCannotFollowWithTheLiftLost) {
                 "The roller cannot follow the table at 60 degrees (row 14, 0.98", 0),
             0u)
       << spiked.Warnings.front();
+}
+
+TEST(StationRadii, AZeroRollerOnAZeroBaseIsAKnife) {
+  // Rows of lift 0 put a roller of radius 0 at the cam's centre: a point, so every station gets
+  // the knife's radius, the lift itself, and the roller is never warned of.
+  const auto lift = [](double a) { return std::max(0.0, 0.5 * std::sin(a * Pi / 180)); };
+  const LiftTable table = TableOf(1, lift);
+  const LiftConversion roller = StationRadii(table, {FollowerKind::Roller, 0}, 0, 0);
+  const LiftConversion knife = StationRadii(table, {FollowerKind::Knife, 0}, 0, 0);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    EXPECT_NEAR(roller.Radii[k], knife.Radii[k], 1e-6) << StationTable::Angles()[k];
+  }
+  EXPECT_NEAR(roller.Radii[test::StationOf(90)], 0.5, 1e-6);
+  EXPECT_EQ(roller.Radii[test::StationOf(270)], 0);
+  EXPECT_EQ(roller.Warnings, knife.Warnings);
+}
+
+TEST(StationRadii, ARollerOnAZeroBaseEnvelopsADiscThroughTheCentre) {
+  // A disc of radius 0.5 whose rim passes through the cam's centre, its centre toward 180
+  // degrees: the roller of 0.3 that rolls on it lifts by where its centre's circle (radius 0.8
+  // about the disc's centre) crosses the ray, less 0.3. At 0 degrees the roller touches the cam's
+  // centre; the cam made is the disc, radius -2 x 0.5 x cos a on its side and 0 elsewhere.
+  constexpr double Rho = 0.5;
+  constexpr double Rf = 0.3;
+  const auto lift = [](double a) {
+    const double c = std::cos(a * Pi / 180);
+    const double s = std::sin(a * Pi / 180);
+    return -Rho * c + std::sqrt((Rho + Rf) * (Rho + Rf) - Rho * Rho * s * s) - Rf;
+  };
+  const LiftTable table = TableOf(0.5, lift);
+  const LiftConversion conversion = StationRadii(table, {FollowerKind::Roller, Rf}, 0, 0);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    const double a = StationTable::Angles()[k];
+    const double c = std::cos(a * Pi / 180);
+    // Where the disc's rim meets the centre (90 and 270 degrees) the rows' straight lift shows,
+    // as the square root of its error: the rollers beside 0 degrees stand a little high.
+    EXPECT_NEAR(conversion.Radii[k], std::max(0.0, -2 * Rho * c), std::fabs(c) < 0.05 ? 2e-3 : 1e-4)
+        << a;
+  }
+}
+
+TEST(StationRadii, RefusesAFollowerPastTheCentreOrNeverLeavingItNamingTheRow) {
+  const auto sunk = [](double a) { return a == 90 ? -0.25 : 0.1; };
+  const struct {
+    const char* Name;
+    LiftTable Table;
+    double Base;
+    std::string Message;
+  } cases[] = {
+      {"a lift below the base circle's centre", TableOf(10, sunk), 0.2,
+       "Row 11 of the lift table: its lift of -0.25 in on a base circle radius of 0.2 in puts the "
+       "follower past the cam's centre; the base circle radius plus every lift must be 0 or "
+       "more."},
+      {"a zero table on a zero base", TableOf(10, [](double) { return 0.0; }), 0,
+       "The base circle radius plus the lift is 0 at every row of the lift table: the follower "
+       "never leaves the cam's centre, so there is no cam."},
+      {"lifts that cancel the base", TableOf(10, [](double) { return -0.5; }), 0.5,
+       "The base circle radius plus the lift is 0 at every row of the lift table: the follower "
+       "never leaves the cam's centre, so there is no cam."},
+  };
+  const Follower followers[] = {{FollowerKind::Knife, 0},
+                                {FollowerKind::Roller, 0},
+                                {FollowerKind::Roller, 0.3},
+                                {FollowerKind::Flat, 0}};
+  for (const auto& c : cases) {
+    for (const Follower& follower : followers) {
+      try {
+        StationRadii(c.Table, follower, c.Base, 0);
+        ADD_FAILURE() << c.Name << ": converted";
+      } catch (const ELiftTableError& error) {
+        EXPECT_EQ(error.what(), c.Message) << c.Name;
+      }
+      EXPECT_THROW(EnvelopeRadii(c.Table, follower, c.Base, 0, {0, 90}), ELiftTableError) << c.Name;
+    }
+  }
+  // The follower may touch the centre: a knife's cam then passes through it.
+  const LiftConversion touching =
+      StationRadii(TableOf(10, sunk), {FollowerKind::Knife, 0}, 0.25, 0);
+  EXPECT_EQ(touching.DistanceTexts[test::StationOf(90)], "0.000000");
 }
 
 TEST(StationRadii, ASmoothFineTableGetsNoFollowWarning) {
