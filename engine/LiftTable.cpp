@@ -185,8 +185,10 @@ class Envelope {
                                               : HalfPi;
     }
     const double lowest = base_ + profile_.LowestLift;
+    // A face through the centre bounds every ray within a right angle of it.
+    if (!(lowest > 0)) return HalfPi;
     const double here = base_ + profile_.LiftOf(p);
-    return here > lowest && lowest > 0 ? std::acos(lowest / here) : 0;
+    return here > lowest ? std::acos(lowest / here) : 0;
   }
 
   // Calls found(i, value) for the rows first..last (endless indices) whose follower may meet
@@ -659,6 +661,16 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
     const double p = StationTable::Angles()[k] * Radians;
     conversion.Radii[k] = envelope.RadiusAt(p);
     conversion.DistanceTexts[k] = FormatFixed(conversion.Radii[k], RadiusPlaces);
+  }
+  // A roller or face that reaches the centre over a long dwell leaves nothing to grind.
+  if (std::all_of(conversion.Radii.begin(), conversion.Radii.end(),
+                  [](double r) { return std::fabs(r) < 0.5e-6; })) {
+    throw ELiftTableError(
+        "Every radius of the cam made is 0 (to 0.000001 in): on a base circle "
+        "radius of " +
+        TableAngleText(baseRadius) +
+        " in the follower reaches the cam's centre and leaves no cam; a larger "
+        "base circle radius makes one.");
   }
   if (follower.Kind != FollowerKind::Knife) {
     const std::vector<Unfollowed> unfollowed =

@@ -98,7 +98,8 @@ double StationAngleOfRow(double tableAngle, double shift);
 // is a knife. A roller whose rim touches the cam's centre (base plus lift 0) bounds each ray on its
 // side by its far boundary (see RayEntry). Throws ELiftTableError for a negative base or roller
 // radius, a shift or radius that is not finite, a row whose lift puts the follower past the cam's
-// centre (base plus lift below 0, naming the row) or base plus lift 0 at every row (no cam).
+// centre (base plus lift below 0, naming the row), base plus lift 0 at every row, or a cam made
+// whose every station radius is 0 to RadiusPlaces (no cam).
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift, double followTolerance = FollowTolerance);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Errors.h"
@@ -146,27 +147,40 @@ TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
 }
 
 TEST(CheckGround, AWheelAtTheAxisRemovesOnlyWhatItCovers) {
-  // Half the stations at radius 0: the wheel comes down to the axis there. A point of the other
-  // half is ground where the wheel's boundary crosses its ray, never at the axis.
-  CamJob job = test::UniformJob("1");
-  for (std::size_t k = 0; k < StationCount; ++k) {
-    if (StationTable::Angles()[k] > 90 && StationTable::Angles()[k] < 270) {
-      job.DistanceTexts[k] = "0";
+  // Outlines with stations at radius 0: the wheel comes down to the axis there, and touches it
+  // beside or behind the rays of the other stations, removing nothing from them.
+  const struct {
+    const char* Name;
+    double (*Distance)(double degrees);
+    double From, To;     // station angles whose points keep their radius, to `Within`
+    double Within;       // the chords' sagitta and the listing's rounding
+    double MostOvercut;  // anywhere
+  } cases[] = {
+      // A circle of radius 1 with its lower half hollowed to the axis: its edges run along the
+      // rays at 90 and 270 degrees, where the listing's 0.0034 in of rounding above the axis
+      // reads as a deep radial overcut near the centre, never as the whole radius.
+      {"half the stations at 0", [](double a) { return a > 90 && a < 270 ? 0.0 : 1.0; }, 300, 60,
+       0.01, 0.9},
+      // A disc of radius 0.5 through the axis, centred toward 180 degrees; 0 elsewhere.
+      {"a disc through the centre", [](double a) { return std::max(0.0, -std::cos(a * Pi / 180)); },
+       120, 240, 0.005, 0.01},
+  };
+  for (const auto& c : cases) {
+    CamJob job = test::UniformJob("1");
+    for (std::size_t k = 0; k < StationCount; ++k) {
+      job.DistanceTexts[k] = FormatFixed(c.Distance(StationTable::Angles()[k]), 6);
     }
-  }
-  const Ground half = GrindJob(job);
-  const CheckReport report = Check(half);
-  for (const PointDeviation& point : report.Points) {
-    EXPECT_FALSE(std::isnan(point.Deviation));
-  }
-  // Far from the hollow half, the circle's points keep their radius to the chords' sagitta.
-  for (const PointDeviation& point : report.Points) {
-    const double d = point.StationDegrees;
-    if (d < 60 || d > 300) {
-      EXPECT_GT(point.Deviation, -0.01) << d;
+    const CheckReport report = Check(GrindJob(job));
+    for (const PointDeviation& point : report.Points) {
+      EXPECT_FALSE(std::isnan(point.Deviation)) << c.Name;
+      const double d = point.StationDegrees;
+      const bool kept = c.From < c.To ? d >= c.From && d <= c.To : d >= c.From || d <= c.To;
+      if (kept) {
+        EXPECT_NEAR(point.Deviation, 0, c.Within) << c.Name << " at " << d;
+      }
     }
+    EXPECT_LT(report.MaxOvercut, c.MostOvercut) << c.Name;
   }
-  EXPECT_LT(report.MaxOvercut, 0.9);  // never the whole radius
 }
 
 TEST(CheckGround, PrintsAnglesWithinATurnAndTheToleranceAsGiven) {

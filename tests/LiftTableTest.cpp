@@ -274,6 +274,24 @@ TEST(StationRadii, RefusesAFollowerPastTheCentreOrNeverLeavingItNamingTheRow) {
       EXPECT_THROW(EnvelopeRadii(c.Table, follower, c.Base, 0, {0, 90}), ELiftTableError) << c.Name;
     }
   }
+  // A roller or a face on a zero base that reaches the centre over a dwell of 210 degrees: each
+  // row of the dwell bounds every ray within a right angle of it near the centre.
+  const auto dwell = [](double a) {
+    return a <= 150 ? 0.25 * (1 - std::cos(a * 2 * Pi / 150)) : 0;
+  };
+  for (const Follower follower :
+       {Follower{FollowerKind::Roller, 0.3}, Follower{FollowerKind::Flat, 0}}) {
+    try {
+      StationRadii(TableOf(1, dwell), follower, 0, 0);
+      ADD_FAILURE() << static_cast<int>(follower.Kind) << ": converted";
+    } catch (const ELiftTableError& error) {
+      EXPECT_EQ(error.what(),
+                std::string("Every radius of the cam made is 0 (to 0.000001 in): on a "
+                            "base circle radius of 0 in the follower reaches the "
+                            "cam's centre and leaves no cam; a larger base circle "
+                            "radius makes one."));
+    }
+  }
   // The follower may touch the centre: a knife's cam then passes through it.
   const LiftConversion touching =
       StationRadii(TableOf(10, sunk), {FollowerKind::Knife, 0}, 0.25, 0);
