@@ -51,19 +51,22 @@ TEST(FollowerKinematics, AKnifeTablesOwnLiftComesBackFromItsSurfaceAndTheFactorI
     const double t = a / 180 < 1 ? a / 180 : 2 - a / 180;
     return 0.3 * (t - std::sin(2 * Pi * t) / (2 * Pi));
   });
-  const Follower knife{FollowerKind::Knife, 0};
-  const Design design = LiftTableDesign(table, knife, 0.8, 37);
   struct Case {
     double Deviation, Factor;
   };
-  for (const Case c : {Case{0, 1}, Case{0.00005, 4}}) {
-    const KinematicsReport report =
-        FollowerKinematics(table, knife, 0.8, 37, design.CheckPoints,
-                           EveryPointOff(design.CheckPoints, c.Deviation), c.Factor);
-    ASSERT_EQ(report.Rows.size(), 360u);
-    for (const KinematicsRow& row : report.Rows) {
-      EXPECT_NEAR(row.DesignLift, row.TableLift, 1e-6) << row.TableAngle;
-      EXPECT_NEAR(row.Error, c.Deviation * c.Factor, 1e-6) << row.TableAngle;
+  // A roller of radius 0 is the knife's point.
+  for (const Follower knife :
+       {Follower{FollowerKind::Knife, 0}, Follower{FollowerKind::Roller, 0}}) {
+    const Design design = LiftTableDesign(table, knife, 0.8, 37);
+    for (const Case c : {Case{0, 1}, Case{0.00005, 4}}) {
+      const KinematicsReport report =
+          FollowerKinematics(table, knife, 0.8, 37, design.CheckPoints,
+                             EveryPointOff(design.CheckPoints, c.Deviation), c.Factor);
+      ASSERT_EQ(report.Rows.size(), 360u);
+      for (const KinematicsRow& row : report.Rows) {
+        EXPECT_NEAR(row.DesignLift, row.TableLift, 1e-6) << row.TableAngle;
+        EXPECT_NEAR(row.Error, c.Deviation * c.Factor, 1e-6) << row.TableAngle;
+      }
     }
   }
 }
