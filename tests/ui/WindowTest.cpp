@@ -709,8 +709,8 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
                  // Two stray keys typed into the first line's height, right after its Y: the wheel
                  // cuts in.
                  QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
-                 const int y = seen.generated.section(QLatin1Char('\n'), 0, 0).indexOf('Y');
-                 for (int k = 0; k <= y; ++k) QTest::keyClick(memo, Qt::Key_Right);
+                 const qsizetype y = seen.generated.section(QLatin1Char('\n'), 0, 0).indexOf('Y');
+                 for (qsizetype k = 0; k <= y; ++k) QTest::keyClick(memo, Qt::Key_Right);
                  QTest::keyClicks(memo, QStringLiteral("-3"));
                  seen.marked = r.EditedLabel->isVisible() && r.RevertButton->isVisible();
                  QTest::qWait(600);
