@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignJob.h"
 #include "Errors.h"
 #include "Job.h"
 #include "JobFile.h"
@@ -582,19 +583,11 @@ Ground GroundOf(const Options& options, const Request& request) {
   }
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
-  // The wheel and the factor pass the station job's own rules.
-  lw::CamJob probe;
-  probe.WheelDiameterText = *request.Wheel;
-  probe.ScaleDownFactorText = *request.Scale;
-  probe.DistanceTexts.fill("0");
-  const lw::Validation validation = lw::ValidateJob(probe);
-  if (!validation.Values) {
-    throw lw::EJobRefused(validation.Message, validation.Field, 0, lw::SeparatorNote(probe));
-  }
+  const lw::JobValues values = lw::ReadDesignValues(*request.Wheel, *request.Scale);
   lw::Design drawn = lw::ReadDesign(*request.Design);
-  const double factor = validation.Values->ScaleDownFactor;
+  const double factor = values.ScaleDownFactor;
   lw::CamProfile profile = lw::DesignProfile(drawn, factor);
-  return {std::move(profile), validation.Values->WheelRadius, std::move(drawn), factor};
+  return {std::move(profile), values.WheelRadius, std::move(drawn), factor};
 }
 
 double NumberOf(const std::string& text) {

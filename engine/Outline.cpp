@@ -139,6 +139,44 @@ double CountDesignPoints(const Design& design) {
   return count;
 }
 
+std::array<double, StationCount> DesignStationRadii(const Design& design) {
+  std::array<double, StationCount> radii{};
+  const std::vector<ProfilePoint>& corners = design.Corners;
+  const std::size_t n = corners.size();
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    const ProfilePoint u = StationPoint(StationTable::Angles()[k], 1);
+    auto side = [&u](ProfilePoint p) { return p.x * u.y - p.y * u.x; };
+    double best = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const ProfilePoint a = corners[i];
+      const ProfilePoint b = corners[(i + 1) % n];
+      const double sa = side(a);
+      const double sb = side(b);
+      if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) continue;
+      double radius = 0;
+      if (sa == 0) {
+        radius = a.x * u.x + a.y * u.y > 0 ? std::hypot(a.x, a.y) : 0;
+      } else if (sb == 0) {
+        radius = b.x * u.x + b.y * u.y > 0 ? std::hypot(b.x, b.y) : 0;
+      } else {
+        const double t = sa / (sa - sb);
+        const ProfilePoint p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+        radius = p.x * u.x + p.y * u.y;
+      }
+      best = std::max(best, radius);
+    }
+    radii[k] = best;
+  }
+  return radii;
+}
+
+std::array<std::string, StationCount> DesignStationTexts(const Design& design) {
+  const std::array<double, StationCount> radii = DesignStationRadii(design);
+  std::array<std::string, StationCount> texts;
+  for (std::size_t k = 0; k < StationCount; ++k) texts[k] = FormatFixed(radii[k], RadiusPlaces);
+  return texts;
+}
+
 CamProfile DesignProfile(const Design& design, double scaleDownFactor) {
   const double count = CountDesignPoints(design);
   if (!(count <= static_cast<double>(MaxProfilePoints))) {

@@ -2,6 +2,7 @@
 // grinds and the points the check measures.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ Design RadiusTableDesign(const RadiusTable& table);
 // within 0.0000002 in of the surface wherever it bends no tighter than 0.1 in. The check points
 // are the same. Throws as StationRadii does.
 Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift);
+
+// The design's radius at each station angle: where the ray from the centre at that angle meets
+// the closed polygon through the corners (a corner on the ray gives its own radius); 0 where no
+// edge meets the ray. Throws nothing.
+std::array<double, StationCount> DesignStationRadii(const Design& design);
+// Those radii as distance texts with RadiusPlaces decimals, as a lift table's conversion writes.
+std::array<std::string, StationCount> DesignStationTexts(const Design& design);
 
 // A design as a job gives it: a radius table, or a lift table with its follower, base circle
 // radius and shift, each as written.

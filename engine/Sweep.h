@@ -80,7 +80,7 @@ ProfilePoint RotatePoint(ProfilePoint point, double rotation);
 // One step at `rotation` radians: the highest wheel-centre height at which a wheel of radius
 // `wheelRadius` on the y axis touches a turned point (NoContact when none is within reach; the
 // touching point is then the origin), with all N + 2 records, the header included. One step of
-// SweepWheel on its own; only the tests call it.
+// SweepWheel on its own; the tests call it, and a design job for its diagram.
 SweepStep ComputeSweepStep(const CamProfile& profile, double wheelRadius, double rotation);
 
 // The 241 steps from -180 to 180 degrees, each turned by its angle plus the profile's

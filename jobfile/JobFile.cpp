@@ -339,6 +339,12 @@ std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
   return text;
 }
 
+std::vector<std::string> ReadTableLines(const std::string& path, std::string_view kind) {
+  std::vector<std::string> lines;
+  ReadJobLines(path, [&lines](std::string_view line) { lines.emplace_back(line); }, kind);
+  return lines;
+}
+
 std::string DesignJobFileText(const std::optional<std::string>& wheelText,
                               const std::optional<std::string>& factorText,
                               const SettingsTexts& settings, const DesignTexts& design) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "LiftTable.h"
 #include "Outline.h"
@@ -86,6 +87,10 @@ class LineDecoder {
 // text; what `onLine` throws passes through.
 void ReadJobLines(const std::string& path, const LineHandler& onLine,
                   std::string_view kind = "job file");
+
+// The lines of a table file (a radius or lift table kept as a design), decoded as job files are.
+// Throws JobFileError naming "the <kind> 'path'" as ReadJobLines does.
+std::vector<std::string> ReadTableLines(const std::string& path, std::string_view kind);
 
 // A lift table file, read as a stream as job files are (the same encodings and limit). Throws
 // JobFileError naming "the lift table 'path'", and what LiftTableReader throws.

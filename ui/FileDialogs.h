@@ -21,6 +21,7 @@ inline constexpr const char* GcodeFilter = "G-code programs (*.ngc);;All files (
 inline constexpr const char* SpreadsheetFilter = "Tab-separated values (*.tsv);;All files (*)";
 
 inline constexpr const char* LiftFilter = "Lift tables (*.txt *.tsv *.csv);;All files (*)";
+inline constexpr const char* RadiusFilter = "Radius tables (*.txt *.tsv *.csv);;All files (*)";
 
 // A file to open, or nothing when the user cancels.
 std::optional<QString> AskOpenPath(QWidget* parent, const QString& caption, const QString& filter);

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -261,6 +263,17 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
   WarningsMemo->setObjectName(QStringLiteral("WarningsMemo"));
   WarningsMemo->setReadOnly(true);
   WarningsMemo->setMaximumHeight(90);
+  auto* choice = new QGroupBox(QStringLiteral("Import as"), this);
+  DesignRadio = new QRadioButton(
+      QStringLiteral("&Design: the job grinds the surface the follower envelops"), choice);
+  DesignRadio->setObjectName(QStringLiteral("DesignRadio"));
+  DesignRadio->setChecked(true);
+  StationsRadio =
+      new QRadioButton(QStringLiteral("82 stati&on radii, filled into the fields to edit"), choice);
+  StationsRadio->setObjectName(QStringLiteral("StationsRadio"));
+  auto* choices = new QVBoxLayout(choice);
+  choices->addWidget(DesignRadio);
+  choices->addWidget(StationsRadio);
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   poll_ = new QTimer(this);
   poll_->setInterval(PollMilliseconds);
@@ -279,6 +292,7 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
   layout->addWidget(Plot, 1);
   layout->addWidget(BusyLabel);
   layout->addWidget(WarningsMemo);
+  layout->addWidget(choice);
   layout->addWidget(Buttons);
 
   for (QLineEdit* edit : {FileEdit, BaseEdit, RollerEdit, ShiftEdit}) {
@@ -294,6 +308,29 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
 }
 
 TLiftTableDialog::~TLiftTableDialog() = default;
+
+bool TLiftTableDialog::KeepDesign() const {
+  return DesignRadio->isChecked();
+}
+
+lw::DesignTexts TLiftTableDialog::DesignTexts() const {
+  lw::DesignTexts texts;
+  texts.Kind = lw::DesignKind::LiftTable;
+  switch (FollowerCombo->currentIndex()) {
+    case 1:
+      texts.Follower = "roller:" + RollerEdit->text().toStdString();
+      break;
+    case 2:
+      texts.Follower = "flat";
+      break;
+    default:
+      texts.Follower = "knife";
+      break;
+  }
+  texts.Base = BaseEdit->text().toStdString();
+  texts.Shift = ShiftEdit->text().toStdString();
+  return texts;
+}
 
 void TLiftTableDialog::Browse() {
   if (const auto path =

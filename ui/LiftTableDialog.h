@@ -1,5 +1,5 @@
-// Import Lift Table: a follower's lift table turned into the 82 station distances, previewed
-// with its warnings before anything is filled in. The table is read and converted off the
+// Import Lift Table: a follower's lift table kept as the design (the default) or turned into the
+// 82 station distances, previewed with its warnings before anything is filled in. The table is read and converted off the
 // window's thread; the last request wins.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LiftTable.h"
+#include "Outline.h"
 
 class QComboBox;
 class QDialogButtonBox;
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 
 namespace ui {
@@ -57,7 +59,15 @@ class TLiftTableDialog : public QDialog {
   QLabel* BusyLabel;  // shown while a conversion runs
   TLiftPlot* Plot;
   QPlainTextEdit* WarningsMemo;
+  QRadioButton* DesignRadio;    // keep the table as the design: the job grinds its envelope
+  QRadioButton* StationsRadio;  // fill the 82 station fields with its radii, as ever
   QDialogButtonBox* Buttons;
+
+  // Whether the user chose to keep the table as the design.
+  bool KeepDesign() const;
+  // The design's texts as the fields give them: the follower ("knife", "roller:RF", "flat"), the
+  // base circle radius and the shift; its lines are the file's (FileEdit).
+  lw::DesignTexts DesignTexts() const;
 
   // The 82 distance texts of the last conversion that succeeded for the inputs as they stand;
   // nothing while the inputs are refused or their conversion runs.

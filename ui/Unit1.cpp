@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 
+#include "DesignJob.h"
 #include "Errors.h"
 #include "FileDialogs.h"
 #include "Job.h"
@@ -38,6 +40,7 @@ namespace {
 constexpr QSize ClientSize{392, 523};
 constexpr int ScrollContentWidth = 360;
 constexpr QRect LoadNoteGeometry{176, 446, 180, 84};  // free space under "Load Distances"
+constexpr QRect DesignLabelGeometry{176, 74, 180, 16};  // free space over the paste box's caption
 constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
 constexpr int StationLeft = 80;
 constexpr int StationTop = 76;
@@ -149,6 +152,8 @@ TForm1::TForm1() {
   LoadNoteLabel = MakeLabel(content, QStringLiteral("LoadNoteLabel"), QString(), LoadNoteGeometry);
   LoadNoteLabel->setWordWrap(true);
   LoadNoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // right under the button
+  DesignLabel = MakeLabel(content, QStringLiteral("DesignLabel"), QString(), DesignLabelGeometry);
+  DesignLabel->setVisible(false);
   QFont versionFont(QStringLiteral("Courier New"));
   versionFont.setStyleHint(QFont::Monospace);
   versionFont.setPixelSize(FontPixels);
@@ -224,6 +229,7 @@ void TForm1::BuildMenus() {
       &TForm1::FileSaveAsClick);
   file->addSeparator();
   add(file, QStringLiteral("&Import Lift Table..."), {}, &TForm1::ImportLiftTableClick);
+  add(file, QStringLiteral("Import Radius &Table..."), {}, &TForm1::ImportRadiusTableClick);
   file->addSeparator();
   RecentMenu = file->addMenu(QStringLiteral("Open &Recent"));
   RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
@@ -233,6 +239,9 @@ void TForm1::BuildMenus() {
   connect(quit, &QAction::triggered, this, &QWidget::close);
   QMenu* program = MenuBar->addMenu(QStringLiteral("&Program"));
   add(program, QStringLiteral("Program &Settings..."), {}, &TForm1::ProgramSettingsClick);
+  ConvertAction = add(program, QStringLiteral("&Convert to Station Job..."), {},
+                      &TForm1::ConvertToStationJobClick);
+  ConvertAction->setEnabled(false);
   QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
   add(help, QStringLiteral("&About Lobewright"), {}, &TForm1::HelpAboutClick);
   RebuildRecentMenu();
@@ -260,6 +269,15 @@ void TForm1::RebuildRecentMenu() {
 }
 
 std::string TForm1::JobText() const {
+  if (design_) {
+    // A row left empty is not written, so that a job file without it saves back as it was.
+    auto row = [](const TLabeledEdit* edit) {
+      return edit->text().isEmpty() ? std::nullopt
+                                    : std::optional<std::string>(edit->text().toStdString());
+    };
+    return lw::DesignJobFileText(row(WheelDiameterEdit), row(ScaleDownFactorEdit),
+                                 TextsOf(programSettings_), *design_);
+  }
   if (programSettings_.IsDefault()) return lw::JobFileText(CollectJob());
   return lw::JobFileText(CollectJob(), TextsOf(programSettings_));
 }
@@ -322,7 +340,7 @@ bool TForm1::OpenJob(const QString& path) {
     MessageBox(this, QString::fromUtf8(error.what()), QStringLiteral("Error"));
     return false;
   }
-  if (!file.AnyStation) {
+  if (!file.AnyStation && !file.Design) {
     MessageBox(this,
                QStringLiteral("The job file '%1' holds no station row (an angle, a tab and a "
                               "distance); nothing was opened.")
@@ -347,13 +365,28 @@ bool TForm1::OpenJob(const QString& path) {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
-  ShowJob(job);
+  if (file.Design) {
+    try {
+      HoldDesign(*file.Design);
+    } catch (const std::exception& refusal) {
+      MessageBox(this,
+                 QStringLiteral("The job file '%1' was not opened: %2")
+                     .arg(path, QString::fromUtf8(refusal.what())),
+                 QStringLiteral("Error"));
+      return false;
+    }
+    WheelDiameterEdit->setText(QString::fromStdString(job.WheelDiameterText));
+    ScaleDownFactorEdit->setText(QString::fromStdString(job.ScaleDownFactorText));
+  } else {
+    DropDesign();
+    ShowJob(job);
+  }
   programSettings_ = settings;
   jobPath_ = QFileInfo(path).absoluteFilePath();
   MarkSaved();
   RememberJob(jobPath_);
   RebuildRecentMenu();
-  if (file.SkippedRows > 0) {
+  if (file.SkippedRows > 0 && !file.Design) {
     QString note = QStringLiteral("'%1': %2 %3 at no station's angle %4 skipped.")
                        .arg(QFileInfo(path).fileName())
                        .arg(file.SkippedRows)
@@ -385,6 +418,7 @@ bool TForm1::SaveJobTo(const QString& path) {
 
 void TForm1::FileNewClick() {
   if (!MaybeSave()) return;
+  DropDesign();
   ShowJob(lw::CamJob{});
   programSettings_ = {};
   jobPath_.clear();
@@ -416,6 +450,30 @@ void TForm1::FileSaveAsClick() {
 void TForm1::ImportLiftTableClick() {
   TLiftTableDialog dialog(this);
   if (dialog.exec() != QDialog::Accepted || !dialog.Distances()) return;
+  if (dialog.KeepDesign()) {
+    const QString path = dialog.FileEdit->text();
+    lw::DesignTexts texts = dialog.DesignTexts();
+    try {
+      texts.Lines = lw::ReadTableLines(QFile::encodeName(path).toStdString(), "lift table");
+    } catch (const std::exception& error) {
+      MessageBox(this, QString::fromUtf8(error.what()), QStringLiteral("Error"));
+      return;
+    }
+    try {
+      HoldDesign(texts);
+    } catch (const std::exception& refusal) {
+      MessageBox(this,
+                 QStringLiteral("The lift table '%1' was not imported: %2")
+                     .arg(path, QString::fromUtf8(refusal.what())),
+                 QStringLiteral("Error"));
+      return;
+    }
+    jobPath_.clear();
+    savedText_.clear();
+    UpdateCaption();
+    return;
+  }
+  DropDesign();
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     StationEdits[k]->setText(QString::fromStdString((*dialog.Distances())[k]));
   }
@@ -425,9 +483,166 @@ void TForm1::ImportLiftTableClick() {
   UpdateCaption();
 }
 
+void TForm1::HoldDesign(const lw::DesignTexts& texts) {
+  lw::Design drawn = lw::ReadDesign(texts);
+  const std::array<std::string, lw::StationCount> radii = lw::DesignStationTexts(drawn);
+  design_ = texts;
+  drawn_ = std::move(drawn);
+  QPalette shaded = palette();
+  shaded.setColor(QPalette::Base, palette().color(QPalette::Window));
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    StationEdits[k]->setText(QString::fromStdString(radii[k]));
+    StationEdits[k]->setReadOnly(true);
+    StationEdits[k]->setPalette(shaded);
+  }
+  QString name;
+  QString tip;
+  if (texts.Kind == lw::DesignKind::RadiusTable) {
+    name = QStringLiteral("Design: radius table");
+    tip = QStringLiteral("The job grinds a radius table of %1 lines.").arg(texts.Lines.size());
+  } else {
+    name = QStringLiteral("Design: lift table, %1")
+               .arg(QString::fromStdString(texts.Follower).replace(QLatin1Char(':'), ' '));
+    tip = QStringLiteral("The job grinds the surface a %1 follower envelops on a lift table of %2 "
+                         "lines, base circle radius %3 in, shift %4 degrees.")
+              .arg(QString::fromStdString(texts.Follower))
+              .arg(texts.Lines.size())
+              .arg(QString::fromStdString(texts.Base), QString::fromStdString(texts.Shift));
+  }
+  tip += QStringLiteral(" The fields show its radius at each station, read-only; Program > "
+                        "Convert to Station Job makes them editable.");
+  DesignLabel->setText(
+      DesignLabel->fontMetrics().elidedText(name, Qt::ElideRight, DesignLabel->width()));
+  DesignLabel->setToolTip(tip);
+  DesignLabel->setVisible(true);
+  LoadDistancesButton->setEnabled(false);  // the stations are the design's
+  ConvertAction->setEnabled(true);
+}
+
+void TForm1::DropDesign() {
+  design_.reset();
+  drawn_ = {};
+  for (TLabeledEdit* edit : StationEdits) {
+    edit->setReadOnly(false);
+    edit->setPalette(QPalette());
+  }
+  DesignLabel->setVisible(false);
+  DesignLabel->clear();
+  LoadDistancesButton->setEnabled(true);
+  ConvertAction->setEnabled(false);
+}
+
+void TForm1::ConvertToStationJobClick() {
+  if (!design_) return;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"),
+                  QStringLiteral("Make this an ordinary station job? The design's radius at each "
+                                 "of the 82 stations becomes the job, editable; the table itself "
+                                 "is left out, and the job is saved under a new name."),
+                  QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("&Convert"));
+  box.setDefaultButton(QMessageBox::Cancel);
+  if (box.exec() != QMessageBox::Ok) return;
+  DropDesign();
+  // Another job: a Ctrl+S must not put the stations over the design's file.
+  jobPath_.clear();
+  savedText_.clear();
+  UpdateCaption();
+}
+
+void TForm1::ImportRadiusTableClick() {
+  const std::optional<QString> path =
+      AskOpenPath(this, QStringLiteral("Open Radius Table"), QString::fromLatin1(RadiusFilter));
+  if (!path) return;
+  lw::DesignTexts texts;
+  texts.Kind = lw::DesignKind::RadiusTable;
+  try {
+    texts.Lines = lw::ReadTableLines(QFile::encodeName(*path).toStdString(), "radius table");
+  } catch (const std::exception& error) {
+    MessageBox(this, QString::fromUtf8(error.what()), QStringLiteral("Error"));
+    return;
+  }
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Import Radius Table"),
+                  QStringLiteral("Grind the radius table '%1' itself, or fill the 82 station "
+                                 "fields with its radius at each station?")
+                      .arg(QFileInfo(*path).fileName()),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Keep as &Design"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&Station Radii"));
+  box.setDefaultButton(QMessageBox::Yes);
+  const int choice = box.exec();
+  if (choice != QMessageBox::Yes && choice != QMessageBox::No) return;
+  try {
+    HoldDesign(texts);
+  } catch (const std::exception& refusal) {
+    MessageBox(this,
+               QStringLiteral("The radius table '%1' was not imported: %2")
+                   .arg(*path, QString::fromUtf8(refusal.what())),
+               QStringLiteral("Error"));
+    return;
+  }
+  if (choice == QMessageBox::No) DropDesign();  // the radii stay, editable
+  // Another cam: a Ctrl+S must not put it over the file the fields came from.
+  jobPath_.clear();
+  savedText_.clear();
+  UpdateCaption();
+}
+
+void TForm1::GenerateDesign() {
+  TResultForm& results = *resultForm_;
+  std::optional<Request> request;
+  lw::DesignRequest made;
+  try {
+    made = lw::RunDesignRequest(
+        WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString(),
+        drawn_, programSettings_, lw::DefaultTolerance, [&](double /*angle*/, int position) {
+          if (!request) {
+            // The values passed and the outline is built: from here on the request runs.
+            request.emplace(*this);
+            SetScreenCursor(ScreenCursor::Busy);
+            ProgressBar->setValue(0);
+          }
+          ProgressBar->setValue(position);
+          ProcessMessages();
+          if (closePending_) throw RequestAbandoned{};
+        });
+  } catch (const lw::EJobRefused& refusal) {
+    request.reset();
+    QString text = QString::fromUtf8(refusal.what());
+    if (!refusal.Note.empty()) text += QLatin1Char('\n') + QString::fromStdString(refusal.Note);
+    MessageBox(this, text, QStringLiteral("Error"));
+    FocusRefusedField(refusal);
+    return;
+  } catch (const RequestAbandoned&) {
+    return;
+  }
+  const double wheelRadius = made.Values.WheelRadius;
+  CamProfile = std::move(made.Profile);
+  SweepTable = std::move(made.Diagram);
+  DiagramStep = programSettings_.DiagramStep();
+  MemoLines grinder(*results.GrinderOutputMemo);
+  MemoLines spreadsheet(*results.ExcelOutputMemo);
+  grinder.Clear();
+  spreadsheet.Clear();
+  for (const std::string& line : made.Made.Grinder) grinder.Append(line);
+  for (const std::string& line : made.Made.Spreadsheet) spreadsheet.Append(line);
+  results.Contacts = made.Made.CamContacts;
+  results.SetGenerated(*CamProfile, wheelRadius, made.Made.MaxHeight);
+  results.ShowCheck(made.Report, wheelRadius);
+  results.GrinderOutputRadioButton->setChecked(true);
+  results.GrinderOutputRadioButtonClick();
+  SetScreenCursor(ScreenCursor::Default);
+  results.exec();
+}
+
 void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
       this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
+        if (design_) {
+          const lw::JobValues values = lw::ReadDesignValues(
+              WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString());
+          return lw::FitProgram(lw::DesignProfile(drawn_, values.ScaleDownFactor),
+                                values.WheelRadius, tolerance, start);
+        }
         const lw::CamJob job = CollectJob();
         const lw::Validation validation = lw::ValidateJob(job);
         if (!validation.Values) {
@@ -646,6 +861,10 @@ void TForm1::ShowProgramAtSettings(const lw::JobValues& values) {
 
 void TForm1::ProcessButtonClick() {
   if (requestRunning_ || resultForm_ == nullptr) return;
+  if (design_) {
+    GenerateDesign();
+    return;
+  }
   const lw::CamJob job = CollectJob();
   TResultForm& results = *resultForm_;
   MemoLines grinderMemo(*results.GrinderOutputMemo);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Errors.h"
+#include "Outline.h"
 #include "PastedRows.h"
 #include "Platform.h"
 #include "Profile.h"
@@ -51,6 +52,8 @@ class TForm1 : public QWidget {
   TButton* LoadDistancesButton;
   QLabel* VersionLabel;
   QLabel* LoadNoteLabel;  // under "Load Distances": what a press loaded and what it skipped
+  QLabel* DesignLabel;    // beside the first stations: the design table a design job grinds
+  QAction* ConvertAction;  // "Convert to Station Job...", only while a design is held
   TButton* ProcessButton;
   QProgressBar* ProgressBar;
 
@@ -70,21 +73,31 @@ class TForm1 : public QWidget {
   void FileOpenClick();
   void FileSaveClick();
   void FileSaveAsClick();
-  // Fills the 82 station fields from a lift table; the wheel and factor stay as they are, and the
-  // job becomes a new, unsaved one (Save asks for a name rather than overwrite the old file).
+  // Keeps a lift table as the job's design, or fills the 82 station fields from it, as the user
+  // chooses in the dialog; the wheel and factor stay as they are, and the job becomes a new,
+  // unsaved one (Save asks for a name rather than overwrite the old file).
   void ImportLiftTableClick();
+  // Asks for a radius table and whether to keep it as the design (the default) or fill the 82
+  // station fields with its radii; a table that cannot be read is refused in a box naming it.
+  void ImportRadiusTableClick();
+  // After a question, makes a design job an ordinary station job with the design's radii at the
+  // stations as editable texts; the job becomes a new, unsaved one.
+  void ConvertToStationJobClick();
   // Shows the Program Settings dialog; the settings it is accepted with are the job's.
   void ProgramSettingsClick();
   void HelpAboutClick();
 
   // Opens a job file into the two parameter fields and the 82 station fields (a station without
-  // a row becomes empty). A file that cannot be read, is not text or holds no station row is
+  // a row becomes empty); a design job's fields show the design's radius at each station,
+  // read-only. A file that cannot be read, is not text or holds no station row is
   // refused in a box with the reason, and nothing changes; false then.
   bool OpenJob(const QString& path);
   // The job file the fields come from or were last saved to; empty for a new job.
   const QString& JobPath() const { return jobPath_; }
   // Whether the 84 texts or the program settings differ from those last opened, saved or cleared.
   bool Modified() const;
+  // The design the job grinds, when it is a design job (a radius table or a lift table).
+  const std::optional<lw::DesignTexts>& Design() const { return design_; }
   // The step, rotation word and decimals Generate writes the program with; saved with the job.
   const lw::ProgramSettings& ProgramSettings() const { return programSettings_; }
 
@@ -115,6 +128,13 @@ class TForm1 : public QWidget {
   // diagram, then the program at the settings and its check in the results window.
   void ShowProgramAtSettings(const lw::JobValues& values);
   void BuildMenus();
+  // A design job: the design read (ReadDesign's refusals pass through, and nothing changes then),
+  // its station radii shown read-only under the line naming it. DropDesign makes the fields
+  // editable again and leaves their texts.
+  void HoldDesign(const lw::DesignTexts& texts);
+  void DropDesign();
+  // Generate for a design job: its program at the settings, checked against the design.
+  void GenerateDesign();
   void ShowJob(const lw::CamJob& job);
   bool SaveJobTo(const QString& path);
   // Asks to save changed input before it is replaced; false when the user cancels.
@@ -141,6 +161,8 @@ class TForm1 : public QWidget {
   std::string savedText_;
   lw::ProgramSettings
       programSettings_;  // the job file text of the texts last opened, saved or cleared
+  std::optional<lw::DesignTexts> design_;
+  lw::Design drawn_;  // design_ read
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cmath>
 #include <filesystem>
 
 #include "JobFile.h"
@@ -306,12 +308,15 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
 
 void FileTest::importsALiftTable_data() {
   QTest::addColumn<bool>("accept");
-  QTest::newRow("OK") << true;
-  QTest::newRow("Cancel") << false;
+  QTest::addColumn<bool>("design");  // kept as the design, the default; else the 82 radii
+  QTest::newRow("OK, stations") << true << false;
+  QTest::newRow("OK, design") << true << true;
+  QTest::newRow("Cancel") << false << false;
 }
 
 void FileTest::importsALiftTable() {
   QFETCH(bool, accept);
+  QFETCH(bool, design);
   Program p;
   p.FillJob(QStringLiteral("5.5"), QStringLiteral("1"), QStringLiteral("0.8"));
   QAction* import = nullptr;
@@ -336,6 +341,9 @@ void FileTest::importsALiftTable() {
                  dialog->ShiftEdit->selectAll();
                  QTest::keyClicks(dialog->ShiftEdit, QStringLiteral("285"));
                  QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 20000);
+                 QVERIFY(dialog->DesignRadio->isVisible() && dialog->DesignRadio->isChecked());
+                 if (!design) QTest::mouseClick(dialog->StationsRadio, Qt::LeftButton);
+                 QCOMPARE(dialog->StationsRadio->isChecked(), !design);
                  warnings = dialog->WarningsMemo->toPlainText();
                  QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
                  okEnabled = ok->isEnabled();
@@ -347,6 +355,23 @@ void FileTest::importsALiftTable() {
            qPrintable(warnings));
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
   QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
+  QCOMPARE(p.form1.Design().has_value(), accept && design);
+  QCOMPARE(p.Field(30)->isReadOnly(), accept && design);
+  if (accept && design) {
+    // The table itself, with its follower, kept; the fields show the envelope at the stations,
+    // within the 0.000001 in both conversions are exact to of the stations' own figures.
+    const lw::DesignTexts& kept = *p.form1.Design();
+    QCOMPARE(kept.Kind, lw::DesignKind::LiftTable);
+    QCOMPARE(kept.Follower, std::string("roller:0.35"));
+    QCOMPARE(kept.Base, std::string("0.75"));
+    QCOMPARE(kept.Shift, std::string("285"));
+    QCOMPARE(kept.Lines.size(), std::size_t{361});
+    QVERIFY(std::fabs(p.Field(0)->text().toDouble() - 0.999995) <= 0.0000025);
+    QVERIFY(std::fabs(p.Field(180)->text().toDouble() - 0.75) <= 0.0000025);
+    QVERIFY(p.form1.DesignLabel->isVisible());
+    QVERIFY(p.form1.JobPath().isEmpty() && p.form1.Modified());
+    return;
+  }
   QCOMPARE(p.Field(0)->text(), accept ? QStringLiteral("0.999995") : QStringLiteral("0.8"));
   QCOMPARE(p.Field(180)->text(), accept ? QStringLiteral("0.750000") : QStringLiteral("0.8"));
 }

@@ -18,6 +18,7 @@ int RunStartTest(int argc, char** argv);
 int RunWindowTest(int argc, char** argv);
 int RunProgramSettingsTest(int argc, char** argv);
 int RunFollowerTest(int argc, char** argv);
+int RunDesignJobTest(int argc, char** argv);
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr TestClass Classes[] = {
     {"WindowTest", RunWindowTest},
     {"ProgramSettingsTest", RunProgramSettingsTest},
     {"FollowerTest", RunFollowerTest},
+    {"DesignJobTest", RunDesignJobTest},
 };
 
 }  // namespace

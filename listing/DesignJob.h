@@ -1,0 +1,36 @@
+// A design job's generate request: its wheel and factor by the station job's rules, the design's
+// outline, the program at the job's settings and its check against the design.
+#pragma once
+
+#include <string>
+
+#include "GroundCheck.h"
+#include "Outline.h"
+#include "ProgramSettings.h"
+#include "Stations.h"
+#include "Sweep.h"
+
+namespace lw {
+
+// The wheel and factor texts of a design job, read by the station job's rules and messages.
+// Throws EJobRefused naming the field (JobField::Wheel or Factor), EOverflow beyond the double
+// range.
+JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText);
+
+struct DesignRequest {
+  JobValues Values;
+  CamProfile Profile;  // the design's outline at the factor
+  Program Made;        // at the settings
+  CheckReport Report;  // against the design, its concave stretches found at the tolerance
+  // The settings' steps, of which only the one at cam angle 0 (ProgramSettings::DiagramStep)
+  // holds its records, for the diagram; MaxContactHeight is the program's.
+  SweepTable Diagram;
+};
+
+// The whole request, in this order: the values, the outline, the program (`progress` before each
+// of its steps), the check. Throws as ReadDesignValues, DesignProfile and MakeProgram do.
+DesignRequest RunDesignRequest(const std::string& wheelText, const std::string& factorText,
+                               const Design& design, const ProgramSettings& settings,
+                               double tolerance, const SweepProgress& progress = nullptr);
+
+}  // namespace lw
