@@ -341,7 +341,8 @@ std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
 
 std::vector<std::string> ReadTableLines(const std::string& path, std::string_view kind) {
   std::vector<std::string> lines;
-  ReadJobLines(path, [&lines](std::string_view line) { lines.emplace_back(line); }, kind);
+  ReadJobLines(
+      path, [&lines](std::string_view line) { lines.emplace_back(line); }, kind);
   return lines;
 }
 

@@ -26,12 +26,11 @@ DesignRequest RunDesignRequest(const std::string& wheelText, const std::string& 
   const double wheelRadius = request.Values.WheelRadius;
   request.Profile = DesignProfile(design, request.Values.ScaleDownFactor);
   request.Made = MakeProgram(request.Profile, wheelRadius, settings, progress);
-  request.Report =
-      CheckProgram(request.Profile, wheelRadius, request.Made, settings, tolerance,
-                   DesignStretches(request.Profile, wheelRadius, tolerance));
+  request.Report = CheckProgram(request.Profile, wheelRadius, request.Made, settings, tolerance,
+                                DesignStretches(request.Profile, wheelRadius, tolerance));
   request.Diagram.Entries.resize(static_cast<std::size_t>(settings.StepCount()));
-  request.Diagram.Entries[static_cast<std::size_t>(settings.DiagramStep())].Step =
-      ComputeSweepStep(request.Profile, wheelRadius, DegreesToRadians(0) + request.Profile.PhaseOffset);
+  request.Diagram.Entries[static_cast<std::size_t>(settings.DiagramStep())].Step = ComputeSweepStep(
+      request.Profile, wheelRadius, DegreesToRadians(0) + request.Profile.PhaseOffset);
   request.Diagram.MaxContactHeight = request.Made.MaxHeight;
   return request;
 }

@@ -39,7 +39,7 @@ namespace {
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
 constexpr int ScrollContentWidth = 360;
-constexpr QRect LoadNoteGeometry{176, 446, 180, 84};  // free space under "Load Distances"
+constexpr QRect LoadNoteGeometry{176, 446, 180, 84};    // free space under "Load Distances"
 constexpr QRect DesignLabelGeometry{176, 74, 180, 16};  // free space over the paste box's caption
 constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
 constexpr int StationLeft = 80;
@@ -503,14 +503,16 @@ void TForm1::HoldDesign(const lw::DesignTexts& texts) {
   } else {
     name = QStringLiteral("Design: lift table, %1")
                .arg(QString::fromStdString(texts.Follower).replace(QLatin1Char(':'), ' '));
-    tip = QStringLiteral("The job grinds the surface a %1 follower envelops on a lift table of %2 "
-                         "lines, base circle radius %3 in, shift %4 degrees.")
+    tip = QStringLiteral(
+              "The job grinds the surface a %1 follower envelops on a lift table of %2 "
+              "lines, base circle radius %3 in, shift %4 degrees.")
               .arg(QString::fromStdString(texts.Follower))
               .arg(texts.Lines.size())
               .arg(QString::fromStdString(texts.Base), QString::fromStdString(texts.Shift));
   }
-  tip += QStringLiteral(" The fields show its radius at each station, read-only; Program > "
-                        "Convert to Station Job makes them editable.");
+  tip += QStringLiteral(
+      " The fields show its radius at each station, read-only; Program > "
+      "Convert to Station Job makes them editable.");
   DesignLabel->setText(
       DesignLabel->fontMetrics().elidedText(name, Qt::ElideRight, DesignLabel->width()));
   DesignLabel->setToolTip(tip);
@@ -592,19 +594,20 @@ void TForm1::GenerateDesign() {
   std::optional<Request> request;
   lw::DesignRequest made;
   try {
-    made = lw::RunDesignRequest(
-        WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString(),
-        drawn_, programSettings_, lw::DefaultTolerance, [&](double /*angle*/, int position) {
-          if (!request) {
-            // The values passed and the outline is built: from here on the request runs.
-            request.emplace(*this);
-            SetScreenCursor(ScreenCursor::Busy);
-            ProgressBar->setValue(0);
-          }
-          ProgressBar->setValue(position);
-          ProcessMessages();
-          if (closePending_) throw RequestAbandoned{};
-        });
+    made = lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
+                                ScaleDownFactorEdit->text().toStdString(), drawn_, programSettings_,
+                                lw::DefaultTolerance, [&](double /*angle*/, int position) {
+                                  if (!request) {
+                                    // The values passed and the outline is built: from here on the
+                                    // request runs.
+                                    request.emplace(*this);
+                                    SetScreenCursor(ScreenCursor::Busy);
+                                    ProgressBar->setValue(0);
+                                  }
+                                  ProgressBar->setValue(position);
+                                  ProcessMessages();
+                                  if (closePending_) throw RequestAbandoned{};
+                                });
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     QString text = QString::fromUtf8(refusal.what());

@@ -51,8 +51,8 @@ class TForm1 : public QWidget {
   TPasteMemo* CopyMemo;
   TButton* LoadDistancesButton;
   QLabel* VersionLabel;
-  QLabel* LoadNoteLabel;  // under "Load Distances": what a press loaded and what it skipped
-  QLabel* DesignLabel;    // beside the first stations: the design table a design job grinds
+  QLabel* LoadNoteLabel;   // under "Load Distances": what a press loaded and what it skipped
+  QLabel* DesignLabel;     // beside the first stations: the design table a design job grinds
   QAction* ConvertAction;  // "Convert to Station Job...", only while a design is held
   TButton* ProcessButton;
   QProgressBar* ProgressBar;

@@ -48,7 +48,8 @@ QByteArray DesignJob(const QByteArray& settings, const QByteArray& table) {
   return "Wheel diameter\t4\nScale down factor\t1\n" + settings + table;
 }
 
-const QByteArray DefaultSettings = "Step\t1.5\nRotation word\tZ\nRotation decimals\t4\nY decimals\t4\n";
+const QByteArray DefaultSettings =
+    "Step\t1.5\nRotation word\tZ\nRotation decimals\t4\nY decimals\t4\n";
 
 // A circle of radius 1 as a polygon with a corner every 2 degrees from 0.
 QByteArray PolygonTable() {
@@ -236,19 +237,19 @@ void DesignJobTest::generatesTheDesignAndSavesItBack() {
 
   QString verdict;
   bool diagramDrawn = false;
-  const auto seen =
-      AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
-                   [&](QWidget* modal) {
-                     verdict = p.resultForm.CheckVerdictLabel->text();
-                     // The diagram is drawn as the window becomes active: the turned design.
-                     QVERIFY(QTest::qWaitForWindowActive(modal));
-                     const QImage& canvas = p.resultForm.Canvas();
-                     for (int y = 0; y < canvas.height() && !diagramDrawn; ++y) {
-                       for (int x = 0; x < canvas.width(); ++x) {
-                         if (canvas.pixel(x, y) == qRgb(0, 0, 0)) diagramDrawn = true;
-                       }
-                     }
-                   });
+  const auto seen = AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
+                                 [&](QWidget* modal) {
+                                   verdict = p.resultForm.CheckVerdictLabel->text();
+                                   // The diagram is drawn as the window becomes active: the turned
+                                   // design.
+                                   QVERIFY(QTest::qWaitForWindowActive(modal));
+                                   const QImage& canvas = p.resultForm.Canvas();
+                                   for (int y = 0; y < canvas.height() && !diagramDrawn; ++y) {
+                                     for (int x = 0; x < canvas.width(); ++x) {
+                                       if (canvas.pixel(x, y) == qRgb(0, 0, 0)) diagramDrawn = true;
+                                     }
+                                   }
+                                 });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen.front().results);
   QVERIFY(diagramDrawn);
@@ -396,8 +397,8 @@ void DesignJobTest::importsARadiusTable() {
     if (cancelled) {
       QVERIFY(field->text().isEmpty());
     } else {
-      QVERIFY(std::fabs(field->text().toDouble() -
-                        PolygonRadius(lw::StationTable::Angles()[k])) <= 0.0000005);
+      QVERIFY(std::fabs(field->text().toDouble() - PolygonRadius(lw::StationTable::Angles()[k])) <=
+              0.0000005);
     }
   }
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("4"));

@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QRadioButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,13 +11,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 
 #include "JobFile.h"
@@ -342,7 +342,12 @@ void FileTest::importsALiftTable() {
                  QTest::keyClicks(dialog->ShiftEdit, QStringLiteral("285"));
                  QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 20000);
                  QVERIFY(dialog->DesignRadio->isVisible() && dialog->DesignRadio->isChecked());
-                 if (!design) QTest::mouseClick(dialog->StationsRadio, Qt::LeftButton);
+                 if (!design) {  // a click on its round button
+                   QRadioButton* stations = dialog->StationsRadio;
+                   QTest::mouseClick(stations, Qt::LeftButton, {},
+                                     QPoint(stations->height() / 2, stations->height() / 2));
+                   QVERIFY(stations->isChecked());
+                 }
                  QCOMPARE(dialog->StationsRadio->isChecked(), !design);
                  warnings = dialog->WarningsMemo->toPlainText();
                  QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
