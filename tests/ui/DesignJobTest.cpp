@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 
 #include "Settings.h"
@@ -18,29 +17,15 @@
 
 using uitest::AnswerModals;
 using uitest::Program;
+using uitest::ReadBytes;
+using uitest::WriteBytes;
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 
 QString TestFolder() {
-  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/DesignJobTest/") +
-                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
-                      QString::fromLatin1(QTest::currentDataTag());
-  std::filesystem::remove_all(dir.toStdString());
-  std::filesystem::create_directories(dir.toStdString());
-  return dir + QLatin1Char('/');
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  return uitest::TestFolder("DesignJobTest");
 }
 
 // A design job file as the program writes one: wheel, factor, the settings, then the table.
