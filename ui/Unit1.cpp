@@ -630,6 +630,9 @@ void TForm1::GenerateDesign() {
   for (const std::string& line : made.Made.Spreadsheet) spreadsheet.Append(line);
   results.Contacts = made.Made.CamContacts;
   results.SetGenerated(*CamProfile, wheelRadius, made.Made.MaxHeight);
+  if (design_->Kind == lw::DesignKind::LiftTable) {
+    results.SetFollower({*design_, drawn_.CheckPoints, made.Values.ScaleDownFactor});
+  }
   results.ShowCheck(made.Report, wheelRadius);
   results.GrinderOutputRadioButton->setChecked(true);
   results.GrinderOutputRadioButtonClick();

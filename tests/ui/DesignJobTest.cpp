@@ -143,6 +143,7 @@ class DesignJobTest : public QObject {
   void opensADesignJobReadOnly_data();
   void opensADesignJobReadOnly();
   void generatesTheDesignAndSavesItBack();
+  void generatesALiftDesignWithTheFollowersLift();
   void convertsToAStationJobAfterTheQuestion_data();
   void convertsToAStationJobAfterTheQuestion();
   void importsARadiusTable_data();
@@ -271,6 +272,29 @@ void DesignJobTest::generatesTheDesignAndSavesItBack() {
   QStringList reopened;
   for (const ui::TLabeledEdit* edit : again.form1.StationEdits) reopened << edit->text();
   QCOMPARE(reopened, fields);
+}
+
+void DesignJobTest::generatesALiftDesignWithTheFollowersLift() {
+  const QString path = TestFolder() + QStringLiteral("knife.lobe");
+  WriteBytes(path, DesignJob(DefaultSettings, KnifeTable()));
+  Program p;
+  OpenThroughTheMenu(p, path);
+  QVERIFY(p.form1.Design().has_value());
+  QString verdict;
+  bool followerShown = false;
+  const auto seen = AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
+                                 [&](QWidget*) {
+                                   verdict = p.resultForm.CheckVerdictLabel->toolTip();
+                                   p.resultForm.CheckForm->show();
+                                   followerShown =
+                                       p.resultForm.CheckForm->FollowerPlot->isVisible();
+                                   p.resultForm.CheckForm->close();
+                                 });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(seen.front().results);
+  QCOMPARE(p.GrinderLines(), CompanionLines(path));
+  QVERIFY2(verdict.contains(QStringLiteral("lift error")), qPrintable(verdict));
+  QVERIFY(followerShown);
 }
 
 void DesignJobTest::convertsToAStationJobAfterTheQuestion_data() {
