@@ -23,6 +23,7 @@
 #include "ProgramSettings.h"
 #include "ReplaceFile.h"
 #include "Stations.h"
+#include "Units.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ constexpr int ExitFailure = 2;
 constexpr int ExitUsage = 64;
 
 constexpr std::string_view Usage =
-    "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--format grinder|spreadsheet] [--crlf]\n"
+    "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--units in|mm]\n"
+    "                      [--format grinder|spreadsheet] [--crlf]\n"
     "                      [--program rs274 [--feed F] [PROGRAM OPTIONS]] [--limits]\n"
     "                      [--check [--tolerance IN]]\n"
     "                      [--output OUT] [FILE]\n"
@@ -54,6 +56,11 @@ constexpr std::string_view Usage =
     "  --wheel TEXT           the grinding wheel diameter, 4 to 6 inches (wins over the file's "
     "row)\n"
     "  --scale TEXT           the scale-down factor every distance is divided by (likewise)\n"
+    "  --units in|mm          the job's lengths (wheel, distances, tables, tolerances, stock,\n"
+    "                         Y speeds) and the program's words: mm writes G21, Y and Z to 3\n"
+    "                         decimals of a millimetre (Z 5.08 per turn), every figure in mm;\n"
+    "                         the wheel is then 101.6 to 152.4 (wins over the file's row\n"
+    "                         \"Units<TAB>mm\"; inches without either)\n"
     "  --format grinder       \"Z... Y...\" lines for the grinder (the default)\n"
     "  --format spreadsheet   the same with a tab between the words\n"
     "  --crlf                 end lines with CR LF instead of LF\n"
@@ -115,7 +122,8 @@ constexpr std::string_view Usage =
     "                         (default 1.5)\n"
     "  --axis z|a             the rotation word: Z, 0.2 per turn (the default), or A, degrees\n"
     "                         from 0 to 360\n"
-    "  --places R,Y           the decimals of the rotation word and of Y, 0 to 9 (default 4,4)\n"
+    "  --places R,Y           the decimals of the rotation word and of Y, 0 to 9 (default 4,4;\n"
+    "                         3,3 in millimetres, an A word keeping 4)\n"
     "  --fit TOL              choose the coarsest step of 1.5, 1, 0.5, 0.25, 0.1 and 0.05 degrees\n"
     "                         (with decimals to match) whose program stays within TOL inches of\n"
     "                         the design; the choice as a Note: line on standard error\n"
@@ -140,6 +148,8 @@ constexpr std::string_view Usage =
 struct Options {
   std::optional<std::string> Wheel;
   std::optional<std::string> Scale;
+  std::optional<lw::LengthUnit> Units;
+  std::optional<std::string> Stock;
   bool Spreadsheet = false;
   bool Crlf = false;
   bool Program = false;
@@ -208,6 +218,25 @@ constexpr double MostStock = 1;
 constexpr double LeastStock = 0.000001;
 constexpr int MostTurns = 1000;
 
+// The --stock text in the job's unit: above 0, from a millionth of an inch to an inch.
+double StockOf(const std::string& text, lw::LengthUnit unit) {
+  if (unit == lw::LengthUnit::Inch) {
+    const double stock = PositiveValue("--stock", text, MostStock);
+    if (stock < LeastStock) {
+      throw UsageError{"--stock takes at least 0.000001 in, not '" + text + "'"};
+    }
+    return stock;
+  }
+  const std::optional<long double> value = lw::ReadNumber(text);
+  const double most = lw::FromInches(MostStock, unit);
+  const double least = lw::FromInches(LeastStock, unit);
+  if (!value || !(*value >= least) || *value > most) {
+    throw UsageError{"--stock takes a number from " + lw::FormatFixed(least, 7) + " to " +
+                     lw::FormatFixed(most, 1) + " mm, not '" + text + "'"};
+  }
+  return static_cast<double>(*value);
+}
+
 Options ReadOptions(const std::vector<std::string>& args) {
   Options options;
   bool file = false;
@@ -228,6 +257,10 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Wheel = oneLine(value());
     } else if (arg == "--scale") {
       options.Scale = oneLine(value());
+    } else if (arg == "--units") {
+      const std::string& units = value();
+      options.Units = lw::UnitNamed(units);
+      if (!options.Units) throw UsageError{"--units takes in or mm, not '" + units + "'"};
     } else if (arg == "--format") {
       const std::string& format = value();
       if (format != "grinder" && format != "spreadsheet") {
@@ -259,11 +292,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Program274.RoughPasses = WholeValue(arg, value(), 1, MostTurns);
       options.ProgramOptionGiven = true;
     } else if (arg == "--stock") {
-      const std::string& text = value();
-      options.Program274.Stock = PositiveValue(arg, text, MostStock);
-      if (options.Program274.Stock < LeastStock) {
-        throw UsageError{"--stock takes at least 0.000001 in, not '" + text + "'"};
-      }
+      options.Stock = value();  // read once the job's unit is known (StockOf)
       options.ProgramOptionGiven = true;
     } else if (arg == "--spark-out") {
       options.Program274.SparkOutTurns = WholeValue(arg, value(), 0, MostTurns);
@@ -370,7 +399,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
   }
   if (options.Timings > 1) throw UsageError{"--rev-time and --surface-speed exclude each other"};
   const lw::ProgramOptions& program = options.Program274;
-  if ((program.RoughPasses > 0) != (program.Stock > 0)) {
+  if ((program.RoughPasses > 0) != options.Stock.has_value()) {
     throw UsageError{"--rough and --stock go together"};
   }
   const lw::MachineLimits& limits = program.Limits;
@@ -456,8 +485,9 @@ lw::JobFile JobFileOf(const Options& options) {
   return job;
 }
 
-lw::CamJob JobOf(const Options& options, const lw::JobFile& file) {
+lw::CamJob JobOf(const Options& options, const lw::JobFile& file, lw::LengthUnit unit) {
   lw::CamJob job;
+  job.Unit = unit;
   const std::optional<std::string> wheel = options.Wheel ? options.Wheel : file.WheelDiameterText;
   const std::optional<std::string> scale = options.Scale ? options.Scale : file.ScaleDownFactorText;
   if (!wheel) throw UsageError{"--wheel is needed: the job file has no wheel diameter row"};
@@ -492,8 +522,8 @@ std::string TimingName(lw::TimingKind timing) {
 }
 
 // The figures of a program's turn as one JSON object.
-std::string LimitsJson(const lw::TurnTiming& timing) {
-  auto field = [](std::string& text, std::string_view name, const std::string& value) {
+std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
+  auto field = [](std::string& text, const std::string& name, const std::string& value) {
     text += text.empty() ? "{" : ", ";
     text += '"';
     text += name;
@@ -509,8 +539,9 @@ std::string LimitsJson(const lw::TurnTiming& timing) {
   field(text, "blocks", lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1));
   field(text, "max_rot_speed_deg_per_min", number(timing.MaxRotationSpeed, 3));
   field(text, "max_rot_accel_deg_per_s2", number(timing.MaxRotationAcceleration, 3));
-  field(text, "max_y_speed_in_per_min", number(timing.MaxYSpeed, 6));
-  field(text, "max_y_accel_in_per_s2", number(timing.MaxYAcceleration, 6));
+  const std::string units(lw::UnitName(unit));
+  field(text, "max_y_speed_" + units + "_per_min", number(timing.MaxYSpeed, 6));
+  field(text, "max_y_accel_" + units + "_per_s2", number(timing.MaxYAcceleration, 6));
   return text + "}";
 }
 
@@ -528,6 +559,7 @@ struct Request {
   std::optional<lw::DesignTexts> Design;
   std::optional<std::string> Wheel;
   std::optional<std::string> Scale;
+  lw::LengthUnit Unit = lw::LengthUnit::Inch;  // --units, else the job file's row
   lw::ProgramSettings Settings;
 };
 
@@ -549,6 +581,16 @@ Request RequestOf(const Options& options) {
   }
   request.Wheel = options.Wheel ? options.Wheel : file ? file->WheelDiameterText : std::nullopt;
   request.Scale = options.Scale ? options.Scale : file ? file->ScaleDownFactorText : std::nullopt;
+  if (options.Units) {
+    request.Unit = *options.Units;
+  } else if (file && file->UnitsText) {
+    const std::optional<lw::LengthUnit> unit = lw::UnitNamed(*file->UnitsText);
+    if (!unit) {
+      throw lw::EJobRefused("The job file's row \"" + std::string(lw::UnitsRowName) +
+                            "\" must say in or mm, not '" + *file->UnitsText + "'.");
+    }
+    request.Unit = *unit;
+  }
   auto either = [&file](const std::optional<std::string>& option,
                         std::optional<std::string> lw::JobFile::*row) {
     return option ? option : file ? (*file).*row : std::nullopt;
@@ -556,7 +598,7 @@ Request RequestOf(const Options& options) {
   request.Settings = lw::ReadSettings(
       either(options.Step, &lw::JobFile::StepText), either(options.Axis, &lw::JobFile::WordText),
       either(options.RotationPlaces, &lw::JobFile::RotationPlacesText),
-      either(options.YPlaces, &lw::JobFile::YPlacesText));
+      either(options.YPlaces, &lw::JobFile::YPlacesText), request.Unit);
   return request;
 }
 
@@ -570,23 +612,24 @@ struct Ground {
 
 Ground GroundOf(const Options& options, const Request& request) {
   if (!request.Design) {
-    const lw::CamJob job = JobOf(options, request.File);
+    const lw::CamJob job = JobOf(options, request.File, request.Unit);
     const lw::Validation validation = lw::ValidateJob(job);
     if (!validation.Values) {
       throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
                             lw::SeparatorNote(job));
     }
-    return {lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
+    return {lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor,
+                             request.Unit),
             validation.Values->WheelRadius,
             {},
             1};
   }
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
-  const lw::JobValues values = lw::ReadDesignValues(*request.Wheel, *request.Scale);
+  const lw::JobValues values = lw::ReadDesignValues(*request.Wheel, *request.Scale, request.Unit);
   lw::Design drawn = lw::ReadDesign(*request.Design);
   const double factor = values.ScaleDownFactor;
-  lw::CamProfile profile = lw::DesignProfile(drawn, factor);
+  lw::CamProfile profile = lw::DesignProfile(drawn, factor, request.Unit);
   return {std::move(profile), values.WheelRadius, std::move(drawn), factor};
 }
 
@@ -596,7 +639,8 @@ double NumberOf(const std::string& text) {
 
 // The fit the options ask for, its choice told on standard error.
 lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
-  lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius, NumberOf(*options.Fit), start);
+  lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius,
+                               lw::ToInches(NumberOf(*options.Fit), start.Unit), start);
   std::cerr << "Note: " << lw::FitNote(fit) << '\n';
   return fit;
 }
@@ -611,13 +655,15 @@ std::string WithLineEnds(const Options& options, std::string text) {
 // The listing as the options ask for it: as it is, as a program, or the program's turn figures;
 // `contacts` are where the wheel touched the cam at each step, in the cam's frame.
 std::string ListingOf(const Options& options, const std::vector<std::string>& lines,
-                      const std::vector<lw::ProfilePoint>& contacts) {
+                      const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit) {
   lw::ProgramOptions program = options.Program274;
+  program.Unit = unit;
   program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
+  if (options.Stock) program.Stock = StockOf(*options.Stock, unit);
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
-    program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts);
+    program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
-  if (options.Limits) return LimitsJson(lw::ProgramTiming(lines, program)) + "\n";
+  if (options.Limits) return LimitsJson(lw::ProgramTiming(lines, program), unit) + "\n";
   return WithLineEnds(options,
                       options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines));
 }
@@ -636,16 +682,22 @@ std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, c
 }
 
 int Run(const Options& options) {
+  const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
   if (options.EmitJob) {
     // The texts the job will hold, checked as the window checks its fields.
-    if (options.Wheel && !lw::WheelRadiusOf(*options.Wheel)) {
-      throw lw::EJobRefused(std::string(lw::WheelMessage));
+    if (options.Wheel && !lw::WheelRadiusOf(*options.Wheel, flagUnit)) {
+      throw lw::EJobRefused(lw::WheelMessageOf(flagUnit));
     }
     if (options.Scale && !lw::ScaleDownFactorOf(*options.Scale)) {
       throw lw::EJobRefused(std::string(lw::FactorMessage));
     }
   }
   const Request request = RequestOf(options);
+  const lw::LengthUnit unit = request.Unit;
+  const bool metric = unit == lw::LengthUnit::Millimetre;
+  if (options.Kinematics && metric) {
+    throw lw::EJobRefused("--kinematics reads lift tables in inches only: leave out --units mm.");
+  }
   if (options.Kinematics &&
       (!request.Design || request.Design->Kind != lw::DesignKind::LiftTable)) {
     throw lw::EJobRefused(
@@ -657,6 +709,7 @@ int Run(const Options& options) {
     std::string text;
     if (options.Wheel) text += std::string(lw::WheelRowName) + '\t' + *options.Wheel + '\n';
     if (options.Scale) text += std::string(lw::FactorRowName) + '\t' + *options.Scale + '\n';
+    if (metric) text += std::string(lw::UnitsRowName) + "\tmm\n";
     for (std::size_t k = 0; k < lw::StationCount; ++k) {
       text += lw::WholeToText(lw::StationTable::Angles()[k]) + '\t' + *file.DistanceTexts[k] + '\n';
     }
@@ -668,25 +721,27 @@ int Run(const Options& options) {
     if (options.Fit) settings = FitOf(options, GroundOf(options, request), settings).Settings;
     const lw::SettingsTexts texts{lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
                                   lw::WholeToText(settings.RotationPlaces),
-                                  lw::WholeToText(settings.YPlaces)};
+                                  lw::WholeToText(settings.YPlaces),
+                                  metric ? std::string(lw::UnitName(unit)) : std::string()};
     Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale, texts, *request.Design));
     return 0;
   }
-  const double asked = options.Tolerance ? NumberOf(*options.Tolerance) : 0;
+  // Lengths asked in the job's unit, in inches.
+  const double asked = options.Tolerance ? lw::ToInches(NumberOf(*options.Tolerance), unit) : 0;
   if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
     // A station job's own road.
     if (options.Check) {
-      const lw::CamJob job = JobOf(options, request.File);
+      const lw::CamJob job = JobOf(options, request.File, unit);
       Deliver(options,
               lw::CheckJson(
                   lw::RunCheck(job, options.Tolerance ? asked : lw::DefaultTolerance).Report) +
                   "\n");
       return 0;
     }
-    const lw::JobListings listings = lw::RunJob(JobOf(options, request.File));
+    const lw::JobListings listings = lw::RunJob(JobOf(options, request.File, unit));
     Deliver(options,
             ListingOf(options, options.Spreadsheet ? listings.Spreadsheet : listings.Grinder,
-                      listings.Contacts));
+                      listings.Contacts, unit));
     return 0;
   }
   const Ground ground = GroundOf(options, request);
@@ -694,7 +749,7 @@ int Run(const Options& options) {
   lw::Program program;
   std::optional<lw::CheckReport> report;
   const double checkTolerance = options.Tolerance ? asked
-                                : options.Fit     ? NumberOf(*options.Fit)
+                                : options.Fit     ? lw::ToInches(NumberOf(*options.Fit), unit)
                                                   : lw::DefaultTolerance;
   if (options.Fit) {
     lw::Fit fit = FitOf(options, ground, settings);
@@ -721,11 +776,11 @@ int Run(const Options& options) {
       report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
                                 checkTolerance, concave);
     }
-    Deliver(options, lw::CheckJson(*report) + "\n");
+    Deliver(options, lw::CheckJson(*report, unit) + "\n");
     return 0;
   }
   Deliver(options, ListingOf(options, options.Spreadsheet ? program.Spreadsheet : program.Grinder,
-                             program.CamContacts));
+                             program.CamContacts, unit));
   return 0;
 }
 

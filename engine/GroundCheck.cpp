@@ -445,10 +445,12 @@ bool WithinTolerance(const CheckReport& report) {
          report.NeverGround == 0 && report.Concave.empty();
 }
 
-std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
+std::string CheckVerdict(const CheckReport& report, double wheelRadius, LengthUnit unit) {
   constexpr int Places = 4;
   constexpr int AnglePlaces = 1;
-  auto inches = [](double value) { return FormatFixed(value, Places) + " in"; };
+  auto inches = [unit](double value) {
+    return FormatFixed(FromInches(value, unit), Places) + " " + std::string(UnitName(unit));
+  };
   if (WithinTolerance(report))
     return "Ground cam within " + inches(report.Tolerance) + " of the outline";
   auto degrees = [](double value) {
@@ -477,28 +479,33 @@ std::string CheckVerdict(const CheckReport& report, double wheelRadius) {
   return verdict;
 }
 
-std::string CheckJson(const CheckReport& report) {
+std::string CheckJson(const CheckReport& report, LengthUnit unit) {
   constexpr int Places = 6;
   constexpr int AnglePlaces = 3;
   auto number = [](double value, int places) { return FormatFixedPoint(value, places); };
+  auto length = [unit](double inches, int places) {
+    return FormatFixedPoint(FromInches(inches, unit), places);
+  };
+  // "_in" or "_mm" after a length's key.
+  const std::string in = "_" + std::string(UnitName(unit)) + "\": ";
   auto angle = [](double value) { return AngleText(value, AnglePlaces, FormatFixedPoint); };
   std::string json = "{";
-  json += "\"max_left_in\": " + number(report.MaxLeft, Places);
+  json += "\"max_left" + in + length(report.MaxLeft, Places);
   json += ", \"max_left_deg\": " + angle(report.MaxLeftDegrees);
-  json += ", \"max_overcut_in\": " + number(report.MaxOvercut, Places);
+  json += ", \"max_overcut" + in + length(report.MaxOvercut, Places);
   json += ", \"max_overcut_deg\": " + angle(report.MaxOvercutDegrees);
   json += ", \"out_of_tolerance\": " + WholeToText(report.OutOfTolerance);
   json += ", \"never_ground\": " + WholeToText(report.NeverGround);
-  json += ", \"tolerance_in\": " + ExactNumber(report.Tolerance, Places);
+  json += ", \"tolerance" + in + ExactNumber(FromInches(report.Tolerance, unit), Places);
   json += ", \"concave\": [";
   for (std::size_t i = 0; i < report.Concave.size(); ++i) {
     const ConcaveStretch& stretch = report.Concave[i];
     json += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " + angle(stretch.ToDegrees) +
-            ", " + number(stretch.SmallestRadius, Places) + "]";
+            ", " + length(stretch.SmallestRadius, Places) + "]";
   }
   json += "]";
   json += ", \"phase_deg\": " + number(report.PhaseDegrees, AnglePlaces + 3);
-  json += ", \"max_height_in\": " + number(report.MaxHeight, Places + 2);
+  json += ", \"max_height" + in + length(report.MaxHeight, Places + 2);
   json += ", \"step_deg\": " + number(report.StepDegrees, AnglePlaces + 3);
   json += ", \"lines\": " + WholeToText(report.Lines);
   json += "}";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Profile.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -108,10 +109,12 @@ OutsideConcave FiguresOutsideConcave(const CheckReport& report);
 bool WithinTolerance(const CheckReport& report);
 
 // The verdict in one line: "Ground cam within 0.0005 in of the outline", or what is out of
-// tolerance and where the wheel cannot follow.
-std::string CheckVerdict(const CheckReport& report, double wheelRadius);
+// tolerance and where the wheel cannot follow; lengths in `unit`.
+std::string CheckVerdict(const CheckReport& report, double wheelRadius,
+                         LengthUnit unit = LengthUnit::Inch);
 
-// The report as one JSON object (numbers with a full stop, whatever the locale).
-std::string CheckJson(const CheckReport& report);
+// The report as one JSON object (numbers with a full stop, whatever the locale); lengths in
+// `unit`, whose name ends their keys ("max_left_in", "max_left_mm").
+std::string CheckJson(const CheckReport& report, LengthUnit unit = LengthUnit::Inch);
 
 }  // namespace lw

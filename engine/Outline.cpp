@@ -177,7 +177,15 @@ std::array<std::string, StationCount> DesignStationTexts(const Design& design) {
   return texts;
 }
 
-CamProfile DesignProfile(const Design& design, double scaleDownFactor) {
+CamProfile DesignProfile(const Design& drawn, double scaleDownFactor, LengthUnit unit) {
+  Design inches;
+  if (unit != LengthUnit::Inch) {
+    inches = drawn;
+    for (std::vector<ProfilePoint>* points : {&inches.Corners, &inches.CheckPoints}) {
+      for (ProfilePoint& p : *points) p = {ToInches(p.x, unit), ToInches(p.y, unit)};
+    }
+  }
+  const Design& design = unit == LengthUnit::Inch ? drawn : inches;
   const double count = CountDesignPoints(design);
   if (!(count <= static_cast<double>(MaxProfilePoints))) {
     throw EJobRefused(TooManyPointsMessage(count));

@@ -92,13 +92,15 @@ Design ReadDesign(const DesignTexts& texts);
 // The number of points DesignProfile makes of the design, whatever the factor.
 double CountDesignPoints(const Design& design);
 
-// The sweep's outline of a design: the corners divided by the factor (> 0), filled in at
+// The sweep's outline of a design drawn in `unit`, in inches: the corners in inches divided by the
+// factor (> 0), filled in at
 // PointsPerInch of unscaled outline along each edge as the station outline is (an edge of n
 // pieces gives its first corner and n - 1 points between), starting at the corner of smallest
 // station angle. PhaseOffset is that of the point of largest radius with the smallest station
 // angle; DesignPoints are the check points divided by the factor; StationPoints stay empty.
 // Throws EJobRefused (TooManyPointsMessage) before building anything when the outline would
 // exceed MaxProfilePoints, EOverflow when a scaled point is beyond the double range.
-CamProfile DesignProfile(const Design& design, double scaleDownFactor);
+CamProfile DesignProfile(const Design& design, double scaleDownFactor,
+                         LengthUnit unit = LengthUnit::Inch);
 
 }  // namespace lw

@@ -27,13 +27,15 @@ struct ProfilePlan {
   double PointCount = 1;  // the first point, then n + 1 for every segment
 };
 
-ProfilePlan PlanProfile(const std::vector<std::string>& stationLines, double factor) {
+ProfilePlan PlanProfile(const std::vector<std::string>& stationLines, double factor,
+                        LengthUnit unit) {
   ProfilePlan plan;
+  const double divisor = factor * UnitsPerInch(unit);
   plan.Segments.reserve(stationLines.size());
   ProfilePoint previous;
   for (const std::string& line : stationLines) {
     const StationReading reading = ReadStationLine(line);
-    const double r = CheckedDouble(reading.Distance / factor);
+    const double r = CheckedDouble(reading.Distance / divisor);
     const ProfilePoint point = StationPoint(reading.Angle, r);
     plan.Stations.push_back(point);
     if (!plan.First) {
@@ -71,12 +73,14 @@ std::string TooManyPointsMessage(double pointCount) {
          " can be ground. Check the distances and the scale down factor.";
 }
 
-double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor) {
-  return PlanProfile(stationLines, scaleDownFactor).PointCount;
+double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor,
+                          LengthUnit unit) {
+  return PlanProfile(stationLines, scaleDownFactor, unit).PointCount;
 }
 
-CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor) {
-  const ProfilePlan plan = PlanProfile(stationLines, scaleDownFactor);
+CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor,
+                        LengthUnit unit) {
+  const ProfilePlan plan = PlanProfile(stationLines, scaleDownFactor, unit);
   // A NaN count (an outline at infinity) fails this test too.
   if (!(plan.PointCount <= static_cast<double>(MaxProfilePoints))) {
     throw EJobRefused(TooManyPointsMessage(plan.PointCount));

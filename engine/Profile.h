@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -34,13 +35,17 @@ std::string TooManyPointsMessage(double pointCount);
 
 // The number of points BuildProfile would make of these lines. Throws as BuildProfile does,
 // except that it refuses no size. Only the tests call it; BuildProfile counts for itself.
-double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor);
+double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor,
+                          LengthUnit unit = LengthUnit::Inch);
 
-// The outline of the 83 station lines at the given factor (> 0).
+// The outline of the 83 station lines at the given factor (> 0), in inches: distances in `unit`
+// are divided by the factor and by the unit's share of an inch; the points are filled in per
+// inch of the unscaled outline whatever the unit.
 // Throws as ReadStationLine does (EListIndexError(1) for a distance of blanks only, 0 for a line
 // without items; EConvertError for a distance that is not a number), EOverflow for a scaled
 // distance beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything
 // when the outline would exceed MaxProfilePoints.
-CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor);
+CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor,
+                        LengthUnit unit = LengthUnit::Inch);
 
 }  // namespace lw

@@ -82,10 +82,23 @@ std::optional<long double> DistanceNumber(std::string_view text) {
   return ReadNumber(text);
 }
 
-std::optional<double> WheelRadiusOf(std::string_view text) {
+std::optional<double> WheelRadiusOf(std::string_view text, LengthUnit unit) {
+  if (unit == LengthUnit::Millimetre) {
+    const double diameter = StoreDouble(ParseNumberOr(text, 0));
+    if (!(diameter >= SmallestWheelDiameterMm && diameter <= LargestWheelDiameterMm)) {
+      return std::nullopt;
+    }
+    return ToInches(diameter * 0.5, unit);
+  }
   const double radius = StoreDouble(ParseNumberOr(text, 0) * 0.5L);
   if (!(radius >= SmallestWheelRadius && radius <= LargestWheelRadius)) return std::nullopt;
   return radius;
+}
+
+std::string WheelMessageOf(LengthUnit unit) {
+  if (unit == LengthUnit::Inch) return std::string(WheelMessage);
+  return "The wheel diameter must be between " + FormatFixed(SmallestWheelDiameterMm, 1) + " and " +
+         FormatFixed(LargestWheelDiameterMm, 1) + " mm.";
 }
 
 std::optional<double> ScaleDownFactorOf(std::string_view text) {
@@ -95,8 +108,8 @@ std::optional<double> ScaleDownFactorOf(std::string_view text) {
 }
 
 Validation ValidateJob(const CamJob& job) {
-  const std::optional<double> radius = WheelRadiusOf(job.WheelDiameterText);
-  if (!radius) return {std::nullopt, std::string(WheelMessage), JobField::Wheel};
+  const std::optional<double> radius = WheelRadiusOf(job.WheelDiameterText, job.Unit);
+  if (!radius) return {std::nullopt, WheelMessageOf(job.Unit), JobField::Wheel};
   const std::optional<double> factor = ScaleDownFactorOf(job.ScaleDownFactorText);
   if (!factor) return {std::nullopt, std::string(FactorMessage), JobField::Factor};
   for (std::size_t k = 0; k < StationCount; ++k) {
@@ -112,7 +125,7 @@ Validation ValidateJob(const CamJob& job) {
     if (!value) return {std::nullopt, NotANumberMessage(k), JobField::Station, k};
     if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k), JobField::Station, k};
   }
-  return {JobValues{*radius, *factor}, {}};
+  return {JobValues{*radius, *factor, job.Unit}, {}};
 }
 
 namespace {
@@ -139,7 +152,8 @@ std::string SeparatorNote(const CamJob& job) {
   const char own = DecimalSeparator();
   const char other = own == '.' ? ',' : '.';
   CamJob valid;
-  valid.WheelDiameterText = "5";
+  valid.Unit = job.Unit;
+  valid.WheelDiameterText = job.Unit == LengthUnit::Millimetre ? "127" : "5";
   valid.ScaleDownFactorText = "1";
   valid.DistanceTexts.fill("1");
   CamJob copy = job;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -32,20 +33,30 @@ struct CamJob {
   std::string WheelDiameterText;
   std::string ScaleDownFactorText;
   std::array<std::string, StationCount> DistanceTexts;  // in station order
+  LengthUnit Unit = LengthUnit::Inch;                   // of the wheel and the distances
 };
 
 // The wheels a job allows, by radius (4 to 6 inches across).
 inline constexpr double SmallestWheelRadius = 2;
 inline constexpr double LargestWheelRadius = 3;
+// The same wheels across in millimetres, as a user types them.
+inline constexpr double SmallestWheelDiameterMm = 101.6;
+inline constexpr double LargestWheelDiameterMm = 152.4;
+static_assert(SmallestWheelDiameterMm == 2 * SmallestWheelRadius * MillimetresPerInch);
+static_assert(LargestWheelDiameterMm - 2 * LargestWheelRadius * MillimetresPerInch < 1e-12 &&
+              2 * LargestWheelRadius * MillimetresPerInch - LargestWheelDiameterMm < 1e-12);
 
 // What a valid job yields.
 struct JobValues {
-  double WheelRadius = 0;      // inches, 2 to 3 inclusive
-  double ScaleDownFactor = 0;  // greater than 0
+  double WheelRadius = 0;              // inches, 2 to 3 inclusive
+  double ScaleDownFactor = 0;          // greater than 0
+  LengthUnit Unit = LengthUnit::Inch;  // of the distances; WheelRadius is in inches
 };
 
 inline constexpr std::string_view WheelMessage = "The wheel diameter must be between 4 and 6.";
 inline constexpr std::string_view FactorMessage = "The scale down factor must be greater than 0.";
+// WheelMessage for a job in inches; for one in millimetres the range in millimetres.
+std::string WheelMessageOf(LengthUnit unit);
 inline constexpr std::string_view MissingDistanceMessage = "One of the distances is missing.";
 
 // The outcome of ValidateJob: the values, or the message of the first failed check and the
@@ -68,17 +79,18 @@ std::optional<long double> DistanceNumber(std::string_view text);
 // Whether a text is made only of blanks (codes 1 to 32); the empty text is not.
 bool IsBlankOnly(std::string_view text);
 
-// The wheel radius of a diameter text, when it is a number from 4 to 6 (else WheelMessage).
-// Throws EOverflow beyond the double range.
-std::optional<double> WheelRadiusOf(std::string_view text);
+// The wheel radius in inches of a diameter text, when it is a number from 4 to 6 inches (101.6
+// to 152.4 millimetres for `unit` millimetres), else nothing (WheelMessageOf). Throws EOverflow
+// beyond the double range.
+std::optional<double> WheelRadiusOf(std::string_view text, LengthUnit unit = LengthUnit::Inch);
 // The factor of a scale down factor text, when it is a number above 0 (else FactorMessage).
 // Throws EOverflow beyond the double range.
 std::optional<double> ScaleDownFactorOf(std::string_view text);
 
-// Checks wheel, factor, the 82 distances for an exactly empty text, then, in one pass in station
-// order, each distance for a number (blanks only pass here: they fail as the outline is built)
-// that is not negative (-0 passes); reports the first failure only.
-// Throws EOverflow when the wheel radius or the factor is beyond the double range.
+// Checks wheel (in the job's unit), factor, the 82 distances for an exactly empty text, then, in
+// one pass in station order, each distance for a number (blanks only pass here: they fail as the
+// outline is built) that is not negative (-0 passes); reports the first failure only. Throws
+// EOverflow when the wheel radius or the factor is beyond the double range.
 Validation ValidateJob(const CamJob& job);
 
 // The line added under a refusal of `job` when the wheel, factor or distance text that failed

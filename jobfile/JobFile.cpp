@@ -265,6 +265,7 @@ JobFile ReadJobFile(const std::string& path) {
       {WordRowName, &job.WordText},
       {RotationPlacesRowName, &job.RotationPlacesText},
       {YPlacesRowName, &job.YPlacesText},
+      {UnitsRowName, &job.UnitsText},
   };
   std::optional<std::string> follower;
   std::optional<std::string> base;
@@ -336,6 +337,7 @@ std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
   row(WordRowName, settings.Word);
   row(RotationPlacesRowName, settings.RotationPlaces);
   row(YPlacesRowName, settings.YPlaces);
+  if (!settings.Units.empty()) row(UnitsRowName, settings.Units);
   return text;
 }
 
@@ -359,6 +361,7 @@ std::string DesignJobFileText(const std::optional<std::string>& wheelText,
   row(WordRowName, settings.Word);
   row(RotationPlacesRowName, settings.RotationPlaces);
   row(YPlacesRowName, settings.YPlaces);
+  if (!settings.Units.empty()) row(UnitsRowName, settings.Units);
   if (design.Kind == DesignKind::LiftTable) {
     row(FollowerRowName, design.Follower);
     row(BaseRowName, design.Base);

@@ -33,6 +33,8 @@ inline constexpr std::string_view StepRowName = "Step";
 inline constexpr std::string_view WordRowName = "Rotation word";
 inline constexpr std::string_view RotationPlacesRowName = "Rotation decimals";
 inline constexpr std::string_view YPlacesRowName = "Y decimals";
+// "Units<TAB>mm": the job's lengths in millimetres; a job without the row is in inches.
+inline constexpr std::string_view UnitsRowName = "Units";
 
 // A job file that cannot be read, is too large or is not text; the message names the file.
 class JobFileError : public std::runtime_error {
@@ -112,6 +114,7 @@ struct JobFile {
   std::optional<std::string> WordText;
   std::optional<std::string> RotationPlacesText;
   std::optional<std::string> YPlacesText;
+  std::optional<std::string> UnitsText;
 };
 
 // Reads the lines of a job file, or of pasted text, one at a time: the parameter rows, and the
@@ -142,6 +145,7 @@ struct SettingsTexts {
   std::string Word;
   std::string RotationPlaces;
   std::string YPlaces;
+  std::string Units;  // written as a row only when not empty
 };
 
 // Reads a job file. Throws JobFileError as ReadJobLines does, and EOverflow for a row whose angle

@@ -5,9 +5,11 @@
 
 namespace lw {
 
-JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText) {
+JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText,
+                           LengthUnit unit) {
   // The distances pass, so that only the wheel and the factor can fail.
   CamJob probe;
+  probe.Unit = unit;
   probe.WheelDiameterText = wheelText;
   probe.ScaleDownFactorText = factorText;
   probe.DistanceTexts.fill("0");
@@ -22,9 +24,9 @@ DesignRequest RunDesignRequest(const std::string& wheelText, const std::string& 
                                const Design& design, const ProgramSettings& settings,
                                double tolerance, const SweepProgress& progress) {
   DesignRequest request;
-  request.Values = ReadDesignValues(wheelText, factorText);
+  request.Values = ReadDesignValues(wheelText, factorText, settings.Unit);
   const double wheelRadius = request.Values.WheelRadius;
-  request.Profile = DesignProfile(design, request.Values.ScaleDownFactor);
+  request.Profile = DesignProfile(design, request.Values.ScaleDownFactor, settings.Unit);
   request.Made = MakeProgram(request.Profile, wheelRadius, settings, progress);
   request.Report = CheckProgram(request.Profile, wheelRadius, request.Made, settings, tolerance,
                                 DesignStretches(request.Profile, wheelRadius, tolerance));

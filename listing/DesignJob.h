@@ -12,10 +12,12 @@
 
 namespace lw {
 
-// The wheel and factor texts of a design job, read by the station job's rules and messages.
+// The wheel and factor texts of a design job, read by the station job's rules and messages (the
+// wheel in `unit`).
 // Throws EJobRefused naming the field (JobField::Wheel or Factor), EOverflow beyond the double
 // range.
-JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText);
+JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText,
+                           LengthUnit unit = LengthUnit::Inch);
 
 struct DesignRequest {
   JobValues Values;
@@ -28,7 +30,8 @@ struct DesignRequest {
 };
 
 // The whole request, in this order: the values, the outline, the program (`progress` before each
-// of its steps), the check. Throws as ReadDesignValues, DesignProfile and MakeProgram do.
+// of its steps), the check, the design and wheel in the settings' unit. Throws as
+// ReadDesignValues, DesignProfile and MakeProgram do.
 DesignRequest RunDesignRequest(const std::string& wheelText, const std::string& factorText,
                                const Design& design, const ProgramSettings& settings,
                                double tolerance, const SweepProgress& progress = nullptr);

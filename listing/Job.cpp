@@ -20,7 +20,7 @@ JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, Swee
     throw EJobRefused(validation.Message, validation.Field, validation.Station, SeparatorNote(job));
   }
   const JobValues values = *validation.Values;
-  profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor);
+  profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor, values.Unit);
   if (hooks.SweepStarting) hooks.SweepStarting();
   SweepTable table = SweepWheel(*profile, values.WheelRadius, hooks.Progress);
   // A step without contact would send the wheel to NoContact, a million inches away.
@@ -57,7 +57,7 @@ JobCheck RunCheck(const CamJob& job, double tolerance) {
   JobCheck check;
   check.Report =
       CheckGround(*profile, values.WheelRadius, sweep.MaxContactHeight, grinder.Lines, tolerance);
-  check.Verdict = CheckVerdict(check.Report, values.WheelRadius);
+  check.Verdict = CheckVerdict(check.Report, values.WheelRadius, values.Unit);
   return check;
 }
 

@@ -35,6 +35,8 @@ std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount
 // cannot reach the outline at some step (only the outline has been replaced then). Throws what the
 // steps and the hooks throw otherwise (EOverflow, EListIndexError, EConvertError); the sinks then
 // hold what was written so far.
+// The outline is in inches whatever the job's unit; the listings are the station listing's, in
+// inches (a job in millimetres prints its words through MakeProgram).
 // Returns the job's values.
 JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
                      LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks = {});

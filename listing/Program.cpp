@@ -54,6 +54,16 @@ std::string Figure(double value, int places) {
   return FormatFixedPoint(value, places);
 }
 
+// " in" or " mm" after a figure.
+std::string Units(LengthUnit unit) {
+  return " " + std::string(UnitName(unit));
+}
+
+// The program's first line: its units, absolute positions, feed per minute.
+std::string ModeLine(LengthUnit unit) {
+  return unit == LengthUnit::Millimetre ? "G21 G90 G94\n" : "G20 G90 G94\n";
+}
+
 // The decimals of a word's number as printed.
 int PlacesOf(std::string_view number) {
   const std::size_t point = number.find_first_not_of("-0123456789");
@@ -255,7 +265,8 @@ void CheckSlowest(const std::vector<ListingBlock>& blocks, const std::vector<dou
                Figure(std::floor(options.TurnSeconds * ratio * 1000) / 1000, 3) + " s.";
   } else {
     message += " The surface speed must be at least " +
-               Figure(std::ceil(options.SurfaceSpeed / ratio * 1000) / 1000, 3) + " in/min.";
+               Figure(std::ceil(options.SurfaceSpeed / ratio * 1000) / 1000, 3) +
+               Units(options.Unit) + "/min.";
   }
   throw EJobRefused(message);
 }
@@ -267,7 +278,7 @@ std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) 
              " s, inverse time G93, constant work speed)";
     case TimingKind::SurfaceSpeed:
       return "(one turn: " + Figure(timing.Seconds, 3) + " s, inverse time G93, surface speed " +
-             Figure(options.SurfaceSpeed, 3) + " in/min)";
+             Figure(options.SurfaceSpeed, 3) + Units(options.Unit) + "/min)";
     case TimingKind::Feed:
       break;
   }
@@ -279,8 +290,9 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
   std::string text = TimingLine(timing, options) + "\n";
   text += "(largest rotation speed " + Figure(timing.MaxRotationSpeed, 1) +
           " deg/min, acceleration " + Figure(timing.MaxRotationAcceleration, 2) + " deg/s2)\n";
-  text += "(largest Y speed " + Figure(timing.MaxYSpeed, 4) + " in/min, acceleration " +
-          Figure(timing.MaxYAcceleration, 5) + " in/s2)\n";
+  const std::string units = Units(options.Unit);
+  text += "(largest Y speed " + Figure(timing.MaxYSpeed, 4) + units + "/min, acceleration " +
+          Figure(timing.MaxYAcceleration, 5) + units + "/s2)\n";
   const MachineLimits& limits = options.Limits;
   if (limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
       limits.YAcceleration > 0) {
@@ -290,7 +302,7 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
   }
   if (options.RoughPasses > 0 || options.SparkOutTurns > 0) {
     text += "(passes: " + WholeToText(options.RoughPasses) + " roughing from " +
-            Figure(options.Stock, 6) + " in of stock, the finish turn, " +
+            Figure(options.Stock, 6) + units + " of stock, the finish turn, " +
             WholeToText(options.SparkOutTurns) +
             " spark-out; each turn begins with its infeed at the feed)\n";
   }
@@ -319,9 +331,10 @@ std::string ListingText(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed) {
+std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
+                         LengthUnit unit) {
   feed = Trimmed(feed);
-  std::string text = "G20 G90 G94\nG1 F";
+  std::string text = ModeLine(unit) + "G1 F";
   text.append(feed);
   text += '\n';
   text += ListingText(lines);
@@ -420,7 +433,7 @@ std::vector<ProfilePoint> ContactPointsOnCam(const SweepTable& table, const CamP
 }
 
 std::vector<double> ContactPaths(const std::vector<ListingBlock>& blocks,
-                                 const std::vector<ProfilePoint>& contacts) {
+                                 const std::vector<ProfilePoint>& contacts, LengthUnit unit) {
   std::vector<double> paths(blocks.size(), 0.0);
   if (contacts.size() < 2 || blocks.size() < 2) return paths;
   const double first = blocks.front().Rotation;
@@ -436,6 +449,7 @@ std::vector<double> ContactPaths(const std::vector<ListingBlock>& blocks,
     for (std::size_t k = from + 1; k <= to; ++k) {
       paths[i] += std::hypot(contacts[k].x - contacts[k - 1].x, contacts[k].y - contacts[k - 1].y);
     }
+    paths[i] = FromInches(paths[i], unit);
   }
   return paths;
 }
@@ -445,13 +459,13 @@ TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOpt
 }
 
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options) {
-  if (IsPlain(options)) return Rs274Program(lines, options.Feed);
+  if (IsPlain(options)) return Rs274Program(lines, options.Feed, options.Unit);
   const std::vector<ListingBlock> blocks = ReadListingBlocks(lines);
   const TurnTiming timing = TimeTurn(blocks, options);
   const std::string feed(Trimmed(options.Feed));
   const bool inverse = options.Timing != TimingKind::Feed;
   std::string text = Header(timing, options);
-  text += "G20 G90 G94\nG1 F" + feed + "\n";
+  text += ModeLine(options.Unit) + "G1 F" + feed + "\n";
   const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
   if (!passes) {
     text += lines.front() + "\n";

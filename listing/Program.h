@@ -8,6 +8,7 @@
 
 #include "Profile.h"
 #include "Sweep.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -16,16 +17,18 @@ inline constexpr std::string_view DefaultFeed = "10";
 // The listing's lines, each ending in "\n".
 std::string ListingText(const std::vector<std::string>& lines);
 
-// The listing as a program: "G20 G90 G94" (inches, absolute, feed per minute) and "G1 F<feed>"
-// before it, "M2" after it; the listing's lines themselves unchanged. `feed` is written as given,
-// without the blanks around it.
-std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed);
+// The listing as a program: "G20 G90 G94" (inches, absolute, feed per minute; "G21" for words in
+// millimetres) and "G1 F<feed>" before it, "M2" after it; the listing's lines themselves
+// unchanged. `feed` is written as given, without the blanks around it.
+std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
+                         LengthUnit unit = LengthUnit::Inch);
 
 // Whether a feed text is a number above 0 (blanks around it allowed).
 bool IsFeed(std::string_view feed);
 
 // One line of the listing as the controller reads it: the rotation word (Z, a linear axis turning
-// the cam 0.2 per turn, or A, degrees) and the Y word, their texts as printed and their values.
+// the cam 0.2 in (5.08 mm) per turn, or A, degrees) and the Y word, their texts as printed and
+// their values.
 struct ListingBlock {
   char Axis = 'Z';
   std::string RotationText;  // after the letter
@@ -44,8 +47,8 @@ std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& line
 struct MachineLimits {
   double RotationSpeed = 0;         // degrees per minute
   double RotationAcceleration = 0;  // degrees per second squared
-  double YSpeed = 0;                // inches per minute
-  double YAcceleration = 0;         // inches per second squared
+  double YSpeed = 0;                // units per minute
+  double YAcceleration = 0;         // units per second squared
 };
 
 // How the blocks of a turn are timed.
@@ -55,18 +58,20 @@ enum class TimingKind {
   SurfaceSpeed,  // G93: each block's time the contact point's path over it at one speed
 };
 
-// What the wrapper adds around the listing; the defaults write the plain program.
+// What the wrapper adds around the listing; the defaults write the plain program. Its lengths are
+// in the unit of the listing's words ("units"), which the program states (G20 or G21).
 struct ProgramOptions {
+  LengthUnit Unit = LengthUnit::Inch;
   std::string Feed{DefaultFeed};  // units per minute, the feed of G94 moves and of every infeed
   TimingKind Timing = TimingKind::Feed;
   double TurnSeconds = 0;   // WorkSpeed: the time of one turn
-  double SurfaceSpeed = 0;  // SurfaceSpeed: inches per minute along the cam's surface
+  double SurfaceSpeed = 0;  // SurfaceSpeed: units per minute along the cam's surface
   // SurfaceSpeed: the length of the contact point's path over the move to line i, for every
   // line of the listing (the first's 0), as ContactPaths gives it. A move whose contact point
   // stands still (at a corner of the outline) is timed at Limits.RotationSpeed.
   std::vector<double> ContactPath;
   int RoughPasses = 0;  // turns with stock left before the finish turn
-  double Stock = 0;     // the metal the first roughing turn leaves, inches
+  double Stock = 0;     // the metal the first roughing turn leaves, units
   int SparkOutTurns = 0;
   MachineLimits Limits;
 };
@@ -85,8 +90,8 @@ struct TurnTiming {
   int SlowedBlocks = 0;
   double MaxRotationSpeed = 0;         // degrees per minute
   double MaxRotationAcceleration = 0;  // degrees per second squared
-  double MaxYSpeed = 0;                // inches per minute
-  double MaxYAcceleration = 0;         // inches per second squared
+  double MaxYSpeed = 0;                // units per minute
+  double MaxYAcceleration = 0;         // units per second squared
 };
 
 // The timing of one turn of `blocks` under the options. A block's speed is its move over its
@@ -98,7 +103,7 @@ struct TurnTiming {
 // block within 0.01 % of its time. Throws EJobRefused when a timed block would take no time.
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
 
-// The listing as a program under the options: exactly Rs274Program(lines, feed) when IsPlain;
+// The listing as a program under the options: exactly Rs274Program(lines, feed, unit) when IsPlain;
 // otherwise a comment header with the timing's figures, and then
 // - G93: the first line at the feed (G94), then "G93" and every further line with its F;
 // - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, rotation
@@ -114,11 +119,13 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
 std::vector<ProfilePoint> ContactPointsOnCam(const SweepTable& table, const CamProfile& profile);
 
 // The length of the contact point's path along the cam over the move to each line (the first's
-// 0): the distances between the contact points of the steps the move spans, summed. A line
+// 0): the distances between the contact points of the steps the move spans, summed, in `unit`
+// (the contact points are in inches). A line
 // stands at the step its rotation's share of the turn names, rounded; `contacts` holds one point
 // per step, the first at the listing's first line and the last at its last.
 std::vector<double> ContactPaths(const std::vector<ListingBlock>& blocks,
-                                 const std::vector<ProfilePoint>& contacts);
+                                 const std::vector<ProfilePoint>& contacts,
+                                 LengthUnit unit = LengthUnit::Inch);
 
 // The figures of the program's turn (ReadListingBlocks, then TimeTurn).
 TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOptions& options);

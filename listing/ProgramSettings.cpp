@@ -42,6 +42,12 @@ std::string ProgramLine(char letter, const std::string& rotation, char separator
   return line;
 }
 
+// A radius as the refusal names it: 4 decimals of an inch, 3 of a millimetre.
+std::string LengthText(double inches, LengthUnit unit) {
+  const int places = unit == LengthUnit::Millimetre ? 3 : 4;
+  return FormatFixed(FromInches(inches, unit), places) + " " + std::string(UnitName(unit));
+}
+
 std::string Trimmed(double value) {
   std::string text = FormatFixed(value, MaxPlaces);
   while (!text.empty() && text.back() == '0') text.pop_back();
@@ -93,10 +99,15 @@ std::string WordText(RotationAxis word) {
 ProgramSettings ReadSettings(const std::optional<std::string>& step,
                              const std::optional<std::string>& word,
                              const std::optional<std::string>& rotationPlaces,
-                             const std::optional<std::string>& yPlaces) {
+                             const std::optional<std::string>& yPlaces, LengthUnit unit) {
   ProgramSettings settings;
+  settings.Unit = unit;
   if (step) settings.StepDegrees = ReadStepDegrees(*step);
   if (word) settings.Word = ReadRotationWord(*word);
+  if (unit == LengthUnit::Millimetre) {
+    if (settings.Word == RotationAxis::Z) settings.RotationPlaces = MetricPlaces;
+    settings.YPlaces = MetricPlaces;
+  }
   if (rotationPlaces) settings.RotationPlaces = ReadPlaces(*rotationPlaces, "the rotation word");
   if (yPlaces) settings.YPlaces = ReadPlaces(*yPlaces, "Y");
   return settings;
@@ -128,15 +139,16 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
     const double a = settings.StepDegrees * static_cast<double>(k);
     const double h = StoreDouble(
         ParseNumber(FormatFixed(program.Contacts[static_cast<std::size_t>(k)].Height, KeyPlaces)));
-    const double word = settings.Word == RotationAxis::Z ? RotationWord(a) : a;
+    const LengthUnit unit = settings.Unit;
+    const double word = settings.Word == RotationAxis::Z ? FromInches(RotationWord(a), unit) : a;
     const std::string r = FormatFixed(word, settings.RotationPlaces);
-    const std::string y = FormatFixed(h - program.MaxHeight, settings.YPlaces);
+    const std::string y = FormatFixed(FromInches(h - program.MaxHeight, unit), settings.YPlaces);
     const double printedR = StoreDouble(ParseNumber(r));
     const double printedY = StoreDouble(ParseNumber(y));
     const WheelCorner corner{settings.Word == RotationAxis::Z
-                                 ? RotationOfZ(printedR, profile.PhaseOffset)
+                                 ? RotationOfZ(ToInches(printedR, unit), profile.PhaseOffset)
                                  : RotationOfA(printedR, profile.PhaseOffset),
-                             program.MaxHeight + printedY};
+                             program.MaxHeight + ToInches(printedY, unit)};
     const bool sameY = y == previousY;
     if (sameY && inRun) {
       program.Grinder.pop_back();
@@ -173,9 +185,13 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
     const bool finest = step == FitSteps[std::size(FitSteps) - 1];
     ProgramSettings settings = start;
     settings.StepDegrees = step;
-    const double unit = settings.Word == RotationAxis::Z ? DegreesPerZ : 1;
+    // What one unit of each word moves, in degrees and in inches.
+    const double perUnit = 1 / UnitsPerInch(start.Unit);
+    const double unit = settings.Word == RotationAxis::Z ? DegreesPerZ * perUnit : 1;
     settings.RotationPlaces = std::max(start.RotationPlaces, PlacesWithin(unit, step / 20));
-    settings.YPlaces = std::max({start.YPlaces, 5, PlacesWithin(1, tolerance / 20)});
+    // At least a hundred-thousandth of an inch.
+    const int fewestY = start.Unit == LengthUnit::Millimetre ? 4 : 5;
+    settings.YPlaces = std::max({start.YPlaces, fewestY, PlacesWithin(perUnit, tolerance / 20)});
     fit.Settings = settings;
     fit.Made = MakeProgram(profile, wheelRadius, settings);
     // A coarser step is given up at its first point out of tolerance; the finest is checked
@@ -188,7 +204,10 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
       return fit;
     }
   }
-  const auto inches = [](double value) { return FormatFixed(value, 6) + " in"; };
+  const LengthUnit unit = start.Unit;
+  const auto inches = [unit](double value) {
+    return FormatFixed(FromInches(value, unit), 6) + " " + std::string(UnitName(unit));
+  };
   const auto degrees = [](double value) { return FormatFixed(value, 1) + " Degrees"; };
   std::string reason =
       "No step reaches " + inches(tolerance) + ": at " + StepText(fit.Settings.StepDegrees) +
@@ -201,20 +220,23 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
   for (const ConcaveStretch& stretch : fit.Report.Concave) {
     reason += "; the wheel cannot follow the concave flank from " +
               FormatFixed(stretch.FromDegrees, 1) + " to " + degrees(stretch.ToDegrees) +
-              " (radius " + FormatFixed(stretch.SmallestRadius, 4) + " in < wheel " +
-              FormatFixed(wheelRadius, 4) + " in)";
+              " (radius " + LengthText(stretch.SmallestRadius, unit) + " < wheel " +
+              LengthText(wheelRadius, unit) + ")";
   }
   throw EJobRefused(reason + ".");
 }
 
 std::string FitNote(const Fit& fit) {
   const ProgramSettings& s = fit.Settings;
-  std::string note = "fitted to " + FormatFixed(fit.Report.Tolerance, 6) + " in: step " +
+  const auto length = [&s](double inches) {
+    return FormatFixed(FromInches(inches, s.Unit), 6) + " " + std::string(UnitName(s.Unit));
+  };
+  std::string note = "fitted to " + length(fit.Report.Tolerance) + ": step " +
                      StepText(s.StepDegrees) + " degrees, " + WordText(s.Word) + " to " +
                      WholeToText(s.RotationPlaces) + " and Y to " + WholeToText(s.YPlaces) +
                      " decimals, " + WholeToText(fit.Report.Lines) + " lines; " +
-                     FormatFixed(fit.Figures.MaxLeft, 6) + " in of metal left and " +
-                     FormatFixed(fit.Figures.MaxOvercut, 6) + " in overcut at most";
+                     length(fit.Figures.MaxLeft) + " of metal left and " +
+                     length(fit.Figures.MaxOvercut) + " overcut at most";
   if (!fit.Report.Concave.empty()) note += " outside the concave stretches";
   return note;
 }

@@ -12,6 +12,7 @@
 #include "Profile.h"
 #include "Sweep.h"
 #include "SweepContacts.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -23,12 +24,16 @@ enum class RotationAxis {
 inline constexpr int MinStepsPerTurn = 36;
 inline constexpr int MaxStepsPerTurn = 36000;
 inline constexpr int MaxPlaces = 9;
+// The decimals of Y, and of a Z word, in millimetres unless a job says otherwise.
+inline constexpr int MetricPlaces = 3;
 
 struct ProgramSettings {
   double StepDegrees = SweepAngleStep;  // 360 / StepDegrees is whole, 36 to 36,000
   RotationAxis Word = RotationAxis::Z;
   int RotationPlaces = ListingPlaces;  // 0 to 9
   int YPlaces = ListingPlaces;         // 0 to 9
+  // The words' unit: millimetres print Y and Z (5.08 per turn) in millimetres, for G21.
+  LengthUnit Unit = LengthUnit::Inch;
   // The sweep's steps: 360 / StepDegrees + 1, from -180 to 180 degrees.
   int StepCount() const;
   // The step of the entry at cam angle 0, shown in the diagram.
@@ -47,11 +52,13 @@ int ReadPlaces(std::string_view text, std::string_view what);
 // The settings as their texts read them back: the step with no trailing zeros, "Z" or "A".
 std::string StepText(double stepDegrees);
 std::string WordText(RotationAxis word);
-// Settings from their texts; what is not given keeps its default. Throws as the readers do.
+// Settings from their texts; what is not given keeps its default, for millimetres Y and a Z word
+// to MetricPlaces. Throws as the readers do.
 ProgramSettings ReadSettings(const std::optional<std::string>& step,
                              const std::optional<std::string>& word,
                              const std::optional<std::string>& rotationPlaces,
-                             const std::optional<std::string>& yPlaces);
+                             const std::optional<std::string>& yPlaces,
+                             LengthUnit unit = LengthUnit::Inch);
 
 // A program made of an outline under settings.
 struct Program {
@@ -65,8 +72,9 @@ struct Program {
 
 // The sweep at the settings' step (skipping the points that cannot touch) and its lines: the
 // rotation word of step k from its angle S x k (Z = that x 0.2 / 360, A = that), Y the step's
-// height to 8 decimals less MaxHeight, each to its decimals, runs of equal printed Y cut to their
-// first and last line. At the default settings the lines are the station listing's byte for byte.
+// height to 8 decimals less MaxHeight, each to its decimals (Z and Y times 25.4 in millimetres),
+// runs of equal printed Y cut to their first and last line. The corners, contacts and MaxHeight
+// stay in inches. At the default settings the lines are the station listing's byte for byte.
 // Throws EJobRefused (NoContactMessage) when the wheel reaches no point at some step, and what
 // `progress` throws.
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
@@ -93,7 +101,8 @@ struct Fit {
 // The coarsest of FitSteps whose program keeps metal left and overcut within `tolerance` at every
 // point outside the concave stretches, each step with decimals fine enough: the rotation word's
 // rounding at most a twentieth of the step, Y at least 5 decimals and rounding at most a
-// twentieth of the tolerance (never fewer than `start` has); the word is `start`'s.
+// twentieth of the tolerance (never fewer than `start` has); the word and unit are `start`'s.
+// `tolerance` is in inches; the refusal and FitNote give lengths in `start`'s unit.
 // Throws EJobRefused when no step reaches the tolerance, with the figures at the finest step,
 // where they are, and the concave stretches; and as MakeProgram does.
 Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
