@@ -4,9 +4,12 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -903,6 +906,216 @@ TEST(Cli, PrintsTheFollowersLiftOnTheGroundCam) {
   };
   ExpectFailures(failures);
   EXPECT_FALSE(std::ifstream(csv).good());
+}
+
+// A job in millimetres made of an inch job: every number of an angle row or of the wheel row
+// times 25.4, the factor and the other rows kept, and "Units<TAB>mm" after them when `row`.
+std::string MetricJob(const std::string& inchJob, bool row) {
+  std::istringstream lines(inchJob);
+  std::string job;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t tab = line.find('\t');
+    const std::string name = line.substr(0, tab);
+    char* end = nullptr;
+    const std::string text = tab == std::string::npos ? "" : line.substr(tab + 1);
+    const double value = std::strtod(text.c_str(), &end);
+    const bool number = !text.empty() && *end == '\0';
+    const bool angle = !name.empty() && name.find_first_not_of("0123456789.") == std::string::npos;
+    if (number && (angle || name == "Wheel diameter")) {
+      char scaled[64];
+      std::snprintf(scaled, sizeof scaled, "%.10g", value * 25.4);
+      job += name + '\t' + scaled + '\n';
+    } else {
+      job += line + '\n';
+    }
+  }
+  return row ? job + "Units\tmm\n" : job;
+}
+
+// A listing's Y at every step of a turn of `steps`, the runs the listing compacts filled in:
+// between two lines more than a step apart Y stands still. `turn` is the rotation word's turn.
+std::vector<double> YAtEveryStep(const std::string& listing, double turn, int steps = 240) {
+  const std::regex word(R"(([ZA])(-?[0-9.]+)[ \t]Y(-?[0-9.]+))");
+  std::vector<double> ys(static_cast<std::size_t>(steps) + 1, std::nan(""));
+  std::istringstream lines(listing);
+  long previous = -1;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, word)) continue;
+    const long step = std::lround(std::stod(m[2]) / turn * steps);
+    const double y = std::stod(m[3]);
+    for (long k = previous + 1; k <= step; ++k) ys.at(static_cast<std::size_t>(k)) = y;
+    previous = step;
+  }
+  return ys;
+}
+
+// What a user sees of a job drawn in millimetres: the inch job's program, every length times
+// 25.4, within what both print (half a unit of the last decimal of each).
+TEST(Cli, WritesAMetricJobAsTheInchJobScaledBy25_4) {
+  const std::string radiiMm = TestDir() + "radii-mm.txt";
+  std::ofstream(radiiMm) << MetricJob(ReadFile(Examples + "lobe-radii.txt"), false);
+  struct Case {
+    std::string name;
+    std::vector<std::string> inchArgs;
+    std::string inchJob;
+    std::vector<std::string> metricArgs;
+    std::string metricJob;
+    char axis;
+    double inchHalfUnit;    // of Y
+    double metricHalfUnit;  // of Y
+  };
+  const std::string lobe = ReadFile(Examples + "engine-lobe.lobe");
+  const std::string drawn = ReadFile(Examples + "lobe-drawn-at-4x.lobe");
+  const Case cases[] = {
+      {"a station job with its Units row", {}, lobe, {}, MetricJob(lobe, true), 'Z', 5e-5, 5e-4},
+      {"--units mm", {}, lobe, {"--units", "mm"}, MetricJob(lobe, false), 'Z', 5e-5, 5e-4},
+      {"the A word, degrees either way",
+       {"--axis", "a"},
+       lobe,
+       {"--axis", "a"},
+       MetricJob(lobe, true),
+       'A',
+       5e-5,
+       5e-4},
+      {"a job drawn at 4x", {}, drawn, {}, MetricJob(drawn, true), 'Z', 5e-5, 5e-4},
+      {"more decimals", {"--places", "4,6"}, lobe, {"--places", "3,5"}, MetricJob(lobe, true), 'Z',
+       5e-7, 5e-6},
+      {"a radius table",
+       {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1"},
+       "",
+       {"--radii", radiiMm, "--wheel", "139.7", "--scale", "1", "--units", "mm"},
+       "",
+       'Z',
+       5e-5,
+       5e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result inch = RunCli(c.inchArgs, c.inchJob);
+    const Result metric = RunCli(c.metricArgs, c.metricJob);
+    ASSERT_EQ(inch.code, 0) << inch.err;
+    ASSERT_EQ(metric.code, 0) << metric.err;
+    EXPECT_EQ(metric.out.substr(0, 1), std::string(1, c.axis)) << metric.out.substr(0, 40);
+    const double turn = c.axis == 'A' ? 360 : 0.2;
+    const std::vector<double> inches = YAtEveryStep(inch.out, turn);
+    const std::vector<double> millimetres =
+        YAtEveryStep(metric.out, c.axis == 'A' ? 360 : 0.2 * 25.4);
+    const double within = c.metricHalfUnit + 25.4 * c.inchHalfUnit + 1e-9;
+    for (std::size_t k = 0; k < inches.size(); ++k) {
+      ASSERT_LE(std::fabs(millimetres[k] - 25.4 * inches[k]), within) << "step " << k;
+    }
+    // Z to 3 decimals of a millimetre, 5.08 a turn: every line's word is its step's.
+    std::istringstream lines(metric.out);
+    for (std::string line; std::getline(lines, line) && c.axis == 'Z';) {
+      const double z = std::stod(line.substr(1));
+      const double step = std::round(z / 5.08 * 240);
+      EXPECT_LE(std::fabs(z - step * 5.08 / 240), 0.0005 + 1e-12) << line;
+      EXPECT_EQ(line.find('.') + 4, line.find(' ')) << line;
+    }
+  }
+}
+
+// The figures a metric job reports are its inch job's times 25.4; the messages name millimetres
+// and never inches the user did not type; an inch job's stay as they were.
+TEST(Cli, ReportsAMetricJobInMillimetres) {
+  const std::string lobe = ReadFile(Examples + "engine-lobe.lobe");
+  const std::string metric = MetricJob(lobe, true);
+  const std::regex figure(R"re("([a-z_]+)": (-?[0-9.]+))re");
+  auto figures = [&figure](const std::string& json) {
+    std::map<std::string, double> found;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), figure);
+         it != std::sregex_iterator(); ++it) {
+      found[(*it)[1]] = std::stod((*it)[2]);
+    }
+    return found;
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::string> inchArgs;
+    std::vector<std::string> metricArgs;
+    std::string inchKey;
+    std::string metricKey;
+    double within;  // of the metric figure over 25.4, in inches
+  };
+  // Enough decimals that neither program's rounding shows in the figures.
+  const Case cases[] = {
+      {"the wheel's highest point", {"--check"}, {"--check"}, "max_height_in", "max_height_mm",
+       1e-8},
+      {"the tolerance asked",
+       {"--check", "--tolerance", "0.0005"},
+       {"--check", "--tolerance", "0.0127"},
+       "tolerance_in",
+       "tolerance_mm",
+       1e-9},
+      {"the metal left",
+       {"--check", "--places", "4,7"},
+       {"--check", "--places", "3,6"},
+       "max_left_in",
+       "max_left_mm",
+       2e-6},
+      {"the largest Y speed",
+       {"--limits", "--places", "6,7", "--rev-time", "60"},
+       {"--limits", "--places", "5,6", "--rev-time", "60"},
+       "max_y_speed_in_per_min",
+       "max_y_speed_mm_per_min",
+       0.003},  // a block's time from its Z word as printed: 0.1 %
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result inch = RunCli(c.inchArgs, lobe);
+    const Result mm = RunCli(c.metricArgs, metric);
+    ASSERT_EQ(inch.code, 0) << inch.err;
+    ASSERT_EQ(mm.code, 0) << mm.err;
+    EXPECT_EQ(mm.out.find("_in"), std::string::npos) << mm.out;
+    const auto inchFigures = figures(inch.out);
+    const auto mmFigures = figures(mm.out);
+    ASSERT_TRUE(inchFigures.count(c.inchKey) && mmFigures.count(c.metricKey)) << mm.out;
+    EXPECT_NEAR(mmFigures.at(c.metricKey) / 25.4, inchFigures.at(c.inchKey), c.within);
+  }
+  // The program says G21 and its header millimetres.
+  const Result program =
+      RunCli({"--program", "rs274", "--rev-time", "60", "--rough", "2", "--stock", "0.254"}, metric);
+  ASSERT_EQ(program.code, 0) << program.err;
+  EXPECT_NE(program.out.find("\nG21 G90 G94\n"), std::string::npos) << program.out.substr(0, 600);
+  EXPECT_NE(program.out.find("mm/min, acceleration"), std::string::npos);
+  EXPECT_NE(program.out.find("from 0.254000 mm of stock"), std::string::npos);
+  EXPECT_NE(program.out.find("#<along> = [#2 * 5.080]"), std::string::npos);
+  for (const char* inches : {" in/", " in "}) {
+    EXPECT_EQ(program.out.find(inches), std::string::npos) << program.out.substr(0, 600);
+  }
+  const Result plain = RunCli({"--program", "rs274"}, metric);
+  EXPECT_EQ(plain.out.rfind("G21 G90 G94\nG1 F10\nZ0.000 Y-", 0), 0u) << plain.out.substr(0, 60);
+
+  const FailureCase failures[] = {
+      {"a wheel too small", {"--wheel", "101.59"}, metric, 1,
+       "Error: The wheel diameter must be between 101.6 and 152.4 mm.\n"},
+      {"a wheel too large", {"--wheel", "152.41"}, metric, 1,
+       "Error: The wheel diameter must be between 101.6 and 152.4 mm.\n"},
+      {"an inch wheel in a metric job", {"--wheel", "5.5"}, metric, 1,
+       "Error: The wheel diameter must be between 101.6 and 152.4 mm.\n"},
+      {"an inch job's wheel, as ever", {"--wheel", "7"}, lobe, 1,
+       "Error: The wheel diameter must be between 4 and 6.\n"},
+      {"a metric wheel in an inch job", {"--wheel", "139.7"}, lobe, 1,
+       "Error: The wheel diameter must be between 4 and 6.\n"},
+      {"a unit row of another unit", {}, lobe + "Units\tcm\n", 1,
+       "Error: The job file's row \"Units\" must say in or mm, not 'cm'.\n"},
+      {"--units of another unit", {"--units", "cm"}, lobe, 64,
+       "lobewright-cli: --units takes in or mm, not 'cm'\n"},
+      {"stock beyond an inch", {"--program", "rs274", "--rough", "1", "--stock", "25.5"}, metric,
+       64, "lobewright-cli: --stock takes a number from 0.0000254 to 25.4 mm, not '25.5'\n"},
+      {"an inch job's stock, as ever", {"--program", "rs274", "--rough", "1", "--stock", "2"}, lobe,
+       64, "lobewright-cli: --stock takes a number above 0 and at most 1, not '2'\n"},
+  };
+  ExpectFailures(failures);
+  // The edges of the wheel's range pass, and give the inch job's listing times 25.4.
+  for (const char* wheel : {"101.6", "152.4"}) {
+    EXPECT_EQ(RunCli({"--wheel", wheel}, metric).code, 0) << wheel;
+  }
+  // --units in wins over the row: the same numbers read as inches.
+  const Result asInches = RunCli({"--units", "in", "--wheel", "5.5"}, metric);
+  EXPECT_EQ(asInches.out.rfind("Z0.0000 Y-7.3025\n", 0), 0u) << asInches.err;
 }
 
 TEST(Cli, HelpPrintsTheUsage) {
