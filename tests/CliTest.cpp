@@ -980,8 +980,14 @@ TEST(Cli, WritesAMetricJobAsTheInchJobScaledBy25_4) {
        5e-5,
        5e-4},
       {"a job drawn at 4x", {}, drawn, {}, MetricJob(drawn, true), 'Z', 5e-5, 5e-4},
-      {"more decimals", {"--places", "4,6"}, lobe, {"--places", "3,5"}, MetricJob(lobe, true), 'Z',
-       5e-7, 5e-6},
+      {"more decimals",
+       {"--places", "4,6"},
+       lobe,
+       {"--places", "3,5"},
+       MetricJob(lobe, true),
+       'Z',
+       5e-7,
+       5e-6},
       {"a radius table",
        {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1"},
        "",
@@ -1041,7 +1047,11 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
   };
   // Enough decimals that neither program's rounding shows in the figures.
   const Case cases[] = {
-      {"the wheel's highest point", {"--check"}, {"--check"}, "max_height_in", "max_height_mm",
+      {"the wheel's highest point",
+       {"--check"},
+       {"--check"},
+       "max_height_in",
+       "max_height_mm",
        1e-8},
       {"the tolerance asked",
        {"--check", "--tolerance", "0.0005"},
@@ -1075,8 +1085,8 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
     EXPECT_NEAR(mmFigures.at(c.metricKey) / 25.4, inchFigures.at(c.inchKey), c.within);
   }
   // The program says G21 and its header millimetres.
-  const Result program =
-      RunCli({"--program", "rs274", "--rev-time", "60", "--rough", "2", "--stock", "0.254"}, metric);
+  const Result program = RunCli(
+      {"--program", "rs274", "--rev-time", "60", "--rough", "2", "--stock", "0.254"}, metric);
   ASSERT_EQ(program.code, 0) << program.err;
   EXPECT_NE(program.out.find("\nG21 G90 G94\n"), std::string::npos) << program.out.substr(0, 600);
   EXPECT_NE(program.out.find("mm/min, acceleration"), std::string::npos);
@@ -1089,24 +1099,51 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
   EXPECT_EQ(plain.out.rfind("G21 G90 G94\nG1 F10\nZ0.000 Y-", 0), 0u) << plain.out.substr(0, 60);
 
   const FailureCase failures[] = {
-      {"a wheel too small", {"--wheel", "101.59"}, metric, 1,
+      {"a wheel too small",
+       {"--wheel", "101.59"},
+       metric,
+       1,
        "Error: The wheel diameter must be between 101.6 and 152.4 mm.\n"},
-      {"a wheel too large", {"--wheel", "152.41"}, metric, 1,
+      {"a wheel too large",
+       {"--wheel", "152.41"},
+       metric,
+       1,
        "Error: The wheel diameter must be between 101.6 and 152.4 mm.\n"},
-      {"an inch wheel in a metric job", {"--wheel", "5.5"}, metric, 1,
+      {"an inch wheel in a metric job",
+       {"--wheel", "5.5"},
+       metric,
+       1,
        "Error: The wheel diameter must be between 101.6 and 152.4 mm.\n"},
-      {"an inch job's wheel, as ever", {"--wheel", "7"}, lobe, 1,
+      {"an inch job's wheel, as ever",
+       {"--wheel", "7"},
+       lobe,
+       1,
        "Error: The wheel diameter must be between 4 and 6.\n"},
-      {"a metric wheel in an inch job", {"--wheel", "139.7"}, lobe, 1,
+      {"a metric wheel in an inch job",
+       {"--wheel", "139.7"},
+       lobe,
+       1,
        "Error: The wheel diameter must be between 4 and 6.\n"},
-      {"a unit row of another unit", {}, lobe + "Units\tcm\n", 1,
+      {"a unit row of another unit",
+       {},
+       lobe + "Units\tcm\n",
+       1,
        "Error: The job file's row \"Units\" must say in or mm, not 'cm'.\n"},
-      {"--units of another unit", {"--units", "cm"}, lobe, 64,
+      {"--units of another unit",
+       {"--units", "cm"},
+       lobe,
+       64,
        "lobewright-cli: --units takes in or mm, not 'cm'\n"},
-      {"stock beyond an inch", {"--program", "rs274", "--rough", "1", "--stock", "25.5"}, metric,
-       64, "lobewright-cli: --stock takes a number from 0.0000254 to 25.4 mm, not '25.5'\n"},
-      {"an inch job's stock, as ever", {"--program", "rs274", "--rough", "1", "--stock", "2"}, lobe,
-       64, "lobewright-cli: --stock takes a number above 0 and at most 1, not '2'\n"},
+      {"stock beyond an inch",
+       {"--program", "rs274", "--rough", "1", "--stock", "25.5"},
+       metric,
+       64,
+       "lobewright-cli: --stock takes a number from 0.0000254 to 25.4 mm, not '25.5'\n"},
+      {"an inch job's stock, as ever",
+       {"--program", "rs274", "--rough", "1", "--stock", "2"},
+       lobe,
+       64,
+       "lobewright-cli: --stock takes a number above 0 and at most 1, not '2'\n"},
   };
   ExpectFailures(failures);
   // The edges of the wheel's range pass, and give the inch job's listing times 25.4.

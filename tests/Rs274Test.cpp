@@ -352,4 +352,79 @@ TEST_F(Rs274Programs, SlowTheBlocksThatWouldExceedTheMachine) {
   EXPECT_TRUE(said);
 }
 
+// engine-lobe as a job in millimetres: its distances and wheel times 25.4 and a Units row.
+std::string MetricEngineLobe() {
+  const std::string path = (WorkDir() / "engine-lobe-mm.lobe").string();
+  std::ofstream job(path);
+  job.precision(10);
+  for (const std::string& line : ReadLines(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe")) {
+    const std::size_t tab = line.find('\t');
+    const std::string name = line.substr(0, tab);
+    if (name == "Scale down factor") {
+      job << line << '\n';
+    } else {
+      job << name << '\t' << std::stod(line.substr(tab + 1)) * 25.4 << '\n';
+    }
+  }
+  job << "Units\tmm\n";
+  return path;
+}
+
+// Y of the canonical moves at every step of the turn (after the preamble's first move), the
+// runs between lines filled in.
+std::vector<double> CanonYAtEveryStep(const Canon& canon, double turn) {
+  std::vector<double> ys(241, std::nan(""));
+  long previous = -1;
+  for (std::size_t i = 1; i < canon.Moves.size(); ++i) {
+    const long step = std::lround(canon.Moves[i].Z / turn * 240);
+    for (long k = previous + 1; k <= step; ++k)
+      ys.at(static_cast<std::size_t>(k)) = canon.Moves[i].Y;
+    previous = step;
+  }
+  return ys;
+}
+
+TEST_F(Rs274Programs, ReadAMetricJobInG21AsTheInchJobScaledBy25_4) {
+  const std::string job = MetricEngineLobe();
+  struct Case {
+    const char* options;
+    double seconds;  // of one turn, 0 when the program is not timed
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"--rev-time 45", 45},
+      {"--surface-speed 762 --max-rot-speed 720", 0},
+      {"--rev-time 45 --rough 2 --stock 0.127 --spark-out 1", 0},
+  };
+  const Canon inch = ReadCanon(Interpret(SaveProgram("engine-lobe", "", "engine-lobe-inch.ngc")));
+  const std::vector<double> inchY = CanonYAtEveryStep(inch, 0.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string path = (WorkDir() / "engine-lobe-mm.ngc").string();
+    const std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 " +
+                             c.options + " --output '" + path + "' '" + job + "'";
+    ASSERT_EQ(std::system(save.c_str()), 0);
+    const std::string output = Interpret(path);
+    const Canon canon = ReadCanon(output);
+    EXPECT_TRUE(canon.Ended) << output.substr(0, 2000);
+    EXPECT_TRUE(canon.EndedPerMinute);
+    EXPECT_EQ(output.find("rror"), std::string::npos) << output.substr(0, 2000);
+    EXPECT_EQ(output.find("CANON_UNITS_INCHES"), std::string::npos);
+    EXPECT_NE(output.find("USE_LENGTH_UNITS(CANON_UNITS_MM)"), std::string::npos);
+    if (std::string(c.options).find("--rough") != std::string::npos) continue;
+    // One turn: Z from 0 to 5.08 mm, Y the inch program's times 25.4 within both printings.
+    EXPECT_DOUBLE_EQ(canon.Moves.back().Z, 5.08);
+    const std::vector<double> metricY = CanonYAtEveryStep(canon, 5.08);
+    for (std::size_t k = 0; k < metricY.size(); ++k) {
+      ASSERT_LE(std::fabs(metricY[k] - 25.4 * inchY[k]), 0.0005 + 25.4 * 0.00005 + 1e-9)
+          << "step " << k;
+    }
+    if (c.seconds > 0) {
+      double minutes = 0;
+      for (const CanonMove& move : canon.Moves) minutes += move.Inverse ? move.Minutes : 0;
+      EXPECT_NEAR(minutes * 60, c.seconds, c.seconds * 0.005);
+    }
+  }
+}
+
 }  // namespace
