@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,32 @@ TEST(JobFile, SavedAndOpenedGivesTheSameTextsByteForByte) {
                                  return texts;
                                }()}),
             text);
+}
+
+// A job in millimetres says so in a row of its own; a job in inches has none, as before.
+TEST(JobFile, KeepsTheUnitsRowOfAJobInMillimetres) {
+  CamJob job;
+  job.WheelDiameterText = "127";
+  job.ScaleDownFactorText = "1";
+  job.DistanceTexts.fill("25.4");
+  struct Case {
+    std::string units;
+    std::optional<std::string> read;
+  };
+  const Case cases[] = {{"mm", "mm"}, {"", std::nullopt}};
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    const SettingsTexts settings{"1.5", "Z", "3", "3", c.units};
+    const std::string text = JobFileText(job, settings);
+    EXPECT_EQ(text.find("Units\t") != std::string::npos, !c.units.empty()) << c.units;
+    const std::string path = (dir / "units.lobe").string();
+    std::ofstream(path, std::ios::binary) << text;
+    const JobFile read = ReadJobFile(path);
+    EXPECT_EQ(read.UnitsText, c.read) << c.units;
+    EXPECT_EQ(read.DistanceTexts[0], "25.4");
+    EXPECT_EQ(read.SkippedRows, 0u) << "the row is no station row";
+  }
 }
 
 TEST(JobFile, RefusesWhatCannotBeReadNamingTheFile) {

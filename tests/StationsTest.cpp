@@ -58,9 +58,11 @@ struct ValidationCase {
   std::string factor;
   int emptyStation;     // -1: no distance is empty
   std::string message;  // empty: the job is valid
+  LengthUnit unit = LengthUnit::Inch;
 };
 
 TEST(ValidateJob, ReportsTheFirstFailedCheckOnly) {
+  const std::string metricWheel = "The wheel diameter must be between 101.6 and 152.4 mm.";
   const ValidationCase cases[] = {
       {"smallest wheel", "4", "1", -1, ""},
       {"largest wheel", "6", "1", -1, ""},
@@ -83,9 +85,17 @@ TEST(ValidateJob, ReportsTheFirstFailedCheckOnly) {
        std::string(MissingDistanceMessage)},
       {"all three bad", "3", "0", 5, std::string(WheelMessage)},
       {"factor and distance bad", "5", "0", 5, std::string(FactorMessage)},
+      {"smallest wheel in mm", "101.6", "1", -1, "", LengthUnit::Millimetre},
+      {"largest wheel in mm", "152.4", "1", -1, "", LengthUnit::Millimetre},
+      {"wheel 101.59 mm", "101.59", "1", -1, metricWheel, LengthUnit::Millimetre},
+      {"wheel 152.41 mm", "152.41", "1", -1, metricWheel, LengthUnit::Millimetre},
+      {"inches in a job in mm", "5", "1", -1, metricWheel, LengthUnit::Millimetre},
+      {"millimetres in a job in inches", "127", "1", -1, std::string(WheelMessage)},
+      {"bad factor in mm", "127", "0", -1, std::string(FactorMessage), LengthUnit::Millimetre},
   };
   for (const ValidationCase& c : cases) {
     CamJob job = UniformJob("1", c.wheel, c.factor);
+    job.Unit = c.unit;
     if (c.emptyStation >= 0) job.DistanceTexts[static_cast<std::size_t>(c.emptyStation)] = "";
     const Validation result = ValidateJob(job);
     EXPECT_EQ(result.Message, c.message) << c.name;
@@ -194,6 +204,10 @@ TEST(ValidateJob, YieldsRadiusAndFactor) {
   const Validation result = ValidateJob(UniformJob(" ", "5.5", "0.25"));  // blanks are no gap
   ASSERT_TRUE(result.Values);
   EXPECT_EQ(result.Values->WheelRadius, 2.75);
+  // A wheel in millimetres is held in inches.
+  CamJob metric = UniformJob("1", "127");
+  metric.Unit = LengthUnit::Millimetre;
+  EXPECT_DOUBLE_EQ(ValidateJob(metric).Values->WheelRadius, 2.5);
   EXPECT_EQ(result.Values->ScaleDownFactor, 0.25);
 }
 
