@@ -584,12 +584,7 @@ Request RequestOf(const Options& options) {
   if (options.Units) {
     request.Unit = *options.Units;
   } else if (file && file->UnitsText) {
-    const std::optional<lw::LengthUnit> unit = lw::UnitNamed(*file->UnitsText);
-    if (!unit) {
-      throw lw::EJobRefused("The job file's row \"" + std::string(lw::UnitsRowName) +
-                            "\" must say in or mm, not '" + *file->UnitsText + "'.");
-    }
-    request.Unit = *unit;
+    request.Unit = lw::ReadUnits(*file->UnitsText);
   }
   auto either = [&file](const std::optional<std::string>& option,
                         std::optional<std::string> lw::JobFile::*row) {

@@ -381,6 +381,23 @@ std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& line
   return blocks;
 }
 
+ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit) {
+  ProgramOptions options = std::move(inches);
+  options.Unit = unit;
+  if (unit == LengthUnit::Inch) return options;
+  if (const std::optional<long double> feed = ReadNumber(Trimmed(options.Feed))) {
+    std::string text = FormatFixed(FromInches(static_cast<double>(*feed), unit), 6);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == DecimalSeparator()) text.pop_back();
+    options.Feed = text;
+  }
+  options.SurfaceSpeed = FromInches(options.SurfaceSpeed, unit);
+  options.Stock = FromInches(options.Stock, unit);
+  options.Limits.YSpeed = FromInches(options.Limits.YSpeed, unit);
+  options.Limits.YAcceleration = FromInches(options.Limits.YAcceleration, unit);
+  return options;
+}
+
 bool IsPlain(const ProgramOptions& options) {
   return options.Timing == TimingKind::Feed && options.RoughPasses == 0 &&
          options.SparkOutTurns == 0;

@@ -76,6 +76,11 @@ struct ProgramOptions {
   MachineLimits Limits;
 };
 
+// Options given in inches (as the window's fields name them) for a listing whose words are in
+// `unit`: the feed, the surface speed, the stock and the Y limits times 25.4 for millimetres (the
+// feed as a text with at most 6 decimals); the contact path is ContactPaths' in that unit.
+ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit);
+
 // Whether the options ask for more than the plain program.
 bool IsPlain(const ProgramOptions& options);
 

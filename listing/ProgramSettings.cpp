@@ -96,18 +96,34 @@ std::string WordText(RotationAxis word) {
   return word == RotationAxis::Z ? "Z" : "A";
 }
 
+LengthUnit ReadUnits(std::string_view text) {
+  const std::optional<LengthUnit> unit = UnitNamed(text);
+  if (!unit) throw EJobRefused("The units must be in or mm, not '" + std::string(text) + "'.");
+  return *unit;
+}
+
+ProgramSettings InUnit(ProgramSettings settings, LengthUnit unit) {
+  auto places = [&settings](LengthUnit of, bool rotation) {
+    return of == LengthUnit::Millimetre && !(rotation && settings.Word == RotationAxis::A)
+               ? MetricPlaces
+               : ListingPlaces;
+  };
+  if (settings.RotationPlaces == places(settings.Unit, true)) {
+    settings.RotationPlaces = places(unit, true);
+  }
+  if (settings.YPlaces == places(settings.Unit, false)) settings.YPlaces = places(unit, false);
+  settings.Unit = unit;
+  return settings;
+}
+
 ProgramSettings ReadSettings(const std::optional<std::string>& step,
                              const std::optional<std::string>& word,
                              const std::optional<std::string>& rotationPlaces,
                              const std::optional<std::string>& yPlaces, LengthUnit unit) {
   ProgramSettings settings;
-  settings.Unit = unit;
   if (step) settings.StepDegrees = ReadStepDegrees(*step);
   if (word) settings.Word = ReadRotationWord(*word);
-  if (unit == LengthUnit::Millimetre) {
-    if (settings.Word == RotationAxis::Z) settings.RotationPlaces = MetricPlaces;
-    settings.YPlaces = MetricPlaces;
-  }
+  settings = InUnit(settings, unit);
   if (rotationPlaces) settings.RotationPlaces = ReadPlaces(*rotationPlaces, "the rotation word");
   if (yPlaces) settings.YPlaces = ReadPlaces(*yPlaces, "Y");
   return settings;

@@ -52,6 +52,12 @@ int ReadPlaces(std::string_view text, std::string_view what);
 // The settings as their texts read them back: the step with no trailing zeros, "Z" or "A".
 std::string StepText(double stepDegrees);
 std::string WordText(RotationAxis word);
+// A units text: "in" or "mm". Throws EJobRefused naming the text otherwise.
+LengthUnit ReadUnits(std::string_view text);
+// The settings in `unit`: the decimals still at the other unit's defaults take this unit's (Y and
+// a Z word to ListingPlaces in inches, MetricPlaces in millimetres; an A word keeps
+// ListingPlaces).
+ProgramSettings InUnit(ProgramSettings settings, LengthUnit unit);
 // Settings from their texts; what is not given keeps its default, for millimetres Y and a Z word
 // to MetricPlaces. Throws as the readers do.
 ProgramSettings ReadSettings(const std::optional<std::string>& step,

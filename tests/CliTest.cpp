@@ -1128,7 +1128,7 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
        {},
        lobe + "Units\tcm\n",
        1,
-       "Error: The job file's row \"Units\" must say in or mm, not 'cm'.\n"},
+       "Error: The units must be in or mm, not 'cm'.\n"},
       {"--units of another unit",
        {"--units", "cm"},
        lobe,

@@ -71,7 +71,7 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
 
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
                                           const std::vector<lw::ProfilePoint>& contacts,
-                                          const QString& proposed) {
+                                          const QString& proposed, lw::LengthUnit unit) {
   // Qt's own dialog, so that the controller option can sit in it.
   QFileDialog dialog(parent, QStringLiteral("Save G-code"), SaveFolder(),
                      QString::fromLatin1(GcodeFilter));
@@ -103,7 +103,7 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
     grid->addWidget(feedLabel, row + 1, 0);
     grid->addWidget(feed, row + 1, 1);
   }
-  ProgramOptionsBox* options = AddProgramOptions(dialog, *wrap, *feed, lines, contacts);
+  ProgramOptionsBox* options = AddProgramOptions(dialog, *wrap, *feed, lines, contacts, unit);
   for (;;) {
     const std::optional<QString> path = ChosenFile(dialog);
     if (!path) return std::nullopt;

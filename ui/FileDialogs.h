@@ -39,7 +39,8 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName);
 // feed in inches per minute (taken only with the wrapper), timing, passes and the machine's
 // limits (checked in the dialog against `lines`, the listing to save, with the turn's figures
 // shown; `contacts` are the sweep's, for surface speed; the choice, the feed and the options are
-// remembered). `proposed` is the file name offered.
+// remembered). `proposed` is the file name offered; `unit` is that of the listing's words, into
+// which the feed and options, typed in inches, are turned (a listing in millimetres gets G21).
 struct ProgramSave {
   QString Path;
   bool Rs274 = false;
@@ -48,7 +49,8 @@ struct ProgramSave {
 };
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
                                           const std::vector<lw::ProfilePoint>& contacts,
-                                          const QString& proposed);
+                                          const QString& proposed,
+                                          lw::LengthUnit unit = lw::LengthUnit::Inch);
 
 // The name offered for a file saved from the job at `jobPath`: its base name with `suffix`
 // ("untitled" for a job never saved).

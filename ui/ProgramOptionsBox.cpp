@@ -102,13 +102,14 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
   return options;
 }
 
-QString TimingSummary(const lw::TurnTiming& timing) {
-  QString text = QStringLiteral(
-                     "One turn: %1 s; rotation up to %2 deg/min, %3 deg/s²; Y up to "
-                     "%4 in/min, %5 in/s²")
-                     .arg(Figure(timing.Seconds, 3), Figure(timing.MaxRotationSpeed, 1),
-                          Figure(timing.MaxRotationAcceleration, 2), Figure(timing.MaxYSpeed, 4),
-                          Figure(timing.MaxYAcceleration, 5));
+QString TimingSummary(const lw::TurnTiming& timing, lw::LengthUnit unit) {
+  QString text =
+      QStringLiteral(
+          "One turn: %1 s; rotation up to %2 deg/min, %3 deg/s²; Y up to "
+          "%4 %6/min, %5 %6/s²")
+          .arg(Figure(timing.Seconds, 3), Figure(timing.MaxRotationSpeed, 1),
+               Figure(timing.MaxRotationAcceleration, 2), Figure(timing.MaxYSpeed, 4),
+               Figure(timing.MaxYAcceleration, 5), QString::fromLatin1(lw::UnitName(unit).data()));
   if (timing.SlowedBlocks > 0) {
     text += QStringLiteral("; the limits slowed %1 blocks, %2 s longer")
                 .arg(timing.SlowedBlocks)
@@ -119,11 +120,13 @@ QString TimingSummary(const lw::TurnTiming& timing) {
 
 ProgramOptionsBox::ProgramOptionsBox(std::vector<std::string> lines,
                                      std::vector<lw::ProfilePoint> contacts,
-                                     std::function<QString()> feed, QWidget* parent)
+                                     std::function<QString()> feed, QWidget* parent,
+                                     lw::LengthUnit unit)
     : QGroupBox(QStringLiteral("Timing, passes and the machine's limits"), parent),
       lines_(std::move(lines)),
       contacts_(std::move(contacts)),
-      feed_(std::move(feed)) {
+      feed_(std::move(feed)),
+      unit_(unit) {
   setObjectName(QStringLiteral("ProgramOptionsBox"));
   auto* form = new QFormLayout(this);
   TimingCombo = new QComboBox(this);
@@ -209,6 +212,7 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
                      : QString::fromLatin1(lw::DefaultFeed.data(),
                                            static_cast<int>(lw::DefaultFeed.size())));
   auto* options = std::get_if<lw::ProgramOptions>(&read);
+  if (options != nullptr) *options = lw::OptionsInUnit(std::move(*options), unit_);
   // The plain program is the listing as it stands, whatever its lines.
   if (options == nullptr || lw::IsPlain(*options)) return read;
   try {
@@ -217,7 +221,7 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
       if (contacts_.empty()) {
         return QStringLiteral("Surface speed needs the contact points of a generated listing.");
       }
-      options->ContactPath = lw::ContactPaths(blocks, contacts_);
+      options->ContactPath = lw::ContactPaths(blocks, contacts_, unit_);
     }
     lw::TimeTurn(blocks, *options);
   } catch (const lw::EngineError& refusal) {
@@ -234,7 +238,7 @@ void ProgramOptionsBox::Refresh() {
   }
   try {
     FiguresLabel->setText(
-        TimingSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options))));
+        TimingSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options)), unit_));
   } catch (const lw::EngineError& refusal) {
     FiguresLabel->setText(QString::fromStdString(refusal.what()));
   }
@@ -242,9 +246,9 @@ void ProgramOptionsBox::Refresh() {
 
 ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
                                      std::vector<std::string> lines,
-                                     std::vector<lw::ProfilePoint> contacts) {
+                                     std::vector<lw::ProfilePoint> contacts, lw::LengthUnit unit) {
   auto* box = new ProgramOptionsBox(
-      std::move(lines), std::move(contacts), [&feed] { return feed.text(); }, &dialog);
+      std::move(lines), std::move(contacts), [&feed] { return feed.text(); }, &dialog, unit);
   box->SetTexts(LastProgramOptions());
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(box, grid->rowCount(), 0, 1, -1);

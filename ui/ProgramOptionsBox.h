@@ -26,15 +26,18 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
                                                              const QString& feed);
 
 // The turn's figures in one line ("One turn: 60.000 s; rotation up to 360.0 deg/min …").
-QString TimingSummary(const lw::TurnTiming& timing);
+// Lengths in `unit`, the program's.
+QString TimingSummary(const lw::TurnTiming& timing, lw::LengthUnit unit = lw::LengthUnit::Inch);
 
 class ProgramOptionsBox : public QGroupBox {
  public:
   // `lines` is the listing the options time; `contacts` where the wheel touched the cam at each
   // sweep step (surface speed is offered only with them); `feed` gives the feed typed beside.
-  // The figures follow every change of a field.
+  // The figures follow every change of a field. The fields are in inches whatever `unit`, the
+  // unit of the listing's words, is: the options are turned into it (OptionsInUnit).
   ProgramOptionsBox(std::vector<std::string> lines, std::vector<lw::ProfilePoint> contacts,
-                    std::function<QString()> feed, QWidget* parent);
+                    std::function<QString()> feed, QWidget* parent,
+                    lw::LengthUnit unit = lw::LengthUnit::Inch);
 
   ProgramOptionTexts Texts() const;
   void SetTexts(const ProgramOptionTexts& texts);
@@ -60,12 +63,14 @@ class ProgramOptionsBox : public QGroupBox {
   std::vector<std::string> lines_;
   std::vector<lw::ProfilePoint> contacts_;
   std::function<QString()> feed_;
+  lw::LengthUnit unit_;
 };
 
 // Puts a box of the options under the Save G-code dialog's wrapper option and feed, enabled
 // with the wrapper, its figures following the feed as well; the texts are the last remembered.
 ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
                                      std::vector<std::string> lines,
-                                     std::vector<lw::ProfilePoint> contacts);
+                                     std::vector<lw::ProfilePoint> contacts,
+                                     lw::LengthUnit unit = lw::LengthUnit::Inch);
 
 }  // namespace ui

@@ -81,7 +81,8 @@ TProgramSettingsDialog::TProgramSettingsDialog(QWidget* parent, const lw::Progra
 
   connect(Buttons, &QDialogButtonBox::accepted, this, &TProgramSettingsDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(DefaultsButton, &QPushButton::clicked, this, [this] { Show({}); });
+  connect(DefaultsButton, &QPushButton::clicked, this,
+          [this] { Show(lw::InUnit({}, settings_.Unit)); });
   connect(FitButton, &QPushButton::clicked, this, Guarded(this, &TProgramSettingsDialog::Fit));
   Show(settings_);
 }
@@ -95,6 +96,7 @@ void TProgramSettingsDialog::Show(const lw::ProgramSettings& settings) {
 
 lw::ProgramSettings TProgramSettingsDialog::Shown() const {
   lw::ProgramSettings settings;
+  settings.Unit = settings_.Unit;  // Program > Millimetres sets it
   settings.StepDegrees = lw::ReadStepDegrees(StepEdit->text().toStdString());
   settings.Word = WordCombo->currentIndex() == 0 ? lw::RotationAxis::Z : lw::RotationAxis::A;
   settings.RotationPlaces = RotationPlacesSpin->value();

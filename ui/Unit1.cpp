@@ -49,8 +49,10 @@ constexpr QSize FieldSize{80, 21};
 constexpr int ProgressMax = 360;
 
 lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
+  const bool metric = settings.Unit == lw::LengthUnit::Millimetre;
   return {lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
-          lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces)};
+          lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces),
+          metric ? std::string(lw::UnitName(settings.Unit)) : std::string()};
 }
 
 }  // namespace
@@ -242,6 +244,9 @@ void TForm1::BuildMenus() {
   ConvertAction = add(program, QStringLiteral("&Convert to Station Job..."), {},
                       &TForm1::ConvertToStationJobClick);
   ConvertAction->setEnabled(false);
+  MillimetresAction = add(program, QStringLiteral("&Millimetres"), {}, &TForm1::MillimetresClick);
+  MillimetresAction->setObjectName(QStringLiteral("MillimetresAction"));
+  MillimetresAction->setCheckable(true);
   QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
   add(help, QStringLiteral("&About Lobewright"), {}, &TForm1::HelpAboutClick);
   RebuildRecentMenu();
@@ -350,8 +355,10 @@ bool TForm1::OpenJob(const QString& path) {
   }
   lw::ProgramSettings settings;
   try {
-    settings =
-        lw::ReadSettings(file.StepText, file.WordText, file.RotationPlacesText, file.YPlacesText);
+    const lw::LengthUnit unit =
+        file.UnitsText ? lw::ReadUnits(*file.UnitsText) : lw::LengthUnit::Inch;
+    settings = lw::ReadSettings(file.StepText, file.WordText, file.RotationPlacesText,
+                                file.YPlacesText, unit);
   } catch (const lw::EJobRefused& refusal) {
     MessageBox(this,
                QStringLiteral("The job file '%1' was not opened: %2")
@@ -382,6 +389,7 @@ bool TForm1::OpenJob(const QString& path) {
     ShowJob(job);
   }
   programSettings_ = settings;
+  MillimetresAction->setChecked(settings.Unit == lw::LengthUnit::Millimetre);
   jobPath_ = QFileInfo(path).absoluteFilePath();
   MarkSaved();
   RememberJob(jobPath_);
@@ -421,6 +429,7 @@ void TForm1::FileNewClick() {
   DropDesign();
   ShowJob(lw::CamJob{});
   programSettings_ = {};
+  MillimetresAction->setChecked(false);
   jobPath_.clear();
   MarkSaved();
 }
@@ -655,12 +664,19 @@ void TForm1::ProgramSettingsClick() {
           throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
                                 lw::SeparatorNote(job));
         }
-        return lw::FitProgram(
-            lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor),
-            validation.Values->WheelRadius, tolerance, start);
+        return lw::FitProgram(lw::BuildProfile(lw::BuildStationLines(job),
+                                               validation.Values->ScaleDownFactor, job.Unit),
+                              validation.Values->WheelRadius, tolerance, start);
       });
   if (dialog.exec() != QDialog::Accepted) return;
   programSettings_ = dialog.Settings();
+  UpdateCaption();
+}
+
+void TForm1::MillimetresClick() {
+  programSettings_ =
+      lw::InUnit(programSettings_, MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre
+                                                                  : lw::LengthUnit::Inch);
   UpdateCaption();
 }
 
@@ -846,6 +862,7 @@ lw::CamJob TForm1::CollectJob() const {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     job.DistanceTexts[k] = StationEdits[k]->text().toStdString();
   }
+  job.Unit = programSettings_.Unit;
   return job;
 }
 
@@ -859,6 +876,7 @@ void TForm1::ShowProgramAtSettings(const lw::JobValues& values) {
   for (const std::string& line : program.Grinder) grinder.Append(line);
   for (const std::string& line : program.Spreadsheet) spreadsheet.Append(line);
   results.Contacts = program.CamContacts;
+  results.Unit = programSettings_.Unit;
   results.SetGenerated(*CamProfile, values.WheelRadius, program.MaxHeight);
   results.ShowCheck(lw::CheckProgram(*CamProfile, values.WheelRadius, program, programSettings_,
                                      lw::DefaultTolerance, {}),
@@ -909,6 +927,7 @@ void TForm1::ProcessButtonClick() {
       std::vector<std::string> lines;
       lines.reserve(static_cast<std::size_t>(printed.size()));
       for (const QString& line : printed) lines.push_back(line.toStdString());
+      results.Unit = lw::LengthUnit::Inch;
       results.SetGenerated(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight);
       results.ShowCheck(
           lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),

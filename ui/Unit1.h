@@ -37,11 +37,12 @@ class TForm1 : public QWidget {
   void AttachResultForm(TResultForm& resultForm) { resultForm_ = &resultForm; }
 
   // Controls, owned by the window.
-  QMenuBar* MenuBar;        // File and Help, above the client area
-  QScrollArea* ClientBox;   // scrolls the client area on a screen shorter than the window
-  QWidget* ClientArea;      // everything below the menu, laid out as the window always was
-  QAction* GenerateAction;  // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
-  QMenu* RecentMenu;        // the recent jobs, in the File menu
+  QMenuBar* MenuBar;           // File and Help, above the client area
+  QScrollArea* ClientBox;      // scrolls the client area on a screen shorter than the window
+  QWidget* ClientArea;         // everything below the menu, laid out as the window always was
+  QAction* GenerateAction;     // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
+  QMenu* RecentMenu;           // the recent jobs, in the File menu
+  QAction* MillimetresAction;  // Program > Millimetres: checked, the job is in millimetres
   QScrollArea* ScrollBox;
   TLabeledEdit* WheelDiameterEdit;
   TLabeledEdit* ScaleDownFactorEdit;
@@ -85,6 +86,8 @@ class TForm1 : public QWidget {
   void ConvertToStationJobClick();
   // Shows the Program Settings dialog; the settings it is accepted with are the job's.
   void ProgramSettingsClick();
+  // Program > Millimetres: the job's lengths and its program in millimetres, or inches.
+  void MillimetresClick();
   void HelpAboutClick();
 
   // Opens a job file into the two parameter fields and the 82 station fields (a station without

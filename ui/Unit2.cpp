@@ -260,8 +260,8 @@ void TResultForm::SaveGcodeButtonClick() {
     editSaveAsked_ = true;
   }
   const std::vector<std::string> lines = ShownLines(*GrinderOutputMemo);
-  const std::optional<ProgramSave> save =
-      AskSaveProgram(this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")));
+  const std::optional<ProgramSave> save = AskSaveProgram(
+      this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")), Unit);
   if (!save) return;
   const std::string text =
       save->Rs274 ? lw::Rs274Program(lines, save->Options) : lw::ListingText(lines);
@@ -320,7 +320,7 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
 }
 
 QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool within,
-                                         const QString& liftError) {
+                                         const QString& liftError) const {
   if (!liftError.isEmpty()) {
     QStringList with;
     const QStringList without = VerdictWordings(report, within);
@@ -332,9 +332,9 @@ QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool wit
     }
     return with + without;
   }
-  auto inches = [](double value) {
-    return QString::fromStdString(lw::FormatFixed(value, lw::ListingPlaces)) +
-           QStringLiteral(" in");
+  auto inches = [this](double value) {
+    return QString::fromStdString(lw::FormatFixed(lw::FromInches(value, Unit), lw::ListingPlaces)) +
+           QLatin1Char(' ') + QString::fromLatin1(lw::UnitName(Unit).data());
   };
   const auto degrees = &StationDegreesText;
   if (within) {

@@ -39,6 +39,7 @@ class TResultForm : public QDialog {
   TMemo* GrinderOutputMemo;
   // Where the wheel touched the cam at each step of the sweep of the listing shown.
   std::vector<lw::ProfilePoint> Contacts;
+  lw::LengthUnit Unit = lw::LengthUnit::Inch;  // of the listing's words and the verdict
   TButton* BackButton;
   QLabel* Label1;  // the caption over the listings
   QScrollArea* CamShapeScrollBox;
@@ -86,8 +87,8 @@ class TResultForm : public QDialog {
   // The verdict's wordings, longest first, each one line.
   // With `liftError`, each wording also names the follower's largest lift error, before the
   // wordings without it.
-  static QStringList VerdictWordings(const lw::CheckReport& report, bool within,
-                                     const QString& liftError = {});
+  QStringList VerdictWordings(const lw::CheckReport& report, bool within,
+                              const QString& liftError = {}) const;
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 

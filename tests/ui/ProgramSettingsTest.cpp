@@ -1,8 +1,11 @@
 // The Program Settings dialog, reached through the menu by keys: what it shows, what Generate
 // then writes, the fit to a tolerance, and the settings kept with the job file.
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +60,36 @@ void InSettingsDialog(Program& p,
   QVERIFY2(opened, "the Program Settings dialog did not open");
 }
 
+// Alt+P opens the Program menu, M toggles its Millimetres item.
+void ToggleMillimetres(Program& p) {
+  p.form1.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_P, Qt::AltModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  QVERIFY2(popup != nullptr, "Alt+P opened no menu");
+  QTest::keyClick(popup, Qt::Key_M);
+}
+
+// Saves the shown listing through Save G-code..., wrapped at `feed` (inches a minute, as its
+// caption says), to `path`.
+void SaveWrapped(Program& p, const QString& feed, const QString& path) {
+  AnswerModals([&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
+               [&](QWidget* modal) {
+                 auto* dialog = qobject_cast<QFileDialog*>(modal);
+                 if (dialog == nullptr) return;
+                 dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
+                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+                 edit->selectAll();
+                 QTest::keyClicks(edit, feed);
+                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                 QVERIFY(QTest::qWaitForWindowActive(dialog));
+                 name->setFocus();
+                 name->selectAll();
+                 QTest::keyClicks(name, path);
+                 QTest::keyClick(name, Qt::Key_Return);
+               });
+}
+
 // Every control of the dialog is shown whole inside it.
 void VerifyAllInside(const ui::TProgramSettingsDialog& dialog) {
   const QWidget* controls[] = {dialog.StepEdit,    dialog.WordCombo,     dialog.RotationPlacesSpin,
@@ -85,6 +118,8 @@ class ProgramSettingsTest : public QObject {
   void fitsToATolerance();
   void settingsTravelWithTheJobFile();
   void refusesAJobFileWithABadSetting();
+  void millimetresFromTheProgramMenu_data();
+  void millimetresFromTheProgramMenu();
 };
 
 void ProgramSettingsTest::generatesAtTheSettingsTyped() {
@@ -264,6 +299,87 @@ void ProgramSettingsTest::refusesAJobFileWithABadSetting() {
            qPrintable(boxes.front().text));
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
   QCOMPARE(p.Field(90)->text(), QStringLiteral("0.9"));
+}
+
+void ProgramSettingsTest::millimetresFromTheProgramMenu_data() {
+  QTest::addColumn<QString>("wheel");
+  QTest::addColumn<QString>("radius");
+  QTest::addColumn<QString>("refusal");  // empty: the job generates
+  QTest::newRow("a job drawn in millimetres")
+      << QStringLiteral("127") << QStringLiteral("25.4") << QString();
+  QTest::newRow("an inch wheel in a millimetre job")
+      << QStringLiteral("5") << QStringLiteral("25.4")
+      << QStringLiteral("The wheel diameter must be between 101.6 and 152.4 mm.");
+  QTest::newRow("a wheel beyond 152.4 mm")
+      << QStringLiteral("152.41") << QStringLiteral("25.4")
+      << QStringLiteral("The wheel diameter must be between 101.6 and 152.4 mm.");
+}
+
+// Program > Millimetres, by keys: the job's wheel and distances in millimetres, its program in
+// G21 with its words in millimetres (about a circle of 25.4 mm round the centre Z runs 5.08 mm a
+// turn and Y ends where it began), the verdict in millimetres, the setting kept in the job
+// file; unchecked again, the job is the inch job it was.
+void ProgramSettingsTest::millimetresFromTheProgramMenu() {
+  QFETCH(QString, wheel);
+  QFETCH(QString, radius);
+  QFETCH(QString, refusal);
+  const QString dir = TestFolder("ProgramSettingsTest");
+  Program p;
+  p.FillJob(wheel, QStringLiteral("1"), radius);
+  QVERIFY(!p.form1.MillimetresAction->isChecked());
+  ToggleMillimetres(p);
+  QVERIFY(p.form1.MillimetresAction->isChecked());
+  QCOMPARE(p.form1.ProgramSettings().Unit, lw::LengthUnit::Millimetre);
+  QCOMPARE(p.form1.ProgramSettings().YPlaces, lw::MetricPlaces);
+  QVERIFY(p.form1.Modified());
+  QString verdict;
+  const QString program = dir + QStringLiteral("metric.ngc");
+  QFile::remove(program);
+  const std::vector<uitest::SeenModal> boxes =
+      AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
+                   [&](QWidget* modal) {
+                     if (modal != &p.resultForm) return;
+                     verdict = p.resultForm.CheckVerdictLabel->text();
+                     // The program says G21; the feed typed in inches a minute is written in
+                     // millimetres.
+                     SaveWrapped(p, QStringLiteral("10"), program);
+                   });
+  if (!refusal.isEmpty()) {
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.front().text, refusal);
+    QVERIFY(p.GrinderLines().join(QString()).isEmpty());
+    return;
+  }
+  QVERIFY2(verdict.contains(QStringLiteral("ithin 0.0127 mm")), qPrintable(verdict));
+  const QStringList grinder = p.GrinderLines();
+  QCOMPARE(grinder.front(), QStringLiteral("Z0.000 Y0.000"));
+  QCOMPARE(grinder.back(), QStringLiteral("Z5.080 Y0.000"));
+  QCOMPARE(ReadBytes(program),
+           ("G21 G90 G94\nG1 F254\n" + grinder.join(QLatin1Char('\n')) + "\nM2\n").toUtf8());
+  // The job file holds the setting: opened, the item is checked; saved, the file is as it was.
+  const QString path = dir + QStringLiteral("metric.lobe");
+  const QByteArray text = CircleJob("25.4").replace("\t4\n", "\t127\n") +
+                          "Step\t1.5\nRotation word\tZ\nRotation decimals\t3\nY decimals\t3\n"
+                          "Units\tmm\n";
+  WriteBytes(path, text);
+  QVERIFY(p.form1.OpenJob(path));
+  QVERIFY(p.form1.MillimetresAction->isChecked());
+  QCOMPARE(p.form1.ProgramSettings().Unit, lw::LengthUnit::Millimetre);
+  QVERIFY(!p.form1.Modified());
+  QFile::remove(path);
+  p.form1.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(path), text);
+  // Unchecked, the job is an inch job at the default settings again: no setting row is saved.
+  ToggleMillimetres(p);
+  QVERIFY(!p.form1.MillimetresAction->isChecked());
+  QVERIFY(p.form1.ProgramSettings().IsDefault());
+  QVERIFY(p.form1.Modified());
+  p.form1.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(path), CircleJob("25.4").replace("\t4\n", "\t127\n"));
 }
 
 int RunProgramSettingsTest(int argc, char** argv) {
