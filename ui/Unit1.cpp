@@ -653,9 +653,10 @@ void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
       this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
         if (design_) {
-          const lw::JobValues values = lw::ReadDesignValues(
-              WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString());
-          return lw::FitProgram(lw::DesignProfile(drawn_, values.ScaleDownFactor),
+          const lw::JobValues values =
+              lw::ReadDesignValues(WheelDiameterEdit->text().toStdString(),
+                                   ScaleDownFactorEdit->text().toStdString(), start.Unit);
+          return lw::FitProgram(lw::DesignProfile(drawn_, values.ScaleDownFactor, start.Unit),
                                 values.WheelRadius, tolerance, start);
         }
         const lw::CamJob job = CollectJob();
