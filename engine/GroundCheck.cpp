@@ -56,7 +56,7 @@ double WordValue(std::string_view word, char letter, const std::string& line) {
 
 // The program's lines as the wheel meets them, read as printed.
 std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxContactHeight,
-                                        const std::vector<std::string>& lines) {
+                                        const std::vector<std::string>& lines, LengthUnit unit) {
   std::vector<WheelCorner> corners;
   for (const std::string& line : lines) {
     const std::size_t gap = line.find_first_of(" \t");
@@ -67,9 +67,10 @@ std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxCon
     const char letter = line.front() == 'A' ? 'A' : 'Z';
     const double r = WordValue(std::string_view(line).substr(0, gap), letter, line);
     const double y = WordValue(std::string_view(line).substr(gap + 1), 'Y', line);
-    corners.push_back(
-        {letter == 'Z' ? RotationOfZ(r, profile.PhaseOffset) : RotationOfA(r, profile.PhaseOffset),
-         maxContactHeight + y});
+    // Z and Y are lengths, in the listing's unit; A is degrees either way.
+    corners.push_back({letter == 'Z' ? RotationOfZ(ToInches(r, unit), profile.PhaseOffset)
+                                     : RotationOfA(r, profile.PhaseOffset),
+                       maxContactHeight + ToInches(y, unit)});
   }
   return corners;
 }
@@ -282,8 +283,10 @@ double RotationOfA(double a, double phaseOffset) {
 }
 
 CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
-                        const std::vector<std::string>& grinderLines, double tolerance) {
-  const std::vector<WheelCorner> corners = ListingCorners(profile, maxContactHeight, grinderLines);
+                        const std::vector<std::string>& grinderLines, double tolerance,
+                        LengthUnit unit) {
+  const std::vector<WheelCorner> corners =
+      ListingCorners(profile, maxContactHeight, grinderLines, unit);
   const std::vector<ConcaveStretch> concave =
       profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
                                    : DesignStretches(profile, wheelRadius, tolerance);

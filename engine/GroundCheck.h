@@ -86,12 +86,12 @@ std::vector<ConcaveStretch> DesignStretches(const CamProfile& profile, double wh
 // maxContactHeight + Y; between lines both change linearly (a straight feed). For each outline
 // point other than the centre, the ground radius is where the ray from the centre through it
 // first enters a wheel disc anywhere on that path. The lines are read as printed ("Z<z> Y<y>" or
-// "A<a> Y<y>", a blank or a tab between), with the locale's separator.
-// Throws EConvertError for a line that is no listing line. Every figure is within 0.000002 in
-// of the exact minimum over the continuous path.
+// "A<a> Y<y>", a blank or a tab between; Z and Y in `unit`, read back into inches), with the
+// locale's separator. Throws EConvertError for a line that is no listing line. Every figure is
+// within 0.000002 in of the exact minimum over the continuous path.
 CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
                         const std::vector<std::string>& grinderLines,
-                        double tolerance = DefaultTolerance);
+                        double tolerance = DefaultTolerance, LengthUnit unit = LengthUnit::Inch);
 
 // The largest metal left and overcut over the ground points outside the concave stretches, and
 // whether a point outside them is never ground: what a fit to a tolerance must hold.

@@ -75,18 +75,27 @@ TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
 }
 
 // A program's printed lines, checked again as an edited listing is, read as the words say: the
-// same path as the program's own corners, whichever word turns the cam.
+// same path as the program's own corners, whichever word turns the cam and whatever the unit.
 TEST(CheckGround, ReadsAProgramAtOtherSettingsAsItsCornersSay) {
   const CamProfile profile = ProfileOf(ExampleJob("engine-lobe.lobe", "5.5"));
-  for (const RotationAxis word : {RotationAxis::Z, RotationAxis::A}) {
+  struct Case {
+    RotationAxis Word;
+    LengthUnit Unit;
+  };
+  for (const Case c :
+       {Case{RotationAxis::Z, LengthUnit::Inch}, Case{RotationAxis::A, LengthUnit::Inch},
+        Case{RotationAxis::Z, LengthUnit::Millimetre}}) {
+    const RotationAxis word = c.Word;
     ProgramSettings settings;
+    settings.Unit = c.Unit;
     settings.StepDegrees = 0.5;
     settings.Word = word;
     settings.RotationPlaces = 5;
     settings.YPlaces = 5;
     const Program program = MakeProgram(profile, 2.75, settings);
     const CheckReport made = CheckProgram(profile, 2.75, program, settings, DefaultTolerance, {});
-    const CheckReport read = CheckGround(profile, 2.75, program.MaxHeight, program.Grinder);
+    const CheckReport read =
+        CheckGround(profile, 2.75, program.MaxHeight, program.Grinder, DefaultTolerance, c.Unit);
     EXPECT_EQ(read.MaxLeft, made.MaxLeft) << WordText(word);
     EXPECT_EQ(read.MaxOvercut, made.MaxOvercut) << WordText(word);
     EXPECT_EQ(read.OutOfTolerance, made.OutOfTolerance) << WordText(word);

@@ -225,9 +225,9 @@ void TResultForm::ListingChanged() {
 void TResultForm::CheckEdited() {
   if (!profile_) return;
   try {
-    ShowCheck(
-        lw::CheckGround(*profile_, wheelRadius_, maxContactHeight_, ShownLines(*GrinderOutputMemo)),
-        wheelRadius_);
+    ShowCheck(lw::CheckGround(*profile_, wheelRadius_, maxContactHeight_,
+                              ShownLines(*GrinderOutputMemo), lw::DefaultTolerance, Unit),
+              wheelRadius_);
   } catch (const lw::EConvertError& error) {
     // The line is named; the Check window keeps the last report that could be made.
     const QString text = QStringLiteral("Not a listing: ") + QString::fromUtf8(error.what());

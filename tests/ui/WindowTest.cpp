@@ -706,12 +706,15 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
                  ui::TMemo* memo = r.GrinderOutputMemo;
                  seen.markedBefore = r.EditedLabel->isVisible();
                  seen.generated = memo->toPlainText();
-                 // Two stray keys typed into the first line's height, right after its Y: the wheel
-                 // cuts in.
+                 // Two stray keys in the first line's height, "Y0.0000" made "Y-0.30000": the
+                 // wheel cuts 0.3 in into the cam at that line.
                  QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
                  const qsizetype y = seen.generated.section(QLatin1Char('\n'), 0, 0).indexOf('Y');
                  for (qsizetype k = 0; k <= y; ++k) QTest::keyClick(memo, Qt::Key_Right);
-                 QTest::keyClicks(memo, QStringLiteral("-3"));
+                 QTest::keyClicks(memo, QStringLiteral("-"));
+                 QTest::keyClick(memo, Qt::Key_Right);
+                 QTest::keyClick(memo, Qt::Key_Right);
+                 QTest::keyClicks(memo, QStringLiteral("3"));
                  seen.marked = r.EditedLabel->isVisible() && r.RevertButton->isVisible();
                  QTest::qWait(600);
                  seen.verdictEdited = r.CheckVerdictLabel->text();
@@ -746,7 +749,8 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
   QVERIFY2(seen.question.contains(QStringLiteral("edited by hand")), qPrintable(seen.question));
   QVERIFY(!seen.saveDialogOpened);
   QString badLine = seen.generated.section(QLatin1Char('\n'), 0, 0);
-  badLine.insert(badLine.indexOf(QLatin1Char('Y')) + 1, QStringLiteral("-3"));
+  QCOMPARE(badLine.section(QLatin1Char(' '), 1), QStringLiteral("Y0.0000"));  // the fixture's
+  badLine.replace(QStringLiteral("Y0.0000"), QStringLiteral("Y-0.30000"));
   badLine += QLatin1Char('x');
   QVERIFY2(seen.verdictNotAListing.contains(QLatin1Char('\'') + badLine + QLatin1Char('\'')),
            qPrintable(seen.verdictNotAListing));
