@@ -354,7 +354,7 @@ TEST_F(Rs274Programs, SlowTheBlocksThatWouldExceedTheMachine) {
 
 // engine-lobe as a job in millimetres: its distances and wheel times 25.4 and a Units row.
 std::string MetricEngineLobe() {
-  const std::string path = (WorkDir() / "engine-lobe-mm.lobe").string();
+  std::string path = (WorkDir() / "engine-lobe-mm.lobe").string();
   std::ofstream job(path);
   job.precision(10);
   for (const std::string& line : ReadLines(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe")) {
@@ -401,8 +401,11 @@ TEST_F(Rs274Programs, ReadAMetricJobInG21AsTheInchJobScaledBy25_4) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     const std::string path = (WorkDir() / "engine-lobe-mm.ngc").string();
-    const std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 " +
-                             c.options + " --output '" + path + "' '" + job + "'";
+    std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 ";
+    save += c.options;
+    save += " --output '" + path + "' '";
+    save += job;
+    save += "'";
     ASSERT_EQ(std::system(save.c_str()), 0);
     const std::string output = Interpret(path);
     const Canon canon = ReadCanon(output);
