@@ -619,10 +619,7 @@ void TForm1::GenerateDesign() {
                                 });
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
-    QString text = QString::fromUtf8(refusal.what());
-    if (!refusal.Note.empty()) text += QLatin1Char('\n') + QString::fromStdString(refusal.Note);
-    MessageBox(this, text, QStringLiteral("Error"));
-    FocusRefusedField(refusal);
+    ShowRefusal(refusal);
     return;
   } catch (const RequestAbandoned&) {
     return;
@@ -833,6 +830,13 @@ QString TForm1::LoadNote(const lw::DistanceLoader& loader, bool wheel, bool fact
   return note;
 }
 
+void TForm1::ShowRefusal(const lw::EJobRefused& refusal) {
+  QString text = QString::fromUtf8(refusal.what());
+  if (!refusal.Note.empty()) text += QLatin1Char('\n') + QString::fromStdString(refusal.Note);
+  MessageBox(this, text, QStringLiteral("Error"));
+  FocusRefusedField(refusal);
+}
+
 void TForm1::FocusRefusedField(const lw::EJobRefused& refusal) {
   QLineEdit* field = nullptr;
   switch (refusal.Field()) {
@@ -936,10 +940,7 @@ void TForm1::ProcessButtonClick() {
     }
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
-    QString text = QString::fromUtf8(refusal.what());
-    if (!refusal.Note.empty()) text += QLatin1Char('\n') + QString::fromStdString(refusal.Note);
-    MessageBox(this, text, QStringLiteral("Error"));
-    FocusRefusedField(refusal);
+    ShowRefusal(refusal);
     return;
   } catch (const RequestAbandoned&) {
     return;  // the window closes as soon as the request has cleaned up

@@ -153,6 +153,8 @@ class TForm1 : public QWidget {
   static QString LoadNote(const lw::DistanceLoader& loader, bool wheel, bool factor);
   // Puts the focus in the field a refusal names, selected, so that the user can type the fix.
   void FocusRefusedField(const lw::EJobRefused& refusal);
+  // A refused job's message (and its note) in the "Error" box, then the focus on its field.
+  void ShowRefusal(const lw::EJobRefused& refusal);
 
   TResultForm* resultForm_ = nullptr;
   int menuHeight_ = 0;
