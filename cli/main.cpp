@@ -105,7 +105,8 @@ constexpr std::string_view Usage =
     "                         max_grind_error_deg, max_accel_diff, max_accel_diff_deg, phase_deg,\n"
     "                         max_height_in, rpm, note, rows: [[table_angle, lift_table,\n"
     "                         lift_predicted, error, v_table, v_predicted, a_table, a_predicted,\n"
-    "                         j_table, j_predicted]]); derivatives per degree of table angle\n"
+    "                         j_table, j_predicted]]); derivatives per degree of table angle;\n"
+    "                         lengths in the job's unit (max_lift_error_mm, ... in mm)\n"
     "  --rpm N                with --kinematics, the derivatives per second at N cam rpm\n"
     "  --kinematics-csv FILE  with --kinematics, the rows also as CSV (replaced only once\n"
     "                         complete)\n"
@@ -666,11 +667,11 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
 // What the follower of a lift-table design sees on the program's cam: JSON, and the rows as CSV
 // to the file --kinematics-csv names.
 std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, const Ground& ground,
-                         const lw::CheckReport& check) {
+                         const lw::CheckReport& check, lw::LengthUnit unit) {
   const std::optional<double> rpm =
       options.Rpm ? std::optional<double>(NumberOf(*options.Rpm)) : std::nullopt;
   const lw::KinematicsReport report =
-      lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check, ground.Factor, rpm);
+      lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check, ground.Factor, rpm, unit);
   if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
   if (options.KinematicsCsv) lw::ReplaceFile(*options.KinematicsCsv, lw::KinematicsCsv(report));
   return lw::KinematicsJson(report, check) + "\n";
@@ -690,9 +691,6 @@ int Run(const Options& options) {
   const Request request = RequestOf(options);
   const lw::LengthUnit unit = request.Unit;
   const bool metric = unit == lw::LengthUnit::Millimetre;
-  if (options.Kinematics && metric) {
-    throw lw::EJobRefused("--kinematics reads lift tables in inches only: leave out --units mm.");
-  }
   if (options.Kinematics &&
       (!request.Design || request.Design->Kind != lw::DesignKind::LiftTable)) {
     throw lw::EJobRefused(
@@ -759,7 +757,7 @@ int Run(const Options& options) {
       report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
                                 checkTolerance, {});
     }
-    Deliver(options, KinematicsOf(options, *request.Design, ground, *report));
+    Deliver(options, KinematicsOf(options, *request.Design, ground, *report, unit));
     return 0;
   }
   if (options.Check) {

@@ -88,9 +88,9 @@ void Derivatives(const std::vector<double>& lift, double step, double scale, std
 KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, double baseRadius,
                                     double shift, const std::vector<ProfilePoint>& designPoints,
                                     const CheckReport& check, double scaleDownFactor,
-                                    std::optional<double> rpm) {
+                                    std::optional<double> rpm, LengthUnit unit) {
   // The ground surface, unscaled: each measured design point moved along its ray by its
-  // deviation times the factor.
+  // deviation (in the design's unit) times the factor.
   std::vector<ProfilePoint> ground;
   ground.reserve(designPoints.size());
   std::size_t k = 0;
@@ -101,7 +101,7 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
       throw EJobRefused("The check was not made at the design's points");
     const PointDeviation& point = check.Points[k++];
     if (!point.Ground) continue;
-    const double scale = (radius + point.Deviation * scaleDownFactor) / radius;
+    const double scale = (radius + FromInches(point.Deviation, unit) * scaleDownFactor) / radius;
     ground.push_back({p.x * scale, p.y * scale});
   }
   if (k != check.Points.size() || check.Stopped || ground.size() > designPoints.size() ||
@@ -110,6 +110,7 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
   }
 
   KinematicsReport report;
+  report.Unit = unit;
   report.Rpm = rpm;
   const double lead = follower.Kind == FollowerKind::Roller ? follower.RollerRadius : 0;
   const std::vector<double> stations = RowStationDegrees(table, shift);
@@ -196,18 +197,20 @@ std::vector<double> RowFigures(const KinematicsRow& row) {
 std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check) {
   constexpr int Places = 7;
   constexpr int AnglePlaces = 3;
-  auto field = [](std::string& json, const char* name, const std::string& value) {
+  auto field = [](std::string& json, const std::string& name, const std::string& value) {
     json += std::string(json.size() > 1 ? ", \"" : "\"") + name + "\": " + value;
   };
+  // "_in" or "_mm" after a length's key.
+  const std::string in = "_" + std::string(UnitName(report.Unit));
   std::string json = "{";
-  field(json, "max_lift_error_in", FormatFixedPoint(report.MaxLiftError, Places));
+  field(json, "max_lift_error" + in, FormatFixedPoint(report.MaxLiftError, Places));
   field(json, "max_lift_error_deg", FormatFixedPoint(report.MaxLiftErrorDegrees, AnglePlaces));
-  field(json, "max_grind_error_in", FormatFixedPoint(report.MaxGrindError, Places));
+  field(json, "max_grind_error" + in, FormatFixedPoint(report.MaxGrindError, Places));
   field(json, "max_grind_error_deg", FormatFixedPoint(report.MaxGrindErrorDegrees, AnglePlaces));
   field(json, "max_accel_diff", Shortest(report.MaxAccelDiff));
   field(json, "max_accel_diff_deg", FormatFixedPoint(report.MaxAccelDiffDegrees, AnglePlaces));
   field(json, "phase_deg", FormatFixedPoint(check.PhaseDegrees, 6));
-  field(json, "max_height_in", FormatFixedPoint(check.MaxHeight, 8));
+  field(json, "max_height" + in, FormatFixedPoint(FromInches(check.MaxHeight, report.Unit), 8));
   field(json, "rpm", report.Rpm ? Shortest(*report.Rpm) : "null");
   field(json, "note", report.Note.empty() ? "null" : "\"" + report.Note + "\"");
   json += ", \"rows\": [";
@@ -239,10 +242,10 @@ std::string KinematicsCsv(const KinematicsReport& report) {
 KinematicsReport DesignKinematics(const DesignTexts& texts,
                                   const std::vector<ProfilePoint>& designPoints,
                                   const CheckReport& check, double scaleDownFactor,
-                                  std::optional<double> rpm) {
+                                  std::optional<double> rpm, LengthUnit unit) {
   const LiftDesign lift = ReadLiftDesign(texts);
   return FollowerKinematics(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift, designPoints, check,
-                            scaleDownFactor, rpm);
+                            scaleDownFactor, rpm, unit);
 }
 
 }  // namespace lw

@@ -10,11 +10,12 @@
 #include "LiftTable.h"
 #include "Outline.h"
 #include "Profile.h"
+#include "Units.h"
 
 namespace lw {
 
-// One row of the table (in increasing angle), inches and degrees of table angle. The derivatives
-// are 0 for an uneven table.
+// One row of the table (in increasing angle), lengths in the report's unit and degrees of table
+// angle. The derivatives are 0 for an uneven table.
 struct KinematicsRow {
   double TableAngle = 0;  // degrees as written
   double TableLift = 0;
@@ -22,12 +23,13 @@ struct KinematicsRow {
   double PredictedLift = 0;                        // the follower on the ground surface
   double Error = 0;                                // predicted - table
   double GrindError = 0;                           // predicted - design
-  double VTable = 0, VDesign = 0, VPredicted = 0;  // in/deg, or in/s with a speed
+  double VTable = 0, VDesign = 0, VPredicted = 0;  // in/deg (mm/deg), or in/s with a speed
   double ATable = 0, ADesign = 0, APredicted = 0;  // in/deg², or in/s²
   double JTable = 0, JDesign = 0, JPredicted = 0;  // in/deg³, or in/s³
 };
 
 struct KinematicsReport {
+  LengthUnit Unit = LengthUnit::Inch;  // of every length, velocity, acceleration and jerk
   std::vector<KinematicsRow> Rows;
   bool Even = false;       // rows evenly spaced around the turn: the derivatives are filled
   double StepDegrees = 0;  // their spacing when even
@@ -55,23 +57,28 @@ double FollowerDistance(const std::vector<ProfilePoint>& surface, Follower follo
 // those points scaled down by `scaleDownFactor` (deviations multiplied back; points never ground
 // left out), at every row's station angle (A + shift) mod 360. Derivatives for a table whose rows
 // are evenly spaced around the turn, by central differences (periodic), per degree or, with
-// `rpm`, per second at that cam speed. Throws EJobRefused when `check` was not made at the design
-// points, or no ground point lies under the follower at some row (naming it).
+// `rpm`, per second at that cam speed. The table, follower, base circle and design points are in
+// `unit`, the check in inches (as it measures); the report is in `unit`. Throws EJobRefused when
+// `check` was not made at the design points, or no ground point lies under the follower at some
+// row (naming it).
 KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, double baseRadius,
                                     double shift, const std::vector<ProfilePoint>& designPoints,
                                     const CheckReport& check, double scaleDownFactor,
-                                    std::optional<double> rpm = std::nullopt);
+                                    std::optional<double> rpm = std::nullopt,
+                                    LengthUnit unit = LengthUnit::Inch);
 
-// FollowerKinematics of a lift table design job: the table, follower, base circle and shift read
-// from `texts`. Throws as ReadLiftDesign and FollowerKinematics do.
+// FollowerKinematics of a lift table design job drawn in `unit`: the table, follower, base circle
+// and shift read from `texts`. Throws as ReadLiftDesign and FollowerKinematics do.
 KinematicsReport DesignKinematics(const DesignTexts& texts,
                                   const std::vector<ProfilePoint>& designPoints,
                                   const CheckReport& check, double scaleDownFactor,
-                                  std::optional<double> rpm = std::nullopt);
+                                  std::optional<double> rpm = std::nullopt,
+                                  LengthUnit unit = LengthUnit::Inch);
 
 // The report as one JSON object: the maxima, the check's phase and height, and the rows
 // [angle, lift_table, lift_predicted, error, v_table, v_predicted, a_table, a_predicted,
-// j_table, j_predicted] (numbers with a full stop, whatever the locale).
+// j_table, j_predicted] (numbers with a full stop, whatever the locale); lengths in the report's
+// unit, whose name ends their keys ("max_lift_error_in", "max_height_mm").
 std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check);
 // The same rows as CSV with a header line.
 std::string KinematicsCsv(const KinematicsReport& report);

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "NumberText.h"
 
 namespace lw {
 
@@ -28,6 +31,12 @@ constexpr double UnitsPerInch(LengthUnit unit) {
 // "in" or "mm", as reports and job files write it.
 constexpr std::string_view UnitName(LengthUnit unit) {
   return unit == LengthUnit::Millimetre ? "mm" : "in";
+}
+
+// A length held in inches as a report in `unit` writes it: `places` decimals of the unit and its
+// name ("0.0005 in", "0.0127 mm").
+inline std::string LengthText(double inches, LengthUnit unit, int places) {
+  return FormatFixed(FromInches(inches, unit), places) + " " + std::string(UnitName(unit));
 }
 
 // The unit a text names, "in" or "mm" exactly; nothing for any other text.

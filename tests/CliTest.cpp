@@ -933,6 +933,63 @@ std::string MetricJob(const std::string& inchJob, bool row) {
   return row ? job + "Units\tmm\n" : job;
 }
 
+// The rows of a --kinematics JSON object, ten figures each.
+std::vector<std::vector<double>> KinematicsRows(const std::string& json) {
+  const std::regex row(R"(\[(-?[0-9.e+-]+(?:, -?[0-9.e+-]+){9})\])");
+  std::vector<std::vector<double>> rows;
+  const std::string list = json.substr(json.find("\"rows\""));
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), row); it != std::sregex_iterator();
+       ++it) {
+    std::istringstream figures((*it)[1].str());
+    std::vector<double> one;
+    for (std::string figure; std::getline(figures, figure, ',');) one.push_back(std::stod(figure));
+    rows.push_back(one);
+  }
+  return rows;
+}
+
+// A lift table drawn in millimetres: the follower's lift comes out as the inch table's times 25.4,
+// its keys in mm.
+TEST(Cli, PrintsAMetricLiftTablesFollowerInMillimetres) {
+  const std::string liftMm = TestDir() + "lift-flat-mm.txt";
+  std::ofstream(liftMm) << MetricJob(ReadFile(Examples + "lift-flat-tappet.txt"), false);
+  const Result inch =
+      RunCli({"--lift", Examples + "lift-flat-tappet.txt", "--base", "0.75", "--follower", "flat",
+              "--shift", "285", "--outline", "design", "--wheel", "5.5", "--scale", "1", "--places",
+              "6,7", "--kinematics", "--rpm", "1000"});
+  const Result mm =
+      RunCli({"--lift",  liftMm,      "--base",   "19.05",   "--follower",   "flat",    "--shift",
+              "285",     "--outline", "design",   "--wheel", "139.7",        "--scale", "1",
+              "--units", "mm",        "--places", "5,6",     "--kinematics", "--rpm",   "1000"});
+  ASSERT_EQ(inch.code, 0) << inch.err;
+  ASSERT_EQ(mm.code, 0) << mm.err;
+  for (const char* key : {"{\"max_lift_error_mm\": ", ", \"max_grind_error_mm\": ",
+                          ", \"max_height_mm\": ", ", \"rpm\": 1000"}) {
+    EXPECT_NE(mm.out.find(key), std::string::npos) << key;
+  }
+  EXPECT_EQ(mm.out.find("_in\""), std::string::npos) << mm.out.substr(0, 300);
+  const std::vector<std::vector<double>> inches = KinematicsRows(inch.out);
+  const std::vector<std::vector<double>> millimetres = KinematicsRows(mm.out);
+  ASSERT_EQ(inches.size(), 360u);
+  ASSERT_EQ(millimetres.size(), inches.size());
+  // [angle, lift table, lift predicted, error, v table, ...]: the table's own figures to the
+  // double, the ground cam's within both checks' reach (0.000002 in each) and the programs' last
+  // decimals (0.0000001 in, 0.000001 mm).
+  struct Figure {
+    std::size_t column;
+    double within;  // in inches (per degree to the power of the derivative, at 1000 rpm)
+  };
+  const Figure figures[] = {{1, 1e-12}, {2, 6e-6}, {3, 6e-6}, {4, 1e-9}, {6, 1e-9}};
+  for (std::size_t i = 0; i < inches.size(); ++i) {
+    EXPECT_EQ(millimetres[i][0], inches[i][0]);
+    for (const Figure& f : figures) {
+      EXPECT_NEAR(millimetres[i][f.column] / 25.4, inches[i][f.column],
+                  f.within * std::max(1.0, std::fabs(inches[i][f.column])))
+          << "row " << i << ", figure " << f.column;
+    }
+  }
+}
+
 // A listing's Y at every step of a turn of `steps`, the runs the listing compacts filled in:
 // between two lines more than a step apart Y stands still. `turn` is the rotation word's turn.
 std::vector<double> YAtEveryStep(const std::string& listing, double turn, int steps = 240) {

@@ -126,6 +126,62 @@ TEST(FollowerKinematics, AnEccentricCircleUnderAFlatFaceGivesTheHarmonicLaw) {
   EXPECT_DOUBLE_EQ(timed.Rows[30].VTable, report.Rows[30].VTable * 600);
 }
 
+TEST(FollowerKinematics, AnEccentricDrawnInMillimetresIsReportedInMillimetres) {
+  // The harmonic law e(1 - cos a) on a base of 1 in, drawn in each unit; the check (in inches, as
+  // it measures) finds every point of a 4x drawing 0.00005 in proud, 0.0002 in of lift.
+  struct Case {
+    LengthUnit Unit;
+    double PerInch;
+    const char* Keys[3];
+  };
+  const Case cases[] = {
+      {LengthUnit::Inch,
+       1,
+       {"\"max_lift_error_in\": ", "\"max_grind_error_in\": ", "\"max_height_in\": 0.50000000"}},
+      {LengthUnit::Millimetre,
+       25.4,
+       {"\"max_lift_error_mm\": ", "\"max_grind_error_mm\": ", "\"max_height_mm\": 12.70000000"}},
+  };
+  constexpr double Proud = 0.00005;
+  constexpr double Factor = 4;
+  const Follower flat{FollowerKind::Flat, 0};
+  std::vector<KinematicsReport> reports;
+  for (const Case& c : cases) {
+    const double e = 0.1 * c.PerInch;
+    const LiftTable table =
+        TableOf(1, [e](double a) { return e * (1 - std::cos(DegreesToRadians(a))); });
+    const Design design = LiftTableDesign(table, flat, c.PerInch, 0);
+    CheckReport check = EveryPointOff(design.CheckPoints, Proud);
+    check.MaxHeight = 0.5;
+    const KinematicsReport report = FollowerKinematics(
+        table, flat, c.PerInch, 0, design.CheckPoints, check, Factor, std::nullopt, c.Unit);
+    EXPECT_EQ(report.Unit, c.Unit);
+    ASSERT_TRUE(report.Even);
+    const double perDegree = Pi / 180;
+    for (const KinematicsRow& row : report.Rows) {
+      const double a = DegreesToRadians(row.TableAngle);
+      // The face rests on points moved along their own rays, a few degrees off its axis.
+      EXPECT_NEAR(row.Error, Proud * Factor * c.PerInch, 0.01 * Proud * Factor * c.PerInch)
+          << row.TableAngle;
+      EXPECT_NEAR(row.VDesign, e * perDegree * std::sin(a), 0.002 * e * perDegree)
+          << row.TableAngle;
+    }
+    EXPECT_NEAR(report.MaxLiftError, Proud * Factor * c.PerInch, 0.01 * Proud * Factor * c.PerInch);
+    const std::string json = KinematicsJson(report, check);
+    for (const char* key : c.Keys) EXPECT_NE(json.find(key), std::string::npos) << json;
+    reports.push_back(report);
+  }
+  // Row for row, the millimetre figures are the inch ones times 25.4.
+  ASSERT_EQ(reports[0].Rows.size(), reports[1].Rows.size());
+  for (std::size_t i = 0; i < reports[0].Rows.size(); ++i) {
+    const KinematicsRow& in = reports[0].Rows[i];
+    const KinematicsRow& mm = reports[1].Rows[i];
+    EXPECT_NEAR(mm.PredictedLift, 25.4 * in.PredictedLift, 1e-6) << in.TableAngle;
+    EXPECT_NEAR(mm.Error, 25.4 * in.Error, 1e-6) << in.TableAngle;
+    EXPECT_NEAR(mm.APredicted, 25.4 * in.APredicted, 1e-7) << in.TableAngle;
+  }
+}
+
 TEST(FollowerKinematics, AnUnevenTableGetsTheLiftErrorOnlyWithANote) {
   LiftTable table = TableOf(5, [](double a) { return 0.001 * a; });
   table.Rows[3].Angle = 16;
