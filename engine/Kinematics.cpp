@@ -3,66 +3,25 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <numeric>
 
 #include "Errors.h"
+#include "Followers.h"
 #include "Geometry.h"
 #include "NumberText.h"
 
 namespace lw {
 
-namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Rows count as evenly spaced when every gap is within this of the mean (degrees).
-constexpr double EvenSlack = 1e-9;
-
-double KnifeDistance(const std::vector<ProfilePoint>& surface, double degrees) {
-  const std::size_t n = surface.size();
-  if (n == 0) return NaN;
-  // The first point at or beyond the ray, and the one before it, around the turn.
-  const auto beyond =
-      std::partition_point(surface.begin(), surface.end(),
-                           [degrees](ProfilePoint p) { return StationDegreesOf(p) < degrees; });
-  const std::size_t hi =
-      beyond == surface.end() ? 0 : static_cast<std::size_t>(beyond - surface.begin());
-  const std::size_t lo = (hi + n - 1) % n;
-  const ProfilePoint a = surface[lo];
-  const ProfilePoint b = surface[hi];
-  const double ra = std::hypot(a.x, a.y);
-  const double rb = std::hypot(b.x, b.y);
-  const double da = StationDegreesOf(a);
-  const double gap = WrapDegrees(StationDegreesOf(b) - da);
-  if (WrapDegrees(StationDegreesOf(b) - degrees) == 0 || gap == 0) return rb;
-  return ra + (rb - ra) * (WrapDegrees(degrees - da) / gap);
-}
-
-}  // namespace
-
 double FollowerDistance(const std::vector<ProfilePoint>& surface, Follower follower,
                         double degrees) {
   follower = ActingFollower(follower);
-  if (follower.Kind == FollowerKind::Knife) return KnifeDistance(surface, degrees);
-  const ProfilePoint u = StationPoint(degrees, 1);
-  const ProfilePoint v{u.y, -u.x};
-  double best = -std::numeric_limits<double>::infinity();
-  if (follower.Kind == FollowerKind::Flat) {
-    for (const ProfilePoint q : surface) best = std::max(best, q.x * u.x + q.y * u.y);
-    return surface.empty() ? NaN : best;
-  }
-  const double rf = follower.RollerRadius;
-  const double rf2 = rf * rf;
-  for (const ProfilePoint q : surface) {
-    const double across = q.x * v.x + q.y * v.y;
-    if (std::fabs(across) > rf) continue;
-    best = std::max(best, q.x * u.x + q.y * u.y + std::sqrt(rf2 - across * across));
-  }
-  return std::isinf(best) ? NaN : best;
+  return RuleOf(follower.Kind).Distance(surface, follower.RollerRadius, degrees);
 }
 
 namespace {
+
+// Rows count as evenly spaced when every gap is within this of the mean (degrees).
+constexpr double EvenSlack = 1e-9;
 
 // The central differences of a periodic, evenly spaced series: v, a, j at step `step`, each
 // multiplied by `scale` to the power of its order.
@@ -112,7 +71,7 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
   KinematicsReport report;
   report.Unit = unit;
   report.Rpm = rpm;
-  const double lead = follower.Kind == FollowerKind::Roller ? follower.RollerRadius : 0;
+  const double lead = RuleOf(follower.Kind).Lead(follower.RollerRadius);
   const std::vector<double> stations = RowStationDegrees(table, shift);
   std::vector<std::size_t> order(table.Rows.size());
   std::iota(order.begin(), order.end(), std::size_t{0});

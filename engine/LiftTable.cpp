@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "Followers.h"
 #include "Geometry.h"
 #include "GroundCheck.h"
 #include "Minimize.h"
@@ -115,7 +116,11 @@ class Envelope {
  public:
   Envelope(const Profile& profile, Follower follower, double baseRadius,
            int searchSteps = GoldenSteps)
-      : profile_(profile), follower_(follower), base_(baseRadius), steps_(searchSteps) {
+      : profile_(profile),
+        rule_(RuleOf(follower.Kind)),
+        parameter_(follower.RollerRadius),
+        base_(baseRadius),
+        steps_(searchSteps) {
     // Within a segment of width w the envelope dips below both ends by at most its curvature
     // times w^2 / 8: SearchMargin holds that for rows a degree apart; the margin grows and
     // shrinks with the square of the widest gap.
@@ -133,9 +138,10 @@ class Envelope {
   }
 
   double RadiusAt(double p) const {
-    if (follower_.Kind == FollowerKind::Knife) return base_ + profile_.LiftOf(p);
-    const double reach = Reach(p);
-    double best = At(p, p);
+    const double liftHere = profile_.LiftOf(p);
+    if (!rule_.Envelops) return base_ + liftHere;
+    const double reach = rule_.Reach(base_, parameter_, profile_.LowestLift, liftHere);
+    double best = FollowerAt(p, liftHere, p);
     const long first = profile_.RowFrom(p - reach);
     const long last = profile_.RowFrom(p + reach) - 1;
     // The least value at the rows, then the rows that come within the margin of it.
@@ -177,20 +183,6 @@ class Envelope {
   }
 
  private:
-  // Only followers standing within this angle of the ray at p can touch it first.
-  double Reach(double p) const {
-    if (follower_.Kind == FollowerKind::Roller) {
-      const double nearest = base_ + follower_.RollerRadius + profile_.LowestLift;
-      return nearest > follower_.RollerRadius ? std::asin(follower_.RollerRadius / nearest)
-                                              : HalfPi;
-    }
-    const double lowest = base_ + profile_.LowestLift;
-    // A face through the centre bounds every ray within a right angle of it.
-    if (!(lowest > 0)) return HalfPi;
-    const double here = base_ + profile_.LiftOf(p);
-    return here > lowest ? std::acos(lowest / here) : 0;
-  }
-
   // Calls found(i, value) for the rows first..last (endless indices) whose follower may meet
   // the ray at p below limit(): a range of rows is passed over when its least lift at its
   // nearest angle to p already meets the ray at or above the limit, since the meeting distance
@@ -263,13 +255,7 @@ class Envelope {
     double sine = 0;
     double cosine = 0;
     SinCos(a - p, sine, cosine);
-    if (follower_.Kind == FollowerKind::Flat) {
-      return cosine > 0 ? (base_ + lift) / cosine : Miss;
-    }
-    const double rf = follower_.RollerRadius;
-    const double centre = base_ + rf + lift;
-    // Lifts are no lower than -base_ (see CheckConversion): the roller at most touches the centre.
-    return RayEntry(centre, cosine, sine, rf * rf);
+    return rule_.Meets(base_, lift, parameter_, sine, cosine);
   }
 
   // The least of At over [a0, a1], where the lift is linear: within it LiftOf finds the same
@@ -286,7 +272,8 @@ class Envelope {
   }
 
   const Profile& profile_;
-  Follower follower_;
+  const FollowerRule& rule_;
+  double parameter_;
   double base_;
   double margin_ = SearchMargin;
   std::size_t leaves_ = 1;
@@ -308,18 +295,13 @@ std::string TableAngleText(double degrees) {
 // The lift a follower standing at station angle a gets from the cam point r out along the ray
 // at theta: where it comes to rest on that point when lowered along its own ray (-Miss when it
 // cannot rest on it).
-double LiftOnPoint(Follower follower, double base, double a, double theta, double r) {
+double LiftOnPoint(const FollowerRule& rule, double parameter, double base, double a, double theta,
+                   double r) {
   double sine = 0;
   double cosine = 0;
   SinCos(theta - a, sine, cosine);
   if (cosine <= 0) return -Miss;
-  const double along = r * cosine;
-  if (follower.Kind == FollowerKind::Flat) return along - base;
-  const double rf = follower.RollerRadius;
-  const double across = r * sine;
-  const double room = rf * rf - across * across;
-  if (room < 0) return -Miss;
-  return along + std::sqrt(room) - base - rf;
+  return rule.Rests(base, parameter, sine, cosine, r);
 }
 
 struct Unfollowed {
@@ -336,7 +318,11 @@ struct Unfollowed {
 class ReverseRun {
  public:
   ReverseRun(const Profile& profile, const Envelope& envelope, Follower follower, double base)
-      : profile_(profile), envelope_(envelope), follower_(follower), base_(base) {
+      : profile_(profile),
+        envelope_(envelope),
+        rule_(RuleOf(follower.Kind)),
+        parameter_(follower.RollerRadius),
+        base_(base) {
     radii_.resize(Rays);
     for (long j = 0; j < Rays; ++j)
       radii_[static_cast<std::size_t>(j)] = envelope_.RadiusAt(Ray(j));
@@ -367,11 +353,12 @@ class ReverseRun {
 
   double Sampled(long i, long j) const {
     const auto k = static_cast<std::size_t>(((j % Rays) + Rays) % Rays);
-    return LiftOnPoint(follower_, base_, profile_.AngleAt(i), Ray(j), radii_[k]);
+    return LiftOnPoint(rule_, parameter_, base_, profile_.AngleAt(i), Ray(j), radii_[k]);
   }
 
   double Exact(long i, double theta) const {
-    return LiftOnPoint(follower_, base_, profile_.AngleAt(i), theta, envelope_.RadiusAt(theta));
+    return LiftOnPoint(rule_, parameter_, base_, profile_.AngleAt(i), theta,
+                       envelope_.RadiusAt(theta));
   }
 
   // The ray through the point where row i's follower would touch a smooth cam.
@@ -379,24 +366,10 @@ class ReverseRun {
     const double a = profile_.AngleAt(i);
     const double before = profile_.AngleAt(i - 1);
     const double after = profile_.AngleAt(i + 1);
-    ProfilePoint contact{};
-    if (follower_.Kind == FollowerKind::Flat) {
-      const double h = base_ + profile_.LiftAt(i);
-      const double slope = (profile_.LiftAt(i + 1) - profile_.LiftAt(i - 1)) / (after - before);
-      contact = {h * std::sin(a) + slope * std::cos(a), h * std::cos(a) - slope * std::sin(a)};
-    } else {
-      const double pitch = base_ + follower_.RollerRadius;
-      const ProfilePoint p0 = StationPointAt(before, pitch + profile_.LiftAt(i - 1));
-      const ProfilePoint p1 = StationPointAt(a, pitch + profile_.LiftAt(i));
-      const ProfilePoint p2 = StationPointAt(after, pitch + profile_.LiftAt(i + 1));
-      // Station angles grow clockwise: the outward normal is the tangent turned anticlockwise.
-      const double tx = p2.x - p0.x;
-      const double ty = p2.y - p0.y;
-      const double length = std::hypot(tx, ty);
-      if (length == 0) return a;
-      contact = {p1.x + follower_.RollerRadius * ty / length,
-                 p1.y - follower_.RollerRadius * tx / length};
-    }
+    const double angles[3] = {before, a, after};
+    const double lifts[3] = {profile_.LiftAt(i - 1), profile_.LiftAt(i), profile_.LiftAt(i + 1)};
+    const ProfilePoint contact =
+        rule_.Contact(base_, parameter_, angles, lifts);
     if (contact.x == 0 && contact.y == 0) return a;
     // The station angle of the point, on the same turn as a.
     const double angle = std::atan2(contact.x, contact.y);
@@ -447,7 +420,8 @@ class ReverseRun {
 
   const Profile& profile_;
   const Envelope& envelope_;
-  Follower follower_;
+  const FollowerRule& rule_;
+  double parameter_;
   double base_;
   std::vector<double> radii_;
 };
@@ -498,7 +472,7 @@ std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Fo
             WholeToText(static_cast<std::int32_t>(stretches.size() - UnfollowedStretchesShown)) +
             " more stretches";
   }
-  const std::string kind = follower.Kind == FollowerKind::Flat ? "flat face" : "roller";
+  const std::string kind(RuleOf(follower.Kind).Noun);
   return "The " + kind + " cannot follow the table at " + text +
          ": the cam made gives less lift there (by more than " + TableAngleText(tolerance) +
          " in).";
@@ -571,21 +545,24 @@ LiftTable ReadLiftTable(const std::vector<std::string>& lines) {
 }
 
 Follower ReadFollower(std::string_view text) {
-  if (text == "knife") return {FollowerKind::Knife, 0};
-  if (text == "flat") return {FollowerKind::Flat, 0};
-  constexpr std::string_view Roller = "roller:";
-  if (text.substr(0, Roller.size()) == Roller) {
-    return {FollowerKind::Roller,
-            ReadLiftValue(text.substr(Roller.size()), "roller radius", false)};
+  for (const FollowerRule& rule : FollowerRules()) {
+    if (rule.Parameter == FollowerParameter::None) {
+      if (text == rule.Name) return {rule.Kind, 0};
+      continue;
+    }
+    if (text.size() > rule.Name.size() && text.substr(0, rule.Name.size()) == rule.Name &&
+        text[rule.Name.size()] == ':') {
+      return {rule.Kind,
+              ReadLiftValue(text.substr(rule.Name.size() + 1), rule.ParameterName, false)};
+    }
   }
-  throw ELiftTableError("The follower must be knife, roller:RADIUS or flat, not '" +
-                        std::string(text) + "'.");
+  throw ELiftTableError("The follower must be " + FollowerNames() + ", not '" + std::string(text) +
+                        "'.");
 }
 
 Follower ActingFollower(Follower follower) {
-  if (follower.Kind == FollowerKind::Roller && follower.RollerRadius == 0) {
-    return {FollowerKind::Knife, 0};
-  }
+  const FollowerKind acting = RuleOf(follower.Kind).ZeroActsAs;
+  if (acting != follower.Kind && follower.RollerRadius == 0) return {acting, 0};
   return follower;
 }
 
@@ -672,7 +649,7 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
         " in the follower reaches the cam's centre and leaves no cam; a larger "
         "base circle radius makes one.");
   }
-  if (follower.Kind != FollowerKind::Knife) {
+  if (RuleOf(follower.Kind).Envelops) {
     const std::vector<Unfollowed> unfollowed =
         ReverseRun(profile, envelope, follower, baseRadius).Rows(followTolerance);
     if (!unfollowed.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "Followers.h"
 #include "Stations.h"
 
 namespace lw {
@@ -57,15 +58,12 @@ class LiftTableReader {
 // The lines through a LiftTableReader; throws as it does.
 LiftTable ReadLiftTable(const std::vector<std::string>& lines);
 
-enum class FollowerKind { Knife, Roller, Flat };
-struct Follower {
-  FollowerKind Kind = FollowerKind::Knife;
-  double RollerRadius = 0;  // inches, for a roller
-};
-
-// "knife", "roller:RF" or "flat" (RF with the locale's separator). Throws ELiftTableError.
+// A follower by an entry's name, with its parameter after a colon when it takes one: "knife",
+// "roller:RF" or "flat" (RF with the locale's separator). Throws ELiftTableError for a name no
+// entry has (listing them) and as ReadLiftValue does for the parameter.
 Follower ReadFollower(std::string_view text);
-// The follower as it touches the cam: a roller of radius 0 is a knife.
+// The follower as it touches the cam: one whose parameter is 0 as its entry's ZeroActsAs (a roller
+// of radius 0 is a knife).
 Follower ActingFollower(Follower follower);
 // A base or roller radius, or a shift: a number (of 0 or more for a radius). Throws
 // ELiftTableError naming `what`.

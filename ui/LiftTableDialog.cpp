@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "FileDialogs.h"
+#include "Followers.h"
 #include "Geometry.h"
 #include "JobFile.h"
 #include "NumberText.h"
@@ -249,8 +250,11 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
   BaseEdit->setObjectName(QStringLiteral("BaseEdit"));
   FollowerCombo = new QComboBox(this);
   FollowerCombo->setObjectName(QStringLiteral("FollowerCombo"));
-  FollowerCombo->addItems({QStringLiteral("Knife edge (a point)"), QStringLiteral("Roller"),
-                           QStringLiteral("Flat face")});
+  for (const lw::FollowerRule& rule : lw::FollowerRules()) {
+    FollowerCombo->addItem(QString::fromUtf8(rule.Caption.data(),
+                                             static_cast<qsizetype>(rule.Caption.size())),
+                           static_cast<int>(rule.Kind));
+  }
   RollerEdit = new QLineEdit(this);
   RollerEdit->setObjectName(QStringLiteral("RollerEdit"));
   ShiftEdit = new QLineEdit(QStringLiteral("0"), this);
@@ -309,6 +313,10 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
 
 TLiftTableDialog::~TLiftTableDialog() = default;
 
+lw::FollowerKind TLiftTableDialog::SelectedFollower() const {
+  return static_cast<lw::FollowerKind>(FollowerCombo->currentData().toInt());
+}
+
 bool TLiftTableDialog::KeepDesign() const {
   return DesignRadio->isChecked();
 }
@@ -316,17 +324,7 @@ bool TLiftTableDialog::KeepDesign() const {
 lw::DesignTexts TLiftTableDialog::DesignTexts() const {
   lw::DesignTexts texts;
   texts.Kind = lw::DesignKind::LiftTable;
-  switch (FollowerCombo->currentIndex()) {
-    case 1:
-      texts.Follower = "roller:" + RollerEdit->text().toStdString();
-      break;
-    case 2:
-      texts.Follower = "flat";
-      break;
-    default:
-      texts.Follower = "knife";
-      break;
-  }
+  texts.Follower = lw::FollowerText(SelectedFollower(), RollerEdit->text().toStdString());
   texts.Base = BaseEdit->text().toStdString();
   texts.Shift = ShiftEdit->text().toStdString();
   return texts;
@@ -340,8 +338,9 @@ void TLiftTableDialog::Browse() {
 }
 
 void TLiftTableDialog::Convert() {
-  const bool roller = FollowerCombo->currentIndex() == 1;
-  RollerEdit->setEnabled(roller);
+  const lw::FollowerRule& rule = lw::RuleOf(SelectedFollower());
+  const bool parameter = rule.Parameter != lw::FollowerParameter::None;
+  RollerEdit->setEnabled(parameter);
   distances_.reset();
   Buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
   ++generation_;  // whatever runs now answers an older request
@@ -356,8 +355,9 @@ void TLiftTableDialog::Convert() {
     hint(QStringLiteral("Choose a lift table and give the base circle."));
     return;
   }
-  if (roller && RollerEdit->text().isEmpty()) {
-    hint(QStringLiteral("Give the roller radius."));
+  if (parameter && RollerEdit->text().isEmpty()) {
+    hint(QStringLiteral("Give the %1.").arg(QString::fromUtf8(
+        rule.ParameterName.data(), static_cast<qsizetype>(rule.ParameterName.size()))));
     return;
   }
   LiftRequest request;
@@ -367,13 +367,10 @@ void TLiftTableDialog::Convert() {
   try {
     request.Base = lw::ReadLiftValue(BaseEdit->text().toStdString(), "base circle radius", false);
     request.Shift = lw::ReadLiftValue(ShiftEdit->text().toStdString(), "shift", true);
-    request.Follower = {lw::FollowerKind::Knife, 0};
-    if (roller) {
-      request.Follower = {
-          lw::FollowerKind::Roller,
-          lw::ReadLiftValue(RollerEdit->text().toStdString(), "roller radius", false)};
-    } else if (FollowerCombo->currentIndex() == 2) {
-      request.Follower.Kind = lw::FollowerKind::Flat;
+    request.Follower = {rule.Kind, 0};
+    if (parameter) {
+      request.Follower.RollerRadius =
+          lw::ReadLiftValue(RollerEdit->text().toStdString(), rule.ParameterName, false);
     }
   } catch (const std::exception& error) {
     hint(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));

@@ -53,7 +53,7 @@ class TLiftTableDialog : public QDialog {
   QLineEdit* FileEdit;
   QPushButton* BrowseButton;
   QLineEdit* BaseEdit;
-  QComboBox* FollowerCombo;  // knife, roller, flat face
+  QComboBox* FollowerCombo;  // the followers' captions, each with its kind as its data
   QLineEdit* RollerEdit;
   QLineEdit* ShiftEdit;
   QLabel* BusyLabel;  // shown while a conversion runs
@@ -63,9 +63,11 @@ class TLiftTableDialog : public QDialog {
   QRadioButton* StationsRadio;  // fill the 82 station fields with its radii, as ever
   QDialogButtonBox* Buttons;
 
+  // The follower chosen in FollowerCombo.
+  lw::FollowerKind SelectedFollower() const;
   // Whether the user chose to keep the table as the design.
   bool KeepDesign() const;
-  // The design's texts as the fields give them: the follower ("knife", "roller:RF", "flat"), the
+  // The design's texts as the fields give them: the follower as FollowerText writes it, the
   // base circle radius and the shift; its lines are the file's (FileEdit).
   lw::DesignTexts DesignTexts() const;
 
