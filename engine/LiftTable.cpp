@@ -368,8 +368,7 @@ class ReverseRun {
     const double after = profile_.AngleAt(i + 1);
     const double angles[3] = {before, a, after};
     const double lifts[3] = {profile_.LiftAt(i - 1), profile_.LiftAt(i), profile_.LiftAt(i + 1)};
-    const ProfilePoint contact =
-        rule_.Contact(base_, parameter_, angles, lifts);
+    const ProfilePoint contact = rule_.Contact(base_, parameter_, angles, lifts);
     if (contact.x == 0 && contact.y == 0) return a;
     // The station angle of the point, on the same turn as a.
     const double angle = std::atan2(contact.x, contact.y);

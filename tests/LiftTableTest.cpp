@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "Followers.h"
 #include "LiftTable.h"
 #include "NumberText.h"
 #include "Profile.h"
@@ -375,6 +376,20 @@ TEST(ReadLiftTable, RefusesWhatItCannotReadNamingTheRowOrValue) {
     }
   }
   EXPECT_EQ(ReadFollower("roller:0.5").RollerRadius, 0.5);
+}
+
+// What the dialog writes and job files keep is read back as the same follower, and a name is
+// read with its parameter only when its entry takes one.
+TEST(ReadFollower, EveryEntrysNameReadsBackAsThatFollower) {
+  for (const FollowerRule& rule : FollowerRules()) {
+    const bool takesOne = rule.Parameter != FollowerParameter::None;
+    const Follower read = ReadFollower(FollowerText(rule.Kind, "0.25"));
+    EXPECT_EQ(read.Kind, rule.Kind) << rule.Name;
+    EXPECT_EQ(read.RollerRadius, takesOne ? 0.25 : 0) << rule.Name;
+    const std::string other = takesOne ? std::string(rule.Name) : std::string(rule.Name) + ":0.25";
+    EXPECT_THROW(ReadFollower(other), ELiftTableError) << other;
+    EXPECT_NE(FollowerNames().find(std::string(rule.Name)), std::string::npos) << rule.Name;
+  }
 }
 
 }  // namespace

@@ -251,9 +251,9 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
   FollowerCombo = new QComboBox(this);
   FollowerCombo->setObjectName(QStringLiteral("FollowerCombo"));
   for (const lw::FollowerRule& rule : lw::FollowerRules()) {
-    FollowerCombo->addItem(QString::fromUtf8(rule.Caption.data(),
-                                             static_cast<qsizetype>(rule.Caption.size())),
-                           static_cast<int>(rule.Kind));
+    FollowerCombo->addItem(
+        QString::fromUtf8(rule.Caption.data(), static_cast<qsizetype>(rule.Caption.size())),
+        static_cast<int>(rule.Kind));
   }
   RollerEdit = new QLineEdit(this);
   RollerEdit->setObjectName(QStringLiteral("RollerEdit"));
@@ -356,8 +356,9 @@ void TLiftTableDialog::Convert() {
     return;
   }
   if (parameter && RollerEdit->text().isEmpty()) {
-    hint(QStringLiteral("Give the %1.").arg(QString::fromUtf8(
-        rule.ParameterName.data(), static_cast<qsizetype>(rule.ParameterName.size()))));
+    hint(QStringLiteral("Give the %1.")
+             .arg(QString::fromUtf8(rule.ParameterName.data(),
+                                    static_cast<qsizetype>(rule.ParameterName.size()))));
     return;
   }
   LiftRequest request;

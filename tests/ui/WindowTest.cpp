@@ -24,6 +24,7 @@
 
 #include "CheckWindow.h"
 #include "FileDialogs.h"
+#include "Followers.h"
 #include "Job.h"
 #include "JobFile.h"
 #include "LiftTable.h"
@@ -104,6 +105,8 @@ class WindowTest : public QObject {
   void liftDialogOpensOnlyRegularFiles_data();
   void liftDialogOpensOnlyRegularFiles();
   void liftDialogAsksForTheRollerBeforeComplaining();
+  void liftDialogChoosesEachFollowerByKey_data();
+  void liftDialogChoosesEachFollowerByKey();
   void loadNoteSaysWhatWasLoadedAndSkipped_data();
   void loadNoteSaysWhatWasLoadedAndSkipped();
   void openingALiftTableAsAJobSaysSo();
@@ -522,6 +525,43 @@ void WindowTest::liftDialogAsksForTheRollerBeforeComplaining() {
   QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
   QVERIFY2(dialog.WarningsMemo->toPlainText().contains(QStringLiteral("tolerance of 0.0005 in")),
            qPrintable(dialog.WarningsMemo->toPlainText()));
+}
+
+void WindowTest::liftDialogChoosesEachFollowerByKey_data() {
+  QTest::addColumn<int>("downs");         // Down keys from the first follower
+  QTest::addColumn<QString>("caption");   // as the list shows it
+  QTest::addColumn<QString>("follower");  // as the design's job file keeps it
+  QTest::addColumn<bool>("radius");       // whether the roller radius field takes one
+  QTest::newRow("knife") << 0 << "Knife edge (a point)"
+                         << "knife" << false;
+  QTest::newRow("roller") << 1 << "Roller"
+                          << "roller:0.35" << true;
+  QTest::newRow("flat face") << 2 << "Flat face"
+                             << "flat" << false;
+}
+
+void WindowTest::liftDialogChoosesEachFollowerByKey() {
+  QFETCH(int, downs);
+  QFETCH(QString, caption);
+  QFETCH(QString, follower);
+  QFETCH(bool, radius);
+  Program p;
+  ui::TLiftTableDialog dialog(&p.form1);
+  dialog.show();
+  QStringList captions;
+  for (int i = 0; i < dialog.FollowerCombo->count(); ++i) {
+    captions << dialog.FollowerCombo->itemText(i);
+  }
+  QCOMPARE(captions, QStringList({"Knife edge (a point)", "Roller", "Flat face"}));
+  QCOMPARE(static_cast<std::size_t>(captions.size()), lw::FollowerRules().size());
+  dialog.RollerEdit->setText(QStringLiteral("0.35"));
+  dialog.FollowerCombo->setFocus();
+  for (int i = 0; i < downs; ++i) QTest::keyClick(dialog.FollowerCombo, Qt::Key_Down);
+  QCOMPARE(dialog.FollowerCombo->currentText(), caption);
+  QCOMPARE(QString::fromStdString(dialog.DesignTexts().Follower), follower);
+  QCOMPARE(dialog.RollerEdit->isEnabled(), radius);
+  const lw::Follower read = lw::ReadFollower(follower.toStdString());
+  QCOMPARE(read.Kind, dialog.SelectedFollower());
 }
 
 void WindowTest::loadNoteSaysWhatWasLoadedAndSkipped_data() {
