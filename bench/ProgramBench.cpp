@@ -22,7 +22,7 @@ const lw::JobListings& LobeListings() {
       const double angle = lw::StationTable::Angles()[k] * 3.14159265359 / 180;
       job.DistanceTexts[k] = lw::FormatFixedPoint(1 + 0.3 * std::cos(angle), 6);
     }
-    return lw::RunJob(job);
+    return lw::RunJob(job, '.');
   }();
   return listings;
 }

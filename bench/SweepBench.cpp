@@ -32,15 +32,15 @@ lw::CamJob JobOf(std::int64_t which) {
 }
 
 lw::CamProfile ProfileOf(const lw::CamJob& job) {
-  return lw::BuildProfile(lw::BuildStationLines(job), 1);
+  return lw::BuildProfile(lw::ValidateJob(job, '.').Values.value());
 }
 
 void BM_BuildProfile(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
-  const std::vector<std::string> lines = lw::BuildStationLines(job);
+  const lw::JobValues values = lw::ValidateJob(job, '.').Values.value();
   std::size_t points = 0;
   for (auto _ : state) {
-    lw::CamProfile profile = lw::BuildProfile(lines, 1);
+    lw::CamProfile profile = lw::BuildProfile(values);
     points = profile.Points.size();
     benchmark::DoNotOptimize(profile);
   }
@@ -102,17 +102,14 @@ BENCHMARK(BM_SweepFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The ground-profile check of a job, beside the sweep of the same job: it must cost no more.
 void BM_CheckGround(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
-  std::optional<lw::CamProfile> profile;
-  lw::SweepTable sweep;
-  lw::VectorSink grinder;
-  lw::VectorSink spreadsheet;
-  const lw::JobValues values = lw::RunRequest(job, profile, sweep, grinder, spreadsheet);
+  const lw::RequestResult result = lw::RunRequest(job, '.');
+  const std::vector<lw::PrintedLine> printed = lw::ReadPrintedLines(result.Grinder);
   for (auto _ : state) {
-    lw::CheckReport report =
-        lw::CheckGround(*profile, values.WheelRadius, sweep.MaxContactHeight, grinder.Lines);
+    lw::CheckReport report = lw::CheckGround(result.Profile, result.Values.WheelRadius,
+                                             result.MaxContactHeight, printed);
     benchmark::DoNotOptimize(report);
   }
-  state.counters["points"] = static_cast<double>(profile->Points.size());
+  state.counters["points"] = static_cast<double>(result.Profile.Points.size());
 }
 BENCHMARK(BM_CheckGround)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -244,11 +241,21 @@ BENCHMARK(BM_Kinematics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
   for (auto _ : state) {
-    lw::JobListings listings = lw::RunJob(job);
+    lw::JobListings listings = lw::RunJob(job, '.');
     benchmark::DoNotOptimize(listings);
   }
 }
 BENCHMARK(BM_WholeJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the window's generate command runs: the listings and the check of the printed listing.
+void BM_Request(benchmark::State& state) {
+  const lw::CamJob job = JobOf(state.range(0));
+  for (auto _ : state) {
+    lw::RequestResult result = lw::RunRequest(job, '.');
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_Request)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

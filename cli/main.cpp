@@ -609,16 +609,12 @@ struct Ground {
 Ground GroundOf(const Options& options, const Request& request) {
   if (!request.Design) {
     const lw::CamJob job = JobOf(options, request.File, request.Unit);
-    const lw::Validation validation = lw::ValidateJob(job);
+    const lw::Validation validation = lw::ValidateJob(job, lw::DecimalSeparator());
     if (!validation.Values) {
       throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
                             lw::SeparatorNote(job));
     }
-    return {lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor,
-                             request.Unit),
-            validation.Values->WheelRadius,
-            {},
-            1};
+    return {lw::BuildProfile(*validation.Values), validation.Values->WheelRadius, {}, 1};
   }
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
@@ -725,13 +721,14 @@ int Run(const Options& options) {
     // A station job's own road.
     if (options.Check) {
       const lw::CamJob job = JobOf(options, request.File, unit);
-      Deliver(options,
-              lw::CheckJson(
-                  lw::RunCheck(job, options.Tolerance ? asked : lw::DefaultTolerance).Report) +
-                  "\n");
+      Deliver(options, lw::CheckJson(lw::RunCheck(job, lw::DecimalSeparator(),
+                                                  options.Tolerance ? asked : lw::DefaultTolerance)
+                                         .Report) +
+                           "\n");
       return 0;
     }
-    const lw::JobListings listings = lw::RunJob(JobOf(options, request.File, unit));
+    const lw::JobListings listings =
+        lw::RunJob(JobOf(options, request.File, unit), lw::DecimalSeparator());
     Deliver(options,
             ListingOf(options, options.Spreadsheet ? listings.Spreadsheet : listings.Grinder,
                       listings.Contacts, unit));

@@ -41,36 +41,17 @@ double Entry(const WheelAt& w, double c, double s, double squaredRadius) {
   return RayEntry(w.Height, w.Cosine * c + w.Sine * s, w.Sine * c - w.Cosine * s, squaredRadius);
 }
 
-// The value of a listing word: the text after its letter.
-double WordValue(std::string_view word, char letter, const std::string& line) {
-  const auto notALine = [&line] {
-    return EConvertError("'" + line + "' is not a line of the grinder listing");
-  };
-  if (word.size() < 2 || word[0] != letter) throw notALine();
-  try {
-    return StoreDouble(ParseNumber(word.substr(1)));
-  } catch (const EConvertError&) {
-    throw notALine();  // the whole line, so that an edited listing's bad line can be found
-  }
-}
-
-// The program's lines as the wheel meets them, read as printed.
+// The program's lines as the wheel meets them.
 std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxContactHeight,
-                                        const std::vector<std::string>& lines, LengthUnit unit) {
+                                        const std::vector<PrintedLine>& lines, LengthUnit unit) {
   std::vector<WheelCorner> corners;
-  for (const std::string& line : lines) {
-    const std::size_t gap = line.find_first_of(" \t");
-    if (gap == std::string::npos) {
-      throw EConvertError("'" + line + "' is not a line of the grinder listing");
-    }
-    // A program at other settings may turn the cam by an A word.
-    const char letter = line.front() == 'A' ? 'A' : 'Z';
-    const double r = WordValue(std::string_view(line).substr(0, gap), letter, line);
-    const double y = WordValue(std::string_view(line).substr(gap + 1), 'Y', line);
+  corners.reserve(lines.size());
+  for (const PrintedLine& line : lines) {
     // Z and Y are lengths, in the listing's unit; A is degrees either way.
-    corners.push_back({letter == 'Z' ? RotationOfZ(ToInches(r, unit), profile.PhaseOffset)
-                                     : RotationOfA(r, profile.PhaseOffset),
-                       maxContactHeight + ToInches(y, unit)});
+    corners.push_back({line.Axis == 'A'
+                           ? RotationOfA(line.Rotation, profile.PhaseOffset)
+                           : RotationOfZ(ToInches(line.Rotation, unit), profile.PhaseOffset),
+                       maxContactHeight + ToInches(line.Y, unit)});
   }
   return corners;
 }
@@ -283,10 +264,8 @@ double RotationOfA(double a, double phaseOffset) {
 }
 
 CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
-                        const std::vector<std::string>& grinderLines, double tolerance,
-                        LengthUnit unit) {
-  const std::vector<WheelCorner> corners =
-      ListingCorners(profile, maxContactHeight, grinderLines, unit);
+                        const std::vector<PrintedLine>& lines, double tolerance, LengthUnit unit) {
+  const std::vector<WheelCorner> corners = ListingCorners(profile, maxContactHeight, lines, unit);
   const std::vector<ConcaveStretch> concave =
       profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
                                    : DesignStretches(profile, wheelRadius, tolerance);

@@ -81,17 +81,23 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
 std::vector<ConcaveStretch> DesignStretches(const CamProfile& profile, double wheelRadius,
                                             double tolerance);
 
+// One line of a listing as printed: its rotation word's letter ('Z' or 'A') and the values its
+// rotation and Y words stand for.
+struct PrintedLine {
+  char Axis = 'Z';
+  double Rotation = 0;
+  double Y = 0;
+};
+
 // The path the listing sends the wheel along: line i turns the cam to RotationOfZ(Z) (or
-// RotationOfA(A), for a line that starts with an A word) and puts the wheel centre at
-// maxContactHeight + Y; between lines both change linearly (a straight feed). For each outline
-// point other than the centre, the ground radius is where the ray from the centre through it
-// first enters a wheel disc anywhere on that path. The lines are read as printed ("Z<z> Y<y>" or
-// "A<a> Y<y>", a blank or a tab between; Z and Y in `unit`, read back into inches), with the
-// locale's separator. Throws EConvertError for a line that is no listing line. Every figure is
-// within 0.000002 in of the exact minimum over the continuous path.
+// RotationOfA(A), for a line with an A word) and puts the wheel centre at maxContactHeight + Y
+// (Z and Y in `unit`, taken into inches); between lines both change linearly (a straight feed).
+// For each outline point other than the centre, the ground radius is where the ray from the
+// centre through it first enters a wheel disc anywhere on that path. Every figure is within
+// 0.000002 in of the exact minimum over the continuous path. Throws nothing of its own.
 CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
-                        const std::vector<std::string>& grinderLines,
-                        double tolerance = DefaultTolerance, LengthUnit unit = LengthUnit::Inch);
+                        const std::vector<PrintedLine>& lines, double tolerance = DefaultTolerance,
+                        LengthUnit unit = LengthUnit::Inch);
 
 // The largest metal left and overcut over the ground points outside the concave stretches, and
 // whether a point outside them is never ground: what a fit to a tolerance must hold.

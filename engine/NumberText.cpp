@@ -34,9 +34,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::string ZeroText(int places) {
+std::string ZeroText(int places, char separator) {
   std::string text = "0";
-  text += DecimalSeparator();
+  text += separator;
   text.append(static_cast<std::size_t>(places), '0');
   return text;
 }
@@ -54,7 +54,7 @@ bool IncrementDigits(std::string& digits) {
   return true;
 }
 
-std::string GeneralForm(bool negative, const std::string& digits18, int exponent) {
+std::string GeneralForm(bool negative, const std::string& digits18, int exponent, char separator) {
   std::string digits = digits18.substr(0, GeneralDigits);
   if (digits18[GeneralDigits] >= '5' && IncrementDigits(digits)) {
     digits.pop_back();
@@ -64,7 +64,7 @@ std::string GeneralForm(bool negative, const std::string& digits18, int exponent
   std::string text = negative ? "-" : "";
   text += digits[0];
   if (digits.size() > 1) {
-    text += DecimalSeparator();
+    text += separator;
     text.append(digits, 1);
   }
   return text + "E" + std::to_string(exponent);
@@ -84,6 +84,10 @@ char SeparatorFromSetting(std::string_view setting) {
 }
 
 std::optional<long double> ReadNumber(std::string_view text) {
+  return ReadNumber(text, DecimalSeparator());
+}
+
+std::optional<long double> ReadNumber(std::string_view text, char separator) {
   const std::size_t end = text.size();
   std::size_t i = 0;
   while (i < end && text[i] == ' ') ++i;
@@ -103,7 +107,7 @@ std::optional<long double> ReadNumber(std::string_view text) {
     takeDigit(text[i++]);
     mantissa = true;
   }
-  if (i < end && text[i] == DecimalSeparator()) {
+  if (i < end && text[i] == separator) {
     ++i;
     mantissa = true;
     while (i < end && IsDigit(text[i])) {
@@ -177,7 +181,11 @@ double CheckedDouble(double value) {
 }
 
 std::string FormatFixed(double value, int places) {
-  if (value == 0) return ZeroText(places);
+  return FormatFixed(value, places, DecimalSeparator());
+}
+
+std::string FormatFixed(double value, int places, char separator) {
+  if (value == 0) return ZeroText(places, separator);
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   const bool negative = value < 0;
@@ -195,7 +203,7 @@ std::string FormatFixed(double value, int places) {
   std::from_chars(exponentText.data() + (exponentText[0] == '+' ? 1 : 0),
                   exponentText.data() + exponentText.size(), exponent);
 
-  if (exponent >= DecidingDigits) return GeneralForm(negative, digits18, exponent);
+  if (exponent >= DecidingDigits) return GeneralForm(negative, digits18, exponent, separator);
 
   // The kept digits form a whole number of units of the last decimal place.
   const int kept = exponent + places + 1;
@@ -209,7 +217,7 @@ std::string FormatFixed(double value, int places) {
   } else {
     units = (kept == 0 && digits18[0] >= '5') ? "1" : "0";
   }
-  if (units.find_first_not_of('0') == std::string::npos) return ZeroText(places);
+  if (units.find_first_not_of('0') == std::string::npos) return ZeroText(places, separator);
 
   if (units.size() <= static_cast<std::size_t>(places)) {
     units.insert(0, static_cast<std::size_t>(places) + 1 - units.size(), '0');
@@ -217,16 +225,13 @@ std::string FormatFixed(double value, int places) {
   const std::size_t whole = units.size() - static_cast<std::size_t>(places);
   std::string text = negative ? "-" : "";
   text.append(units, 0, whole);
-  text += DecimalSeparator();
+  text += separator;
   text.append(units, whole);
   return text;
 }
 
 std::string FormatFixedPoint(double value, int places) {
-  std::string text = FormatFixed(value, places);
-  const std::size_t at = text.rfind(DecimalSeparator());
-  if (at != std::string::npos) text[at] = '.';
-  return text;
+  return FormatFixed(value, places, '.');
 }
 
 std::string WholeToText(std::int32_t n) {

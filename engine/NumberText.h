@@ -12,7 +12,9 @@ inline constexpr int ListingPlaces = 4;  // pattern "0.0000", the Z and Y words
 inline constexpr int KeyPlaces = 8;      // pattern "0.00000000", the sweep keys
 inline constexpr char DefaultSeparator = '.';
 
-// The decimal separator every conversion below reads and writes; "." until set.
+// The process-wide decimal separator, "." until set: what the conversions below without a
+// separator of their own read and write. Only the programs' edges (the window, the companion)
+// should read it and hand it on.
 char DecimalSeparator();
 // Replaces the separator; takes effect at the next conversion.
 void SetDecimalSeparator(char separator);
@@ -23,6 +25,8 @@ char SeparatorFromSetting(std::string_view setting);
 // (bad grammar, an exponent read past its stop, or a value beyond the 80-bit range).
 // Never throws and never hangs, whatever the bytes.
 std::optional<long double> ReadNumber(std::string_view text);
+// ReadNumber with `separator` for the decimal separator.
+std::optional<long double> ReadNumber(std::string_view text, char separator);
 // ReadNumber, with the fallback for a text that is not a number.
 long double ParseNumberOr(std::string_view text, long double fallback);
 // ReadNumber; throws EConvertError "'<text>' is not a valid floating point value" for a non-number.
@@ -37,6 +41,8 @@ double CheckedDouble(double value);
 // rounded half away from zero, no minus sign when it rounds to zero; from 10^18 on, the general
 // form of at most 15 digits ("1E18", "-2.5E20"). Never throws.
 std::string FormatFixed(double value, int places);
+// FormatFixed with `separator` for the decimal separator.
+std::string FormatFixed(double value, int places, char separator);
 // FormatFixed with a full stop for the separator whatever the locale, for text that programs
 // read (JSON).
 std::string FormatFixedPoint(double value, int places);

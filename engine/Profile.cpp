@@ -27,16 +27,21 @@ struct ProfilePlan {
   double PointCount = 1;  // the first point, then n + 1 for every segment
 };
 
-ProfilePlan PlanProfile(const std::vector<std::string>& stationLines, double factor,
-                        LengthUnit unit) {
+ProfilePlan PlanProfile(const JobValues& values) {
+  const double factor = values.ScaleDownFactor;
   ProfilePlan plan;
-  const double divisor = factor * UnitsPerInch(unit);
-  plan.Segments.reserve(stationLines.size());
+  const double divisor = factor * UnitsPerInch(values.Unit);
+  plan.Segments.reserve(StationLineCount);
   ProfilePoint previous;
-  for (const std::string& line : stationLines) {
-    const StationReading reading = ReadStationLine(line);
-    const double r = CheckedDouble(reading.Distance / divisor);
-    const ProfilePoint point = StationPoint(reading.Angle, r);
+  // Every station, then station 0 again at a whole turn, closing the outline.
+  for (std::size_t line = 0; line < StationLineCount; ++line) {
+    const std::size_t k = line % StationCount;
+    const double angle = line < StationCount ? StationTable::Angles()[k] : DegreesPerTurn;
+    const double distance = values.Distances[k];
+    // A text of blanks only has no distance item: the failure the list reader raised for it.
+    if (std::isnan(distance)) throw EListIndexError(1);
+    const double r = CheckedDouble(distance / divisor);
+    const ProfilePoint point = StationPoint(angle, r);
     plan.Stations.push_back(point);
     if (!plan.First) {
       plan.First = point;
@@ -73,14 +78,12 @@ std::string TooManyPointsMessage(double pointCount) {
          " can be ground. Check the distances and the scale down factor.";
 }
 
-double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor,
-                          LengthUnit unit) {
-  return PlanProfile(stationLines, scaleDownFactor, unit).PointCount;
+double CountProfilePoints(const JobValues& values) {
+  return PlanProfile(values).PointCount;
 }
 
-CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor,
-                        LengthUnit unit) {
-  const ProfilePlan plan = PlanProfile(stationLines, scaleDownFactor, unit);
+CamProfile BuildProfile(const JobValues& values) {
+  const ProfilePlan plan = PlanProfile(values);
   // A NaN count (an outline at infinity) fails this test too.
   if (!(plan.PointCount <= static_cast<double>(MaxProfilePoints))) {
     throw EJobRefused(TooManyPointsMessage(plan.PointCount));

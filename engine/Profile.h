@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "Stations.h"
 #include "Units.h"
 
 namespace lw {
@@ -33,19 +34,16 @@ inline constexpr std::size_t MaxProfilePoints = 250000;
 // outline whose coordinates overflow does) and the limit.
 std::string TooManyPointsMessage(double pointCount);
 
-// The number of points BuildProfile would make of these lines. Throws as BuildProfile does,
+// The number of points BuildProfile would make of these values. Throws as BuildProfile does,
 // except that it refuses no size. Only the tests call it; BuildProfile counts for itself.
-double CountProfilePoints(const std::vector<std::string>& stationLines, double scaleDownFactor,
-                          LengthUnit unit = LengthUnit::Inch);
+double CountProfilePoints(const JobValues& values);
 
-// The outline of the 83 station lines at the given factor (> 0), in inches: distances in `unit`
-// are divided by the factor and by the unit's share of an inch; the points are filled in per
-// inch of the unscaled outline whatever the unit.
-// Throws as ReadStationLine does (EListIndexError(1) for a distance of blanks only, 0 for a line
-// without items; EConvertError for a distance that is not a number), EOverflow for a scaled
-// distance beyond the double range, and EJobRefused (TooManyPointsMessage) before building anything
-// when the outline would exceed MaxProfilePoints.
-CamProfile BuildProfile(const std::vector<std::string>& stationLines, double scaleDownFactor,
-                        LengthUnit unit = LengthUnit::Inch);
+// The outline, in inches, through the 82 stations and station 0 again at 360 degrees: each
+// distance (in the values' unit) divided by the factor (> 0) and by the unit's share of an inch;
+// the points are filled in per inch of the unscaled outline whatever the unit. Throws, at the
+// first station in order that has one, EListIndexError(1) for a distance of blanks only (NaN)
+// and EOverflow for a scaled distance beyond the double range; then EJobRefused
+// (TooManyPointsMessage) before building anything when the outline would exceed MaxProfilePoints.
+CamProfile BuildProfile(const JobValues& values);
 
 }  // namespace lw

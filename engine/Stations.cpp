@@ -1,6 +1,7 @@
 #include "Stations.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Errors.h"
 #include "NumberText.h"
@@ -74,23 +75,31 @@ bool IsBlankOnly(std::string_view text) {
 }
 
 std::optional<long double> DistanceNumber(std::string_view text) {
+  return DistanceNumber(text, DecimalSeparator());
+}
+
+std::optional<long double> DistanceNumber(std::string_view text, char separator) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     text = text.substr(1, text.size() - 2);
   }
-  return ReadNumber(text);
+  return ReadNumber(text, separator);
 }
 
 std::optional<double> WheelRadiusOf(std::string_view text, LengthUnit unit) {
+  return WheelRadiusOf(text, unit, DecimalSeparator());
+}
+
+std::optional<double> WheelRadiusOf(std::string_view text, LengthUnit unit, char separator) {
   if (unit == LengthUnit::Millimetre) {
-    const double diameter = StoreDouble(ParseNumberOr(text, 0));
+    const double diameter = StoreDouble(ReadNumber(text, separator).value_or(0));
     if (!(diameter >= SmallestWheelDiameterMm && diameter <= LargestWheelDiameterMm)) {
       return std::nullopt;
     }
     return ToInches(diameter * 0.5, unit);
   }
-  const double radius = StoreDouble(ParseNumberOr(text, 0) * 0.5L);
+  const double radius = StoreDouble(ReadNumber(text, separator).value_or(0) * 0.5L);
   if (!(radius >= SmallestWheelRadius && radius <= LargestWheelRadius)) return std::nullopt;
   return radius;
 }
@@ -102,30 +111,44 @@ std::string WheelMessageOf(LengthUnit unit) {
 }
 
 std::optional<double> ScaleDownFactorOf(std::string_view text) {
-  const double factor = StoreDouble(ParseNumberOr(text, 0));
+  return ScaleDownFactorOf(text, DecimalSeparator());
+}
+
+std::optional<double> ScaleDownFactorOf(std::string_view text, char separator) {
+  const double factor = StoreDouble(ReadNumber(text, separator).value_or(0));
   if (!(factor > 0)) return std::nullopt;
   return factor;
 }
 
 Validation ValidateJob(const CamJob& job) {
-  const std::optional<double> radius = WheelRadiusOf(job.WheelDiameterText, job.Unit);
+  return ValidateJob(job, DecimalSeparator());
+}
+
+Validation ValidateJob(const CamJob& job, char separator) {
+  const std::optional<double> radius = WheelRadiusOf(job.WheelDiameterText, job.Unit, separator);
   if (!radius) return {std::nullopt, WheelMessageOf(job.Unit), JobField::Wheel};
-  const std::optional<double> factor = ScaleDownFactorOf(job.ScaleDownFactorText);
+  const std::optional<double> factor = ScaleDownFactorOf(job.ScaleDownFactorText, separator);
   if (!factor) return {std::nullopt, std::string(FactorMessage), JobField::Factor};
   for (std::size_t k = 0; k < StationCount; ++k) {
     if (job.DistanceTexts[k].empty()) {
       return {std::nullopt, std::string(MissingDistanceMessage), JobField::Station, k};
     }
   }
+  JobValues values{*radius, *factor, job.Unit, {}};
   // A distance that is not a number, or a negative one, would be ground as some other cam.
   for (std::size_t k = 0; k < StationCount; ++k) {
     const std::string& distance = job.DistanceTexts[k];
-    if (IsBlankOnly(distance)) continue;
-    const std::optional<long double> value = DistanceNumber(distance);
+    if (IsBlankOnly(distance)) {
+      values.Distances[k] = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
+    const std::optional<long double> value = DistanceNumber(distance, separator);
     if (!value) return {std::nullopt, NotANumberMessage(k), JobField::Station, k};
     if (*value < 0) return {std::nullopt, NegativeDistanceMessage(k), JobField::Station, k};
+    // Beyond the double range the value becomes infinite, as the 80-bit to double store makes it.
+    values.Distances[k] = static_cast<double>(*value);
   }
-  return {JobValues{*radius, *factor, job.Unit}, {}};
+  return {values, {}};
 }
 
 namespace {
@@ -171,16 +194,6 @@ std::string SeparatorNote(const CamJob& job) {
                : "In this locale numbers are written with a decimal point (1.5), not a comma.";
   }
   return {};
-}
-
-std::vector<std::string> BuildStationLines(const CamJob& job) {
-  std::vector<std::string> lines;
-  lines.reserve(StationLineCount);
-  for (std::size_t k = 0; k < StationCount; ++k) {
-    lines.push_back(WholeToText(lw::Angles[k]) + "," + job.DistanceTexts[k]);
-  }
-  lines.push_back("360," + job.DistanceTexts[0]);
-  return lines;
 }
 
 std::vector<std::string> SplitCommaList(std::string_view text) {

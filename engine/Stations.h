@@ -46,11 +46,14 @@ static_assert(SmallestWheelDiameterMm == 2 * SmallestWheelRadius * MillimetresPe
 static_assert(LargestWheelDiameterMm - 2 * LargestWheelRadius * MillimetresPerInch < 1e-12 &&
               2 * LargestWheelRadius * MillimetresPerInch - LargestWheelDiameterMm < 1e-12);
 
-// What a valid job yields.
+// What a valid job yields: its numbers, read once.
 struct JobValues {
   double WheelRadius = 0;              // inches, 2 to 3 inclusive
   double ScaleDownFactor = 0;          // greater than 0
   LengthUnit Unit = LengthUnit::Inch;  // of the distances; WheelRadius is in inches
+  // Each station's distance, not negative, in station order; NaN for a text of blanks only and
+  // infinite beyond the double range: the outline refuses both, in station order.
+  std::array<double, StationCount> Distances{};
 };
 
 inline constexpr std::string_view WheelMessage = "The wheel diameter must be between 4 and 6.";
@@ -76,6 +79,8 @@ std::string NegativeDistanceMessage(std::size_t station);
 // without one pair of double quotes enclosing all of it, read by the number grammar. Nothing when
 // that is not a number, or when the text is blanks only (see `IsBlankOnly`).
 std::optional<long double> DistanceNumber(std::string_view text);
+// DistanceNumber with `separator` for the decimal separator.
+std::optional<long double> DistanceNumber(std::string_view text, char separator);
 // Whether a text is made only of blanks (codes 1 to 32); the empty text is not.
 bool IsBlankOnly(std::string_view text);
 
@@ -83,14 +88,19 @@ bool IsBlankOnly(std::string_view text);
 // to 152.4 millimetres for `unit` millimetres), else nothing (WheelMessageOf). Throws EOverflow
 // beyond the double range.
 std::optional<double> WheelRadiusOf(std::string_view text, LengthUnit unit = LengthUnit::Inch);
+std::optional<double> WheelRadiusOf(std::string_view text, LengthUnit unit, char separator);
 // The factor of a scale down factor text, when it is a number above 0 (else FactorMessage).
 // Throws EOverflow beyond the double range.
 std::optional<double> ScaleDownFactorOf(std::string_view text);
+std::optional<double> ScaleDownFactorOf(std::string_view text, char separator);
 
 // Checks wheel (in the job's unit), factor, the 82 distances for an exactly empty text, then, in
 // one pass in station order, each distance for a number (blanks only pass here: they fail as the
-// outline is built) that is not negative (-0 passes); reports the first failure only. Throws
-// EOverflow when the wheel radius or the factor is beyond the double range.
+// outline is built) that is not negative (-0 passes); reports the first failure only. Numbers are
+// read with `separator`. Throws EOverflow when the wheel radius or the factor is beyond the double
+// range.
+Validation ValidateJob(const CamJob& job, char separator);
+// ValidateJob with the process-wide separator.
 Validation ValidateJob(const CamJob& job);
 
 // The line added under a refusal of `job` when the wheel, factor or distance text that failed
@@ -98,14 +108,12 @@ Validation ValidateJob(const CamJob& job);
 // uses. Empty when no such text is to blame. Each text is tried alone, the others made valid.
 std::string SeparatorNote(const CamJob& job);
 
-// The 83 "angle,distance" lines of a job; the last is "360," with station 0's text.
-std::vector<std::string> BuildStationLines(const CamJob& job);
-
 // The items of a comma list: commas and blanks (codes 1 to 32) separate, double quotes quote.
 std::vector<std::string> SplitCommaList(std::string_view text);
 
-// One station line read back: the angle (item 0, parsed with fallback 0) and the distance, the
-// whole text after the first comma read by DistanceNumber.
+// A station line, "angle,distance", as the fuzz target and the row rule's tests write it, read
+// back: the angle (item 0, parsed with fallback 0) and the distance, the whole text after the
+// first comma read by DistanceNumber.
 struct StationReading {
   double Angle = 0;
   double Distance = 0;

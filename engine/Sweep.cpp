@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Errors.h"
 #include "NumberText.h"
 
 namespace lw {
@@ -45,6 +46,13 @@ void TurnStep(const std::vector<ProfilePoint>& polar, std::vector<ProfilePoint>&
 
 }  // namespace
 
+double KeyHeight(double contactHeight) {
+  const std::string key = FormatFixed(contactHeight, KeyPlaces, '.');
+  const std::optional<long double> value = ReadNumber(key, '.');
+  if (!value) throw EConvertError::NotANumber(key);
+  return StoreDouble(*value);
+}
+
 ProfilePoint PolarOf(ProfilePoint point) {
   return {std::sqrt(point.x * point.x + point.y * point.y), PointAngle(point.y, point.x)};
 }
@@ -73,7 +81,7 @@ SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
     TurnStep(source, step.Records, wheelRadius, rotation);
     const double h = step.ContactHeight();
     if (h > table.MaxContactHeight) table.MaxContactHeight = h;
-    table.Entries.push_back({FormatFixed(h, KeyPlaces), std::move(step)});
+    table.Entries.push_back({KeyHeight(h), std::move(step)});
   };
   std::vector<ProfilePoint> polar = PolarRecords(profile);
   for (int k = 0; k + 1 < SweepStepCount; ++k) {

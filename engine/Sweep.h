@@ -56,9 +56,14 @@ struct SweepStep {
   bool Touched() const { return ContactHeight() > NoContact; }
 };
 
-// One step with its key, the contact height written with 8 places ("0.00000000").
+// The contact height as its 8-decimal text ("0.00000000") stands for: what the listings print
+// from, the same whatever the decimal separator. Throws EConvertError for a height that is not
+// finite.
+double KeyHeight(double contactHeight);
+
+// One step: its height as the listings take it (KeyHeight of the contact height) and its records.
 struct SweepEntry {
-  std::string Key;
+  double Height = 0;
   SweepStep Step;
 };
 

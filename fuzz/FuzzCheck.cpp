@@ -12,6 +12,7 @@
 
 #include "Errors.h"
 #include "GroundCheck.h"
+#include "Listings.h"
 #include "NumberText.h"
 #include "Profile.h"
 #include "Stations.h"
@@ -39,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   try {
-    const lw::CamProfile profile = lw::BuildProfile(lw::BuildStationLines(job), 1);
-    const lw::CheckReport report = lw::CheckGround(profile, wheelRadius, 0, lines);
+    const lw::CamProfile profile = lw::BuildProfile(lw::ValidateJob(job, '.').Values.value());
+    const lw::CheckReport report = lw::CheckListing(profile, wheelRadius, 0, lines);
     for (const double figure :
          {report.MaxLeft, report.MaxLeftDegrees, report.MaxOvercut, report.MaxOvercutDegrees}) {
       if (!std::isfinite(figure) || figure < 0) std::abort();

@@ -32,24 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.ScaleDownFactorText = next();
   for (std::string& distance : job.DistanceTexts) distance = next();
   try {
-    const lw::Validation validation = lw::ValidateJob(job);
+    const lw::Validation validation = lw::ValidateJob(job, '.');
     if (!validation.Values) {
       if (validation.Message.empty()) std::abort();
       return 0;
     }
-    const lw::CamProfile profile =
-        lw::BuildProfile(lw::BuildStationLines(job), validation.Values->ScaleDownFactor);
+    const lw::CamProfile profile = lw::BuildProfile(*validation.Values);
     if (profile.Points.size() > lw::MaxProfilePoints || profile.Points.size() < 165) std::abort();
     if (profile.Points.size() > SweptPoints) return 0;
     const lw::SweepTable table = lw::SweepWheel(profile, validation.Values->WheelRadius, nullptr);
     if (table.Entries.size() != lw::SweepStepCount || table.MaxContactHeight < 0) std::abort();
-    lw::VectorSink grinder;
-    lw::VectorSink spreadsheet;
-    lw::WriteListings(table, table.MaxContactHeight, grinder, spreadsheet);
-    if (grinder.Lines.size() < 2 || grinder.Lines.size() > 241) std::abort();
-    if (grinder.Lines.size() != spreadsheet.Lines.size()) std::abort();
-    if (grinder.Lines.front().rfind("Z0.0000 Y", 0) != 0) std::abort();
-    if (grinder.Lines.back().rfind("Z0.2000 Y", 0) != 0) std::abort();
+    const lw::ListingTexts listings = lw::WriteListings(table, table.MaxContactHeight, '.');
+    const std::vector<std::string>& grinder = listings.Grinder;
+    if (grinder.size() < 2 || grinder.size() > 241) std::abort();
+    if (grinder.size() != listings.Spreadsheet.size()) std::abort();
+    if (grinder.size() != listings.Printed.size()) std::abort();
+    if (grinder.front().rfind("Z0.0000 Y", 0) != 0) std::abort();
+    if (grinder.back().rfind("Z0.2000 Y", 0) != 0) std::abort();
   } catch (const lw::EngineError&) {
     // Overflow, a blank distance, a refused outline: each a message for the user.
   }

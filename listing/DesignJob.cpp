@@ -1,5 +1,7 @@
 #include "DesignJob.h"
 
+#include <utility>
+
 #include "Errors.h"
 #include "Geometry.h"
 
@@ -20,21 +22,24 @@ JobValues ReadDesignValues(const std::string& wheelText, const std::string& fact
   return *validation.Values;
 }
 
-DesignRequest RunDesignRequest(const std::string& wheelText, const std::string& factorText,
+RequestResult RunDesignRequest(const std::string& wheelText, const std::string& factorText,
                                const Design& design, const ProgramSettings& settings,
                                double tolerance, const SweepProgress& progress) {
-  DesignRequest request;
-  request.Values = ReadDesignValues(wheelText, factorText, settings.Unit);
-  const double wheelRadius = request.Values.WheelRadius;
-  request.Profile = DesignProfile(design, request.Values.ScaleDownFactor, settings.Unit);
-  request.Made = MakeProgram(request.Profile, wheelRadius, settings, progress);
-  request.Report = CheckProgram(request.Profile, wheelRadius, request.Made, settings, tolerance,
-                                DesignStretches(request.Profile, wheelRadius, tolerance));
-  request.Diagram.Entries.resize(static_cast<std::size_t>(settings.StepCount()));
-  request.Diagram.Entries[static_cast<std::size_t>(settings.DiagramStep())].Step = ComputeSweepStep(
-      request.Profile, wheelRadius, DegreesToRadians(0) + request.Profile.PhaseOffset);
-  request.Diagram.MaxContactHeight = request.Made.MaxHeight;
-  return request;
+  RequestResult result;
+  result.Values = ReadDesignValues(wheelText, factorText, settings.Unit);
+  const double wheelRadius = result.Values.WheelRadius;
+  result.Profile = DesignProfile(design, result.Values.ScaleDownFactor, settings.Unit);
+  Program program = MakeProgram(result.Profile, wheelRadius, settings, progress);
+  result.Check = CheckProgram(result.Profile, wheelRadius, program, settings, tolerance,
+                              DesignStretches(result.Profile, wheelRadius, tolerance));
+  result.Diagram = ComputeSweepStep(result.Profile, wheelRadius,
+                                    DegreesToRadians(0) + result.Profile.PhaseOffset);
+  result.MaxContactHeight = program.MaxHeight;
+  result.Unit = settings.Unit;
+  result.Contacts = std::move(program.CamContacts);
+  result.Grinder = std::move(program.Grinder);
+  result.Spreadsheet = std::move(program.Spreadsheet);
+  return result;
 }
 
 }  // namespace lw

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GroundCheck.h"
+#include "Job.h"
 #include "Outline.h"
 #include "ProgramSettings.h"
 #include "Stations.h"
@@ -19,20 +20,11 @@ namespace lw {
 JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText,
                            LengthUnit unit = LengthUnit::Inch);
 
-struct DesignRequest {
-  JobValues Values;
-  CamProfile Profile;  // the design's outline at the factor
-  Program Made;        // at the settings
-  CheckReport Report;  // against the design, its concave stretches found at the tolerance
-  // The settings' steps, of which only the one at cam angle 0 (ProgramSettings::DiagramStep)
-  // holds its records, for the diagram; MaxContactHeight is the program's.
-  SweepTable Diagram;
-};
-
 // The whole request, in this order: the values, the outline, the program (`progress` before each
-// of its steps), the check, the design and wheel in the settings' unit. Throws as
+// of its steps), the check against the design (its concave stretches found at the tolerance), the
+// design and wheel in the settings' unit; the diagram is the step at cam angle 0. Throws as
 // ReadDesignValues, DesignProfile and MakeProgram do.
-DesignRequest RunDesignRequest(const std::string& wheelText, const std::string& factorText,
+RequestResult RunDesignRequest(const std::string& wheelText, const std::string& factorText,
                                const Design& design, const ProgramSettings& settings,
                                double tolerance, const SweepProgress& progress = nullptr);
 

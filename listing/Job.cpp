@@ -1,63 +1,93 @@
 #include "Job.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Errors.h"
 #include "NumberText.h"
 #include "Program.h"
 
 namespace lw {
+namespace {
+
+// The request up to its sweep, every step's records still held.
+struct Swept {
+  JobValues Values;
+  CamProfile Profile;
+  SweepTable Table;
+};
+
+Swept SweepJob(const CamJob& job, char separator, const RequestHooks& hooks) {
+  const Validation validation = ValidateJob(job, separator);
+  if (!validation.Values) {
+    throw EJobRefused(validation.Message, validation.Field, validation.Station, SeparatorNote(job));
+  }
+  Swept swept{*validation.Values, BuildProfile(*validation.Values), {}};
+  if (hooks.SweepStarting) hooks.SweepStarting();
+  swept.Table = SweepWheel(swept.Profile, swept.Values.WheelRadius, hooks.Progress);
+  // A step without contact would send the wheel to NoContact, a million inches away.
+  const auto missed = std::count_if(swept.Table.Entries.begin(), swept.Table.Entries.end(),
+                                    [](const SweepEntry& entry) { return !entry.Step.Touched(); });
+  if (missed > 0) throw EJobRefused(NoContactMessage(static_cast<int>(missed)));
+  return swept;
+}
+
+}  // namespace
 
 std::string NoContactMessage(int stepsWithoutContact, int steps) {
   return "The wheel cannot reach the outline at " + WholeToText(stepsWithoutContact) + " of " +
          WholeToText(steps) + " steps; check the distances and the scale down factor.";
 }
 
-JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
-                     LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks) {
-  const Validation validation = ValidateJob(job);
-  if (!validation.Values) {
-    throw EJobRefused(validation.Message, validation.Field, validation.Station, SeparatorNote(job));
-  }
-  const JobValues values = *validation.Values;
-  profile = BuildProfile(BuildStationLines(job), values.ScaleDownFactor, values.Unit);
-  if (hooks.SweepStarting) hooks.SweepStarting();
-  SweepTable table = SweepWheel(*profile, values.WheelRadius, hooks.Progress);
-  // A step without contact would send the wheel to NoContact, a million inches away.
-  const auto missed = std::count_if(table.Entries.begin(), table.Entries.end(),
-                                    [](const SweepEntry& entry) { return !entry.Step.Touched(); });
-  if (missed > 0) throw EJobRefused(NoContactMessage(static_cast<int>(missed)));
-  sweep = std::move(table);
-  WriteListings(sweep, sweep.MaxContactHeight, grinder, spreadsheet);
-  if (hooks.ListingsWritten) hooks.ListingsWritten(*profile, sweep);
-  ReleaseStepsExcept(sweep, DiagramStepIndex);
-  return values;
-}
-
-JobListings RunJob(const CamJob& job) {
-  std::optional<CamProfile> profile;
-  SweepTable sweep;
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  std::vector<ProfilePoint> contacts;
-  RequestHooks hooks;
-  hooks.ListingsWritten = [&contacts](const CamProfile& turned, const SweepTable& steps) {
-    contacts = ContactPointsOnCam(steps, turned);
+RequestResult RunRequest(const CamJob& job, char separator, const ProgramSettings& settings,
+                         const RequestHooks& hooks) {
+  Swept swept = SweepJob(job, separator, hooks);
+  RequestResult result;
+  result.Values = swept.Values;
+  const double wheelRadius = swept.Values.WheelRadius;
+  // Only the diagram's step keeps its records past the listings.
+  auto keepDiagram = [&result, &swept] {
+    result.Diagram = std::move(swept.Table.Entries[DiagramStepIndex].Step);
+    swept.Table = {};
   };
-  RunRequest(job, profile, sweep, grinder, spreadsheet, hooks);
-  return {std::move(grinder.Lines), std::move(spreadsheet.Lines), std::move(contacts)};
+  if (settings.IsDefault()) {
+    const double height = swept.Table.MaxContactHeight;
+    ListingTexts listings = WriteListings(swept.Table, height, separator);
+    result.Contacts = ContactPointsOnCam(swept.Table, swept.Profile);
+    keepDiagram();
+    result.MaxContactHeight = height;
+    result.Check = CheckGround(swept.Profile, wheelRadius, height, listings.Printed);
+    result.Grinder = std::move(listings.Grinder);
+    result.Spreadsheet = std::move(listings.Spreadsheet);
+  } else {
+    keepDiagram();  // the program sweeps at its own step
+    Program program = MakeProgram(swept.Profile, wheelRadius, settings);
+    result.Check =
+        CheckProgram(swept.Profile, wheelRadius, program, settings, DefaultTolerance, {});
+    result.MaxContactHeight = program.MaxHeight;
+    result.Unit = settings.Unit;
+    result.Contacts = std::move(program.CamContacts);
+    result.Grinder = std::move(program.Grinder);
+    result.Spreadsheet = std::move(program.Spreadsheet);
+  }
+  result.Profile = std::move(swept.Profile);
+  return result;
 }
 
-JobCheck RunCheck(const CamJob& job, double tolerance) {
-  std::optional<CamProfile> profile;
-  SweepTable sweep;
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  const JobValues values = RunRequest(job, profile, sweep, grinder, spreadsheet);
+JobListings RunJob(const CamJob& job, char separator) {
+  const Swept swept = SweepJob(job, separator, {});
+  ListingTexts listings = WriteListings(swept.Table, swept.Table.MaxContactHeight, separator);
+  return {std::move(listings.Grinder), std::move(listings.Spreadsheet),
+          ContactPointsOnCam(swept.Table, swept.Profile)};
+}
+
+JobCheck RunCheck(const CamJob& job, char separator, double tolerance) {
+  const Swept swept = SweepJob(job, separator, {});
+  const ListingTexts listings = WriteListings(swept.Table, swept.Table.MaxContactHeight, separator);
   JobCheck check;
-  check.Report =
-      CheckGround(*profile, values.WheelRadius, sweep.MaxContactHeight, grinder.Lines, tolerance);
-  check.Verdict = CheckVerdict(check.Report, values.WheelRadius, values.Unit);
+  check.Report = CheckGround(swept.Profile, swept.Values.WheelRadius, swept.Table.MaxContactHeight,
+                             listings.Printed, tolerance);
+  check.Verdict = CheckVerdict(check.Report, swept.Values.WheelRadius, swept.Values.Unit);
   return check;
 }
 

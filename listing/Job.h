@@ -1,16 +1,17 @@
-// One generate request, the road every caller takes: validate, outline, sweep, listings.
+// One generate request, the road every caller takes: validate, outline, sweep, listings, check.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "GroundCheck.h"
 #include "Listings.h"
 #include "Profile.h"
+#include "ProgramSettings.h"
 #include "Stations.h"
 #include "Sweep.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -18,28 +19,33 @@ namespace lw {
 struct RequestHooks {
   std::function<void()> SweepStarting;  // the outline is built and the sweep about to start
   SweepProgress Progress;               // before each sweep step
-  // Once the listings are written, while every sweep step still holds its records.
-  std::function<void(const CamProfile&, const SweepTable&)> ListingsWritten = nullptr;
 };
 
 // The message of a sweep of `steps` steps in which the wheel reached no point at
 // `stepsWithoutContact` of them.
 std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount);
 
-// Runs one request. `profile` and `sweep` are held by the caller (the window shares them with
-// the results window): the outline is replaced once it is built, the sweep once the wheel has
-// reached the outline at every step; once the
-// listings are written every step but the diagram's (DiagramStepIndex) has given back its records.
+// What one request yields, for the window and the companion to show.
+struct RequestResult {
+  JobValues Values;
+  CamProfile Profile;                  // in inches whatever the job's unit
+  SweepStep Diagram;                   // the step the results window draws, with its records
+  double MaxContactHeight = 0;         // inches; Y is measured down from it
+  LengthUnit Unit = LengthUnit::Inch;  // of the listings' Z and Y words
+  std::vector<std::string> Grinder;
+  std::vector<std::string> Spreadsheet;
+  std::vector<ProfilePoint> Contacts;  // where the wheel touched the cam at each sweep step
+  CheckReport Check;                   // of the grinder listing as printed
+};
+
+// Runs one request: the job's numbers read with `separator`, the outline, the 1.5-degree sweep
+// (its step DiagramStepIndex kept for the diagram), then the listings (at `settings` unless they
+// are the default ones, written with `separator`) and the check of the printed listing.
 // Throws EJobRefused, with the message the user is shown, for a job the user must change: a
-// failed validation, an outline too large to grind (nothing is changed then), or a wheel that
-// cannot reach the outline at some step (only the outline has been replaced then). Throws what the
-// steps and the hooks throw otherwise (EOverflow, EListIndexError, EConvertError); the sinks then
-// hold what was written so far.
-// The outline is in inches whatever the job's unit; the listings are the station listing's, in
-// inches (a job in millimetres prints its words through MakeProgram).
-// Returns the job's values.
-JobValues RunRequest(const CamJob& job, std::optional<CamProfile>& profile, SweepTable& sweep,
-                     LineSink& grinder, LineSink& spreadsheet, const RequestHooks& hooks = {});
+// failed validation, an outline too large to grind, or a wheel that cannot reach the outline at
+// some step. Throws what the steps and the hooks throw otherwise (EOverflow, EListIndexError).
+RequestResult RunRequest(const CamJob& job, char separator, const ProgramSettings& settings = {},
+                         const RequestHooks& hooks = {});
 
 struct JobListings {
   std::vector<std::string> Grinder;
@@ -47,16 +53,16 @@ struct JobListings {
   std::vector<ProfilePoint> Contacts;  // where the wheel touched the cam at each step (its frame)
 };
 
-// Both listings of one job, through RunRequest, and its contact points; throws as RunRequest
-// does.
-JobListings RunJob(const CamJob& job);
+// Both station listings of one job at the default settings and its contact points, without the
+// check; throws as RunRequest does.
+JobListings RunJob(const CamJob& job, char separator);
 
-// The ground-profile check of one job's grinder listing, with the verdict line; throws as
+// The ground-profile check of one job's station listing, with the verdict line; throws as
 // RunRequest does.
 struct JobCheck {
   CheckReport Report;
   std::string Verdict;
 };
-JobCheck RunCheck(const CamJob& job, double tolerance = DefaultTolerance);
+JobCheck RunCheck(const CamJob& job, char separator, double tolerance = DefaultTolerance);
 
 }  // namespace lw

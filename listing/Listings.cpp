@@ -10,52 +10,100 @@ namespace {
 // Has one decimal, so it equals no Y text and the first line always opens a run.
 constexpr std::string_view NoPreviousY = "999999.9";
 
-std::string ListingLine(const std::string& z, char separator, const std::string& y) {
+std::string ListingLine(const std::string& z, char gap, const std::string& y) {
   std::string line = "Z";
   line += z;
-  line += separator;
+  line += gap;
   line += 'Y';
   line += y;
   return line;
 }
 
-}  // namespace
-
-void VectorSink::Delete(std::size_t index) {
-  if (index >= Lines.size()) throw EListIndexError(index);
-  Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(index));
+// The value a word printed with `separator` stands for, as a reader of the listing takes it.
+double PrintedValue(const std::string& word, char separator) {
+  return StoreDouble(ReadNumber(word, separator).value());
 }
 
-void WriteListings(const SweepTable& table, double maxContactHeight, LineSink& grinder,
-                   LineSink& spreadsheet) {
+// The text up to the first blank or tab; `rest` keeps what follows that one character.
+std::string_view NextWord(std::string_view& rest) {
+  const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  if (!rest.empty()) rest.remove_prefix(1);
+  return word;
+}
+
+}  // namespace
+
+ListingTexts WriteListings(const SweepTable& table, double maxContactHeight, char separator) {
   if (table.Entries.size() < SweepStepCount) throw EListIndexError(table.Entries.size());
-  grinder.Clear();
-  spreadsheet.Clear();
+  ListingTexts listings;
   std::string previousY(NoPreviousY);
   bool inRun = false;
-  std::size_t lines = 0;
   for (std::size_t k = 0; k < SweepStepCount; ++k) {
     // 1.5k is exact, as the repeated addition of 1.5 from 0 would be.
     const double a = SweepAngleStep * static_cast<double>(k);
-    const double h = StoreDouble(ParseNumber(table.Entries[k].Key));
-    const std::string z = FormatFixed(RotationWord(a), ListingPlaces);
-    const std::string y = FormatFixed(h - maxContactHeight, ListingPlaces);
+    const std::string z = FormatFixed(RotationWord(a), ListingPlaces, separator);
+    const std::string y =
+        FormatFixed(table.Entries[k].Height - maxContactHeight, ListingPlaces, separator);
     if (y == previousY) {
+      // Inside a run only its last line stays: this one replaces the one before.
       if (inRun) {
-        --lines;
-        grinder.Delete(lines);
-        spreadsheet.Delete(lines);
-      } else {
-        inRun = true;
+        listings.Grinder.pop_back();
+        listings.Spreadsheet.pop_back();
+        listings.Printed.pop_back();
       }
+      inRun = true;
     } else {
       inRun = false;
       previousY = y;
     }
-    grinder.Append(ListingLine(z, ' ', y));
-    spreadsheet.Append(ListingLine(z, '\t', y));
-    ++lines;
+    listings.Grinder.push_back(ListingLine(z, ' ', y));
+    listings.Spreadsheet.push_back(ListingLine(z, '\t', y));
+    listings.Printed.push_back({'Z', PrintedValue(z, separator), PrintedValue(y, separator)});
   }
+  return listings;
+}
+
+std::optional<ListingBlock> ReadListingLine(std::string_view line) {
+  std::string_view rest = line;
+  const std::string_view rotation = NextWord(rest);
+  const std::string_view y = NextWord(rest);
+  if (!(rotation.size() > 1 && (rotation[0] == 'Z' || rotation[0] == 'A') && y.size() > 1 &&
+        y[0] == 'Y' && rest.empty())) {
+    return std::nullopt;
+  }
+  ListingBlock block;
+  block.Axis = rotation[0];
+  block.RotationText = std::string(rotation.substr(1));
+  block.YText = std::string(y.substr(1));
+  const std::optional<long double> rotationValue = ReadNumber(block.RotationText);
+  const std::optional<long double> yValue = ReadNumber(block.YText);
+  if (!rotationValue || !yValue) return std::nullopt;
+  try {
+    block.Rotation = StoreDouble(*rotationValue);
+    block.Y = StoreDouble(*yValue);
+  } catch (const EOverflow&) {
+    return std::nullopt;  // no machine moves beyond the double range
+  }
+  return block;
+}
+
+std::vector<PrintedLine> ReadPrintedLines(const std::vector<std::string>& lines) {
+  std::vector<PrintedLine> printed;
+  printed.reserve(lines.size());
+  for (const std::string& line : lines) {
+    const std::optional<ListingBlock> block = ReadListingLine(line);
+    if (!block) throw EConvertError("'" + line + "' is not a line of the grinder listing");
+    printed.push_back(*block);
+  }
+  return printed;
+}
+
+CheckReport CheckListing(const CamProfile& profile, double wheelRadius, double maxContactHeight,
+                         const std::vector<std::string>& lines, double tolerance, LengthUnit unit) {
+  return CheckGround(profile, wheelRadius, maxContactHeight, ReadPrintedLines(lines), tolerance,
+                     unit);
 }
 
 }  // namespace lw

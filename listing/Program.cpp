@@ -35,14 +35,6 @@ std::string LineName(std::size_t index, const std::string& line) {
          "',";
 }
 
-std::string_view NextWord(std::string_view& rest) {
-  const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
-  const std::string_view word = rest.substr(0, end);
-  rest.remove_prefix(end);
-  if (!rest.empty()) rest.remove_prefix(1);
-  return word;
-}
-
 // The value of a word of a program line: a double, read whatever the decimal separator.
 double PlainValue(std::string_view text) {
   double value = 0;
@@ -350,29 +342,14 @@ bool IsFeed(std::string_view feed) {
 std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines) {
   std::vector<ListingBlock> blocks;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view rest = lines[i];
-    const std::string_view rotation = NextWord(rest);
-    const std::string_view y = NextWord(rest);
-    ListingBlock block;
-    std::optional<long double> rotationValue;
-    std::optional<long double> yValue;
-    if (rotation.size() > 1 && (rotation[0] == 'Z' || rotation[0] == 'A') && y.size() > 1 &&
-        y[0] == 'Y' && rest.empty()) {
-      block.Axis = rotation[0];
-      block.RotationText = std::string(rotation.substr(1));
-      block.YText = std::string(y.substr(1));
-      rotationValue = ReadNumber(block.RotationText);
-      yValue = ReadNumber(block.YText);
-    }
-    if (!rotationValue || !yValue) {
+    std::optional<ListingBlock> block = ReadListingLine(lines[i]);
+    if (!block) {
       throw EJobRefused(LineName(i, lines[i]) + " is not a listing line (a Z or A word, then Y).");
     }
-    block.Rotation = StoreDouble(*rotationValue);
-    block.Y = StoreDouble(*yValue);
-    if (!blocks.empty() && block.Axis != blocks.front().Axis) {
+    if (!blocks.empty() && block->Axis != blocks.front().Axis) {
       throw EJobRefused(LineName(i, lines[i]) + " turns the cam by another word than line 1.");
     }
-    blocks.push_back(std::move(block));
+    blocks.push_back(std::move(*block));
   }
   if (blocks.size() < 2) {
     throw EJobRefused("A program needs a listing of at least two lines; this one has " +

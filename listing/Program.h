@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Listings.h"
 #include "Profile.h"
 #include "Sweep.h"
 #include "Units.h"
@@ -25,17 +26,6 @@ std::string Rs274Program(const std::vector<std::string>& lines, std::string_view
 
 // Whether a feed text is a number above 0 (blanks around it allowed).
 bool IsFeed(std::string_view feed);
-
-// One line of the listing as the controller reads it: the rotation word (Z, a linear axis turning
-// the cam 0.2 in (5.08 mm) per turn, or A, degrees) and the Y word, their texts as printed and
-// their values.
-struct ListingBlock {
-  char Axis = 'Z';
-  std::string RotationText;  // after the letter
-  std::string YText;
-  double Rotation = 0;
-  double Y = 0;
-};
 
 // The listing's lines read back: "<Z|A><number> Y<number>" (a blank or a tab between the words),
 // numbers in the current decimal separator. Throws EJobRefused naming the line when a line

@@ -153,8 +153,7 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
   bool inRun = false;
   for (int k = 0; k < count; ++k) {
     const double a = settings.StepDegrees * static_cast<double>(k);
-    const double h = StoreDouble(
-        ParseNumber(FormatFixed(program.Contacts[static_cast<std::size_t>(k)].Height, KeyPlaces)));
+    const double h = KeyHeight(program.Contacts[static_cast<std::size_t>(k)].Height);
     const LengthUnit unit = settings.Unit;
     const double word = settings.Word == RotationAxis::Z ? FromInches(RotationWord(a), unit) : a;
     const std::string r = FormatFixed(word, settings.RotationPlaces);

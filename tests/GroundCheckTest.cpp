@@ -20,21 +20,14 @@ struct Ground {
   std::vector<std::string> Grinder;
 };
 
-Ground GrindJob(const CamJob& job) {
-  Ground ground;
-  std::optional<CamProfile> profile;
-  SweepTable sweep;
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  ground.WheelRadius = RunRequest(job, profile, sweep, grinder, spreadsheet).WheelRadius;
-  ground.Profile = *profile;
-  ground.MaxContactHeight = sweep.MaxContactHeight;
-  ground.Grinder = grinder.Lines;
-  return ground;
+Ground GrindJob(const CamJob& job, char separator = '.') {
+  RequestResult result = RunRequest(job, separator);
+  return {std::move(result.Profile), result.Values.WheelRadius, result.MaxContactHeight,
+          std::move(result.Grinder)};
 }
 
 CheckReport Check(const Ground& g, double tolerance = DefaultTolerance) {
-  return CheckGround(g.Profile, g.WheelRadius, g.MaxContactHeight, g.Grinder, tolerance);
+  return CheckListing(g.Profile, g.WheelRadius, g.MaxContactHeight, g.Grinder, tolerance);
 }
 
 // The ground radius along the ray through `p` found the slow way: the wheel put at a hundred
@@ -208,7 +201,7 @@ TEST(CheckGround, ReadsTheListingAsPrintedInTheLocale) {
   circle.Grinder = {"Z0.0000 Y0.0000", "nonsense"};
   EXPECT_THROW(Check(circle), EConvertError);
   test::SeparatorScope comma(',');
-  const Ground withCommas = GrindJob(test::UniformJob("1"));
+  const Ground withCommas = GrindJob(test::UniformJob("1"), ',');
   EXPECT_EQ(withCommas.Grinder.front(), "Z0,0000 Y0,0000");
   const CheckReport report = Check(withCommas);
   EXPECT_EQ(report.NeverGround, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "Errors.h"
@@ -11,10 +12,13 @@
 namespace lw {
 namespace {
 
-// A sweep table of keys alone: the listings read nothing else of a step.
+// A sweep table of heights alone, each given by its 8-decimal key: the listings read nothing else
+// of a step.
 SweepTable KeysTable(const std::vector<std::string>& keys) {
   SweepTable table;
-  for (const std::string& key : keys) table.Entries.push_back({key, {}});
+  for (const std::string& key : keys) {
+    table.Entries.push_back({StoreDouble(ReadNumber(key, '.').value()), {}});
+  }
   return table;
 }
 
@@ -53,16 +57,19 @@ TEST(WriteListings, CompactsRunsOfEqualHeight) {
        {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
   };
   for (const ListingCase& c : cases) {
-    VectorSink grinder;
-    VectorSink spreadsheet;
-    grinder.Append("left over");
-    WriteListings(KeysTable(c.keys), c.h, grinder, spreadsheet);
-    EXPECT_EQ(grinder.Lines, c.grinder) << c.name;
-    ASSERT_EQ(spreadsheet.Lines.size(), grinder.Lines.size()) << c.name;
-    for (std::size_t i = 0; i < grinder.Lines.size(); ++i) {
-      std::string tabbed = grinder.Lines[i];
+    const ListingTexts listings = WriteListings(KeysTable(c.keys), c.h, '.');
+    EXPECT_EQ(listings.Grinder, c.grinder) << c.name;
+    ASSERT_EQ(listings.Spreadsheet.size(), listings.Grinder.size()) << c.name;
+    ASSERT_EQ(listings.Printed.size(), listings.Grinder.size()) << c.name;
+    for (std::size_t i = 0; i < listings.Grinder.size(); ++i) {
+      std::string tabbed = listings.Grinder[i];
       tabbed[tabbed.find(' ')] = '\t';
-      EXPECT_EQ(spreadsheet.Lines[i], tabbed) << c.name << ", line " << i;
+      EXPECT_EQ(listings.Spreadsheet[i], tabbed) << c.name << ", line " << i;
+      // The numbers beside each line are what its words say.
+      const std::string& line = listings.Grinder[i];
+      EXPECT_EQ(listings.Printed[i].Rotation, std::stod(line.substr(1))) << c.name << ", " << line;
+      EXPECT_EQ(listings.Printed[i].Y, std::stod(line.substr(line.find('Y') + 1)))
+          << c.name << ", " << line;
     }
   }
 }
@@ -71,51 +78,108 @@ TEST(WriteListings, AlternatingHeightsKeepEveryLine) {
   std::vector<std::string> keys;
   keys.reserve(SweepStepCount);
   for (int k = 0; k < SweepStepCount; ++k) keys.emplace_back(k % 2 ? "0.99000000" : "1.00000000");
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  WriteListings(KeysTable(keys), 1, grinder, spreadsheet);
-  ASSERT_EQ(grinder.Lines.size(), 241u);
-  ASSERT_EQ(spreadsheet.Lines.size(), 241u);
+  const ListingTexts listings = WriteListings(KeysTable(keys), 1, '.');
+  const std::vector<std::string>& grinder = listings.Grinder;
+  ASSERT_EQ(grinder.size(), 241u);
+  ASSERT_EQ(listings.Spreadsheet.size(), 241u);
   const std::pair<int, std::string> zTexts[] = {
       {0, "Z0.0000 Y0.0000"},  {1, "Z0.0008 Y-0.0100"},  {2, "Z0.0017 Y0.0000"},
       {3, "Z0.0025 Y-0.0100"}, {4, "Z0.0033 Y0.0000"},   {5, "Z0.0042 Y-0.0100"},
       {6, "Z0.0050 Y0.0000"},  {120, "Z0.1000 Y0.0000"}, {239, "Z0.1992 Y-0.0100"},
       {240, "Z0.2000 Y0.0000"}};
-  for (const auto& [k, line] : zTexts) EXPECT_EQ(grinder.Lines[k], line) << "pass " << k;
-  EXPECT_EQ(spreadsheet.Lines[1], "Z0.0008\tY-0.0100");
+  for (const auto& [k, line] : zTexts) EXPECT_EQ(grinder[k], line) << "pass " << k;
+  EXPECT_EQ(listings.Spreadsheet[1], "Z0.0008\tY-0.0100");
 }
 
-TEST(WriteListings, FollowsTheDecimalSeparator) {
-  test::SeparatorScope comma(',');
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  WriteListings(KeysTable(Keys({{1, "2,00000000"}, {240, "1,99000000"}})), 2, grinder, spreadsheet);
-  EXPECT_EQ(grinder.Lines,
+TEST(WriteListings, WritesWithTheSeparatorItIsHanded) {
+  const test::SeparatorScope point('.');
+  const ListingTexts listings =
+      WriteListings(KeysTable(Keys({{1, "2.00000000"}, {240, "1.99000000"}})), 2, ',');
+  EXPECT_EQ(listings.Grinder,
             (std::vector<std::string>{"Z0,0000 Y0,0000", "Z0,0008 Y-0,0100", "Z0,2000 Y-0,0100"}));
-  EXPECT_EQ(spreadsheet.Lines[1], "Z0,0008\tY-0,0100");
+  EXPECT_EQ(listings.Spreadsheet[1], "Z0,0008\tY-0,0100");
+  EXPECT_EQ(listings.Printed[1].Rotation, 0.0008);
+  EXPECT_EQ(listings.Printed[1].Y, -0.01);
 }
 
-TEST(WriteListings, KeyWrittenWithAnotherSeparatorStopsWithTheLinesSoFar) {
-  SweepTable table = KeysTable(Keys({{241, "1.50000000"}}));
-  test::SeparatorScope comma(',');
-  table.Entries[0].Key = "1,50000000";
-  VectorSink grinder;
-  VectorSink spreadsheet;
+TEST(WriteListings, ASweepMadeUnderOneSeparatorIsListedUnderAnother) {
+  const CamProfile profile = test::ProfileOf(test::UniformJob("1.25"));
+  SweepTable table;
+  {
+    const test::SeparatorScope comma(',');
+    table = SweepWheel(profile, 2.5, nullptr);
+  }
+  // The locale changed to a decimal point between the sweep and the listing.
+  const test::SeparatorScope point('.');
+  const ListingTexts dotted = WriteListings(table, table.MaxContactHeight, '.');
+  const ListingTexts commas = WriteListings(table, table.MaxContactHeight, ',');
+  ASSERT_EQ(dotted.Grinder.size(), commas.Grinder.size());
+  for (std::size_t i = 0; i < dotted.Grinder.size(); ++i) {
+    std::string swapped = commas.Grinder[i];
+    std::replace(swapped.begin(), swapped.end(), ',', '.');
+    EXPECT_EQ(dotted.Grinder[i], swapped) << "line " << i;
+    EXPECT_EQ(dotted.Printed[i].Y, commas.Printed[i].Y) << "line " << i;
+  }
+  // The numbers beside the lines are what a reader takes them for, in the locale now in force.
+  const std::vector<PrintedLine> read = ReadPrintedLines(dotted.Grinder);
+  ASSERT_EQ(read.size(), dotted.Printed.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].Rotation, dotted.Printed[i].Rotation) << "line " << i;
+    EXPECT_EQ(read[i].Y, dotted.Printed[i].Y) << "line " << i;
+  }
+}
+
+TEST(KeyHeight, IsTheValueOfTheEightDecimalKeyWhateverTheSeparator) {
+  const struct Case {
+    double Height;
+    double Key;
+  } cases[] = {{1.234567891, 1.23456789}, {3.499999996, 3.5}, {-0.000000001, 0}, {2, 2}};
+  for (const char separator : {'.', ','}) {
+    const test::SeparatorScope scope(separator);
+    for (const Case& c : cases) EXPECT_EQ(KeyHeight(c.Height), c.Key) << c.Height;
+  }
+}
+
+TEST(ReadListingLine, ReadsWhatTheListingsWriteAndNothingElse) {
+  const struct Case {
+    std::string Line;
+    bool Read;
+    char Axis;
+    double Rotation;
+    double Y;
+  } cases[] = {
+      {"Z0.0008 Y-0.0100", true, 'Z', 0.0008, -0.01},
+      {"A12.5\tY0.0000", true, 'A', 12.5, 0},
+      {"Z0.0008  Y-0.0100", false, 'Z', 0, 0},          // two blanks
+      {"Z0.0008 Y-0.0100 ", true, 'Z', 0.0008, -0.01},  // a blank after
+      {"X0.0008 Y-0.0100", false, 'Z', 0, 0},
+      {"Z0.0008", false, 'Z', 0, 0},
+      {"Z Y1", false, 'Z', 0, 0},
+      {"Z0.0000 Y-0.30000x", false, 'Z', 0, 0},
+      {"Z1e400 Y0", false, 'Z', 0, 0},  // beyond the double range
+      {"", false, 'Z', 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ListingBlock> block = ReadListingLine(c.Line);
+    ASSERT_EQ(block.has_value(), c.Read) << c.Line;
+    if (!block) continue;
+    EXPECT_EQ(block->Axis, c.Axis) << c.Line;
+    EXPECT_EQ(block->Rotation, c.Rotation) << c.Line;
+    EXPECT_EQ(block->Y, c.Y) << c.Line;
+  }
   try {
-    WriteListings(table, 1.5, grinder, spreadsheet);
+    ReadPrintedLines({"Z0.0000 Y0.0000", "Z0.0000 Y-0.30000x"});
     ADD_FAILURE() << "no error";
   } catch (const EConvertError& error) {
-    EXPECT_STREQ(error.what(), "'1.50000000' is not a valid floating point value");
+    EXPECT_STREQ(error.what(), "'Z0.0000 Y-0.30000x' is not a line of the grinder listing");
   }
-  EXPECT_EQ(grinder.Lines, std::vector<std::string>{"Z0,0000 Y0,0000"});
-  EXPECT_EQ(spreadsheet.Lines.size(), 1u);
 }
 
 TEST(RunJob, GivesTheCircleListingOfTheExample) {
   std::ifstream golden(LOBEWRIGHT_SOURCE_DIR "/tests/data/circle-radius-1.grinder.expected");
   std::vector<std::string> expected;
   for (std::string line; std::getline(golden, line);) expected.push_back(line);
-  const JobListings listings = RunJob(test::UniformJob("1"));
+  const JobListings listings = RunJob(test::UniformJob("1"), '.');
   EXPECT_EQ(listings.Grinder, expected);
   ASSERT_EQ(listings.Spreadsheet.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -125,31 +189,23 @@ TEST(RunJob, GivesTheCircleListingOfTheExample) {
   }
 }
 
-// What a request leaves with its caller: a refused job changes nothing it holds.
-class RunRequestTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RunRequest(test::UniformJob("1"), profile, sweep, grinder, spreadsheet);
-    heldPoints = profile->Points.size();
-    heldLines = grinder.Lines;
-  }
-  std::optional<CamProfile> profile;
-  SweepTable sweep;
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  std::size_t heldPoints = 0;
-  std::vector<std::string> heldLines;
-};
-
-TEST_F(RunRequestTest, KeepsOnlyTheDiagramStepOnceTheListingsAreWritten) {
-  ASSERT_EQ(sweep.Entries.size(), static_cast<std::size_t>(SweepStepCount));
-  for (int k = 0; k < SweepStepCount; ++k) {
-    const std::size_t records = sweep.Entries[k].Step.Records.size();
-    EXPECT_EQ(records, k == DiagramStepIndex ? heldPoints + FirstTurnedRecord : 0u) << "step " << k;
-  }
+TEST(RunRequest, KeepsOnlyTheDiagramStepAndChecksThePrintedListing) {
+  const RequestResult result = RunRequest(test::UniformJob("1"), '.');
+  EXPECT_EQ(result.Diagram.Records.size(), result.Profile.Points.size() + FirstTurnedRecord);
+  EXPECT_EQ(result.Grinder, RunJob(test::UniformJob("1"), '.').Grinder);
+  EXPECT_EQ(result.Contacts.size(), static_cast<std::size_t>(SweepStepCount));
+  // The check is the check of the listing's own text.
+  const CheckReport again = CheckListing(result.Profile, result.Values.WheelRadius,
+                                         result.MaxContactHeight, result.Grinder);
+  EXPECT_EQ(result.Check.MaxLeft, again.MaxLeft);
+  EXPECT_EQ(result.Check.MaxOvercut, again.MaxOvercut);
+  EXPECT_EQ(result.Check.Points.size(), again.Points.size());
+  // The 82 stations of a circle of radius 1 are ground within the tolerance.
+  EXPECT_TRUE(WithinTolerance(result.Check));
+  EXPECT_GT(result.Check.Points.size(), 1000u);
 }
 
-TEST_F(RunRequestTest, RefusesABadJobWithItsMessageAndChangesNothing) {
+TEST(RunRequest, RefusesABadJobWithItsMessageBeforeAnyHook) {
   CamJob tooLarge = test::UniformJob("1");
   tooLarge.DistanceTexts[test::StationOf(90)] = "1e6";
   const std::pair<CamJob, std::string> cases[] = {
@@ -162,22 +218,19 @@ TEST_F(RunRequestTest, RefusesABadJobWithItsMessageAndChangesNothing) {
     bool hooked = false;
     const RequestHooks hooks{[&] { hooked = true; }, [&](double, int) { hooked = true; }};
     try {
-      RunRequest(job, profile, sweep, grinder, spreadsheet, hooks);
+      RunRequest(job, '.', {}, hooks);
       ADD_FAILURE() << message << ": not refused";
     } catch (const EJobRefused& refusal) {
       EXPECT_EQ(std::string(refusal.what()).substr(0, message.size()), message);
     }
     EXPECT_FALSE(hooked) << message;
-    EXPECT_EQ(profile->Points.size(), heldPoints) << message;
-    EXPECT_EQ(sweep.Entries.size(), static_cast<std::size_t>(SweepStepCount)) << message;
-    EXPECT_EQ(grinder.Lines, heldLines) << message;
   }
 }
 
-TEST_F(RunRequestTest, RefusesAWheelThatCannotReachTheOutlineBeforeAnyListing) {
+TEST(RunRequest, RefusesAWheelThatCannotReachTheOutline) {
   // At a factor of a thousandth the points lie farther apart than the wheel is wide.
   try {
-    RunRequest(test::UniformJob("1", "5", "0.001"), profile, sweep, grinder, spreadsheet);
+    RunRequest(test::UniformJob("1", "5", "0.001"), '.');
     ADD_FAILURE() << "not refused";
   } catch (const EJobRefused& refusal) {
     const std::string message = refusal.what();
@@ -186,23 +239,29 @@ TEST_F(RunRequestTest, RefusesAWheelThatCannotReachTheOutlineBeforeAnyListing) {
               std::string::npos)
         << message;
   }
-  EXPECT_EQ(grinder.Lines, heldLines);
-  EXPECT_EQ(sweep.Entries[DiagramStepIndex].Step.Records.size(), heldPoints + FirstTurnedRecord);
   EXPECT_EQ(NoContactMessage(7),
             "The wheel cannot reach the outline at 7 of 241 steps; check the distances and the "
             "scale down factor.");
 }
 
-TEST_F(RunRequestTest, AnnouncesTheSweepBeforeItsFirstStep) {
+TEST(RunRequest, AnnouncesTheSweepBeforeItsFirstStep) {
   std::vector<std::string> calls;
   const RequestHooks hooks{[&] { calls.emplace_back("starting"); },
                            [&](double angle, int) {
                              if (calls.size() < 2)
                                calls.push_back(std::to_string(static_cast<int>(angle)));
                            }};
-  RunRequest(test::UniformJob("2"), profile, sweep, grinder, spreadsheet, hooks);
+  RunRequest(test::UniformJob("2"), '.', {}, hooks);
   EXPECT_EQ(calls, (std::vector<std::string>{"starting", "-180"}));
-  EXPECT_GT(profile->Points.size(), heldPoints);  // the outline of the new job
+}
+
+TEST(RunRequest, ReadsTheJobWithTheSeparatorItIsHanded) {
+  const test::SeparatorScope point('.');
+  const RequestResult result = RunRequest(test::UniformJob("1,25", "5", "1"), ',');
+  EXPECT_EQ(result.Grinder.front(), "Z0,0000 Y0,0000");
+  EXPECT_EQ(result.Grinder.back().substr(0, 8), "Z0,2000 ");
+  EXPECT_NEAR(result.Profile.MaxRadius, 1.25, 1e-12);
+  EXPECT_EQ(result.Check.NeverGround, 0);
 }
 
 }  // namespace

@@ -43,9 +43,7 @@ TEST(BuildProfile, CountsPointsFromTheUnscaledOutline) {
     EXPECT_EQ(profile.Points.size(), c.points) << c.name;
     EXPECT_NEAR(profile.MaxRadius, c.maxRadius, Rounding) << c.name;
     EXPECT_NEAR(profile.PhaseOffset, c.phaseOffset, Rounding) << c.name;
-    EXPECT_EQ(
-        CountProfilePoints(BuildStationLines(c.job), ValidateJob(c.job).Values->ScaleDownFactor),
-        static_cast<double>(c.points))
+    EXPECT_EQ(CountProfilePoints(ValidateJob(c.job).Values.value()), static_cast<double>(c.points))
         << c.name;
   }
 }
@@ -95,6 +93,16 @@ TEST(BuildProfile, FailsOnABlankDistance) {
   EXPECT_THROW(ProfileOf(job), EListIndexError);
   job = UniformJob("1");
   job.DistanceTexts[StationOf(200)] = "   ";
+  try {
+    ProfileOf(job);
+    ADD_FAILURE() << "no failure";
+  } catch (const EListIndexError& error) {
+    EXPECT_STREQ(error.what(), "List index out of bounds (1)");
+  }
+  // The first station in order that cannot be used decides the failure.
+  job.DistanceTexts[StationOf(30)] = "1e400";
+  EXPECT_THROW(ProfileOf(job), EOverflow);
+  job.DistanceTexts[StationOf(20)] = "\t";
   EXPECT_THROW(ProfileOf(job), EListIndexError);
 }
 

@@ -41,7 +41,7 @@ TEST(MakeProgram, DefaultSettingsGiveTheStationListingsByteForByte) {
                          UniformJob("0"),
                          UniformJob("10", "6")};
   for (const CamJob& job : jobs) {
-    const JobListings expected = RunJob(job);
+    const JobListings expected = RunJob(job, '.');
     const Program program = MakeProgram(ProfileOf(job), WheelOf(job), {});
     EXPECT_EQ(program.Grinder, expected.Grinder);
     EXPECT_EQ(program.Spreadsheet, expected.Spreadsheet);
@@ -95,7 +95,7 @@ TEST(CheckGround, ReadsAProgramAtOtherSettingsAsItsCornersSay) {
     const Program program = MakeProgram(profile, 2.75, settings);
     const CheckReport made = CheckProgram(profile, 2.75, program, settings, DefaultTolerance, {});
     const CheckReport read =
-        CheckGround(profile, 2.75, program.MaxHeight, program.Grinder, DefaultTolerance, c.Unit);
+        CheckListing(profile, 2.75, program.MaxHeight, program.Grinder, DefaultTolerance, c.Unit);
     EXPECT_EQ(read.MaxLeft, made.MaxLeft) << WordText(word);
     EXPECT_EQ(read.MaxOvercut, made.MaxOvercut) << WordText(word);
     EXPECT_EQ(read.OutOfTolerance, made.OutOfTolerance) << WordText(word);

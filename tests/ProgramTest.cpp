@@ -36,10 +36,8 @@ struct Swept {
 
 Swept Sweep(const CamProfile& profile) {
   SweepTable table = SweepWheel(profile, WheelRadius, {});
-  VectorSink grinder;
-  VectorSink spreadsheet;
-  WriteListings(table, table.MaxContactHeight, grinder, spreadsheet);
-  return {ReadListingBlocks(grinder.Lines), ContactPointsOnCam(table, profile)};
+  const ListingTexts listings = WriteListings(table, table.MaxContactHeight, '.');
+  return {ReadListingBlocks(listings.Grinder), ContactPointsOnCam(table, profile)};
 }
 
 ProgramOptions AtSurfaceSpeed(const Swept& swept) {

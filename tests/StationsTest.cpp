@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,16 +222,36 @@ TEST(ValidateJob, OverflowComesBeforeAnyMessage) {
   }
 }
 
-TEST(BuildStationLines, JoinsAngleAndTextUnchanged) {
+TEST(ValidateJob, YieldsTheNumberEachStationLineStandsFor) {
+  struct Case {
+    std::string Text;
+    char Separator;
+  } cases[] = {
+      {"1.5", '.'},        {" \"0.75\" ", '.'}, {"-0", '.'},     {"1,25", ','},
+      {"\"0,8800\"", ','}, {"1e-320", '.'},     {"2.5E+2", '.'},
+  };
+  for (const Case& c : cases) {
+    CamJob job = UniformJob("1");
+    job.DistanceTexts[StationOf(25)] = c.Text;
+    const test::SeparatorScope scope(c.Separator);
+    const std::optional<JobValues> values = ValidateJob(job, c.Separator).Values;
+    ASSERT_TRUE(values) << c.Text;
+    const double distance = values->Distances[StationOf(25)];
+    EXPECT_EQ(distance, ReadStationLine("25," + c.Text).Distance) << c.Text;
+    EXPECT_EQ(std::signbit(distance), c.Text == "-0") << c.Text;
+    EXPECT_EQ(values->Distances[StationOf(30)], 1);
+  }
+  // What the outline refuses keeps its mark: blanks only, and a number beyond the double range.
   CamJob job = UniformJob("1");
-  job.DistanceTexts[StationOf(25)] = "1.5";
-  job.DistanceTexts[0] = " \"0.75\" ,x";
-  const std::vector<std::string> lines = BuildStationLines(job);
-  ASSERT_EQ(lines.size(), 83u);
-  EXPECT_EQ(lines[0], "0, \"0.75\" ,x");
-  EXPECT_EQ(lines[StationOf(25)], "25,1.5");
-  EXPECT_EQ(lines[81], "358,1");
-  EXPECT_EQ(lines[82], "360, \"0.75\" ,x");
+  job.DistanceTexts[StationOf(25)] = " \t ";
+  job.DistanceTexts[StationOf(30)] = "1e400";
+  const JobValues values = ValidateJob(job, '.').Values.value();
+  EXPECT_TRUE(std::isnan(values.Distances[StationOf(25)]));
+  EXPECT_EQ(values.Distances[StationOf(30)], INFINITY);
+  // The separator handed in is the one read, whatever the process-wide one is.
+  const test::SeparatorScope point('.');
+  EXPECT_EQ(ValidateJob(UniformJob("1,5", "5", "1"), ',').Values.value().Distances[0], 1.5);
+  EXPECT_FALSE(ValidateJob(UniformJob("1,5", "5", "1"), '.').Values);
 }
 
 TEST(SplitCommaList, SeparatesByCommasAndBlanks) {

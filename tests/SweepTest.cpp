@@ -72,19 +72,19 @@ TEST(SweepWheel, CircleOfOneRestsTheWheelAtThreeAndAHalf) {
     EXPECT_EQ(entry.Step.Records.size(), 1293u + 2);
     EXPECT_GE(entry.Step.ContactHeight(), 3.499);
     EXPECT_LE(entry.Step.ContactHeight(), 3.5 + 1e-9);
-    // The key is the height to 8 decimals: "3.49xxxxxx" or "3.50000000".
-    EXPECT_EQ(entry.Key.size(), 10u) << entry.Key;
-    EXPECT_NEAR(std::stod(entry.Key), entry.Step.ContactHeight(), 5e-9) << entry.Key;
+    // The height is the contact height to 8 decimals: 3.49xxxxxx or 3.5.
+    EXPECT_NEAR(entry.Height, entry.Step.ContactHeight(), 5e-9 + 1e-15) << entry.Height;
+    EXPECT_EQ(entry.Height, std::round(entry.Height * 1e8) / 1e8) << entry.Height;
     EXPECT_EQ(entry.Step.Records[0].y, 2.5);
   }
-  EXPECT_EQ(table.Entries[DiagramStepIndex].Key, "3.50000000");
+  EXPECT_EQ(table.Entries[DiagramStepIndex].Height, 3.5);
   EXPECT_NEAR(table.MaxContactHeight, 3.5, 1e-9);
 }
 
 TEST(SweepWheel, AllZeroJobTouchesTheLastPointAtTheWheelRadius) {
   const SweepTable table = Sweep(UniformJob("0"));
   for (const SweepEntry& entry : table.Entries) {
-    EXPECT_EQ(entry.Key, "2.50000000");
+    EXPECT_EQ(entry.Height, 2.5);
     EXPECT_EQ(entry.Step.ContactHeight(), 2.5);
     EXPECT_EQ(entry.Step.Records[1], entry.Step.Records.back());
   }
@@ -101,7 +101,7 @@ TEST(SweepWheel, UnreachableOutlineRecordsNoContact) {
   const SweepTable table = SweepWheel(profile, 3, nullptr);
   ASSERT_EQ(table.Entries.size(), 241u);
   for (const SweepEntry& entry : table.Entries) {
-    EXPECT_EQ(entry.Key, "-999999.90000000");
+    EXPECT_EQ(entry.Height, -999999.9);
     EXPECT_EQ(entry.Step.ContactHeight(), NoContact);
   }
   EXPECT_EQ(table.MaxContactHeight, 0);

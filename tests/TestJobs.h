@@ -25,8 +25,7 @@ inline std::size_t StationOf(int angle) {
 }
 
 inline CamProfile ProfileOf(const CamJob& job) {
-  const Validation validation = ValidateJob(job);
-  return BuildProfile(BuildStationLines(job), validation.Values.value().ScaleDownFactor);
+  return BuildProfile(ValidateJob(job).Values.value());
 }
 
 // Restores the decimal separator when a test that changed it ends, however it ends.

@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStandardPaths>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -215,11 +214,6 @@ bool TPasteMemo::canInsertFromMimeData(const QMimeData* source) const {
   return TMemo::canInsertFromMimeData(source);
 }
 
-std::size_t MemoLines::Count() const {
-  const QTextDocument* document = memo_.document();
-  return document->isEmpty() ? 0 : static_cast<std::size_t>(document->blockCount());
-}
-
 namespace {
 
 // While it lives, changes to the box's text are not recorded for Undo; the history the user's
@@ -239,41 +233,12 @@ class UndoPause {
 
 }  // namespace
 
-void MemoLines::Clear() {
-  const UndoPause pause(memo_);
-  memo_.clear();
-}
-
-void MemoLines::Append(const std::string& line) {
-  const UndoPause pause(memo_);
-  if (Count() == 0) {
-    memo_.setPlainText(QString::fromStdString(line));
-  } else {
-    memo_.appendPlainText(QString::fromStdString(line));
-  }
-}
-
-void MemoLines::Delete(std::size_t index) {
-  const std::size_t count = Count();
-  if (index >= count) throw lw::EListIndexError(index);
-  const UndoPause pause(memo_);
-  if (count == 1) {
-    memo_.clear();
-    return;
-  }
-  QTextDocument* document = memo_.document();
-  const QTextBlock block = document->findBlockByNumber(static_cast<int>(index));
-  QTextCursor cursor(document);
-  if (block.next().isValid()) {
-    // The line and the break after it.
-    cursor.setPosition(block.position());
-    cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-  } else {
-    // The last line and the break before it.
-    cursor.setPosition(block.position() - 1);
-    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-  }
-  cursor.removeSelectedText();
+void ShowLines(QPlainTextEdit& memo, const std::vector<std::string>& lines) {
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) texts << QString::fromStdString(line);
+  const UndoPause pause(memo);
+  memo.setPlainText(texts.join(QLatin1Char('\n')));
 }
 
 }  // namespace ui

@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "Listings.h"
-
 namespace ui {
 
 // The application object: takes the decimal separator from the user's locale at start and again
@@ -135,19 +133,9 @@ class TPasteMemo : public TMemo {
   bool canInsertFromMimeData(const QMimeData* source) const override;
 };
 
-// The lines of a text box, as the listings write them. The program's own writing is never an
-// edit that Undo takes back; what the user types afterwards is.
-class MemoLines final : public lw::LineSink {
- public:
-  explicit MemoLines(QPlainTextEdit& memo) : memo_(memo) {}
-  void Clear() override;
-  void Append(const std::string& line) override;
-  void Delete(std::size_t index) override;
-  std::size_t Count() const;
-
- private:
-  QPlainTextEdit& memo_;
-};
+// Shows `lines` in a text box, one a line. The program's own writing is never an edit that Undo
+// takes back; what the user types afterwards is.
+void ShowLines(QPlainTextEdit& memo, const std::vector<std::string>& lines);
 
 // A list kept sorted by key under a case-insensitive comparison, one object per key; adding a
 // key that compares equal to one present changes nothing.

@@ -70,7 +70,6 @@ class TForm1::Request {
   }
   ~Request() {
     SetScreenCursor(ScreenCursor::Default);
-    form_.SweepTable = {};
     form_.ProcessButton->setEnabled(true);
     // Back to the button, unless the user has since clicked into a field to type.
     QWidget* focus = form_.focusWidget();
@@ -601,7 +600,7 @@ void TForm1::ImportRadiusTableClick() {
 void TForm1::GenerateDesign() {
   TResultForm& results = *resultForm_;
   std::optional<Request> request;
-  lw::DesignRequest made;
+  lw::RequestResult made;
   try {
     made = lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
                                 ScaleDownFactorEdit->text().toStdString(), drawn_, programSettings_,
@@ -624,22 +623,12 @@ void TForm1::GenerateDesign() {
   } catch (const RequestAbandoned&) {
     return;
   }
-  const double wheelRadius = made.Values.WheelRadius;
-  CamProfile = std::move(made.Profile);
-  SweepTable = std::move(made.Diagram);
-  DiagramStep = programSettings_.DiagramStep();
-  MemoLines grinder(*results.GrinderOutputMemo);
-  MemoLines spreadsheet(*results.ExcelOutputMemo);
-  grinder.Clear();
-  spreadsheet.Clear();
-  for (const std::string& line : made.Made.Grinder) grinder.Append(line);
-  for (const std::string& line : made.Made.Spreadsheet) spreadsheet.Append(line);
-  results.Contacts = made.Made.CamContacts;
-  results.SetGenerated(*CamProfile, wheelRadius, made.Made.MaxHeight);
+  CamProfile = made.Profile;
+  std::optional<FollowerSource> follower;
   if (design_->Kind == lw::DesignKind::LiftTable) {
-    results.SetFollower({*design_, drawn_.CheckPoints, made.Values.ScaleDownFactor});
+    follower = FollowerSource{*design_, drawn_.CheckPoints, made.Values.ScaleDownFactor};
   }
-  results.ShowCheck(made.Report, wheelRadius);
+  results.ShowResult(std::move(made), std::move(follower));
   results.GrinderOutputRadioButton->setChecked(true);
   results.GrinderOutputRadioButtonClick();
   SetScreenCursor(ScreenCursor::Default);
@@ -657,14 +646,13 @@ void TForm1::ProgramSettingsClick() {
                                 values.WheelRadius, tolerance, start);
         }
         const lw::CamJob job = CollectJob();
-        const lw::Validation validation = lw::ValidateJob(job);
+        const lw::Validation validation = lw::ValidateJob(job, lw::DecimalSeparator());
         if (!validation.Values) {
           throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
                                 lw::SeparatorNote(job));
         }
-        return lw::FitProgram(lw::BuildProfile(lw::BuildStationLines(job),
-                                               validation.Values->ScaleDownFactor, job.Unit),
-                              validation.Values->WheelRadius, tolerance, start);
+        return lw::FitProgram(lw::BuildProfile(*validation.Values), validation.Values->WheelRadius,
+                              tolerance, start);
       });
   if (dialog.exec() != QDialog::Accepted) return;
   programSettings_ = dialog.Settings();
@@ -871,23 +859,6 @@ lw::CamJob TForm1::CollectJob() const {
   return job;
 }
 
-void TForm1::ShowProgramAtSettings(const lw::JobValues& values) {
-  const lw::Program program = lw::MakeProgram(*CamProfile, values.WheelRadius, programSettings_);
-  TResultForm& results = *resultForm_;
-  MemoLines grinder(*results.GrinderOutputMemo);
-  MemoLines spreadsheet(*results.ExcelOutputMemo);
-  grinder.Clear();
-  spreadsheet.Clear();
-  for (const std::string& line : program.Grinder) grinder.Append(line);
-  for (const std::string& line : program.Spreadsheet) spreadsheet.Append(line);
-  results.Contacts = program.CamContacts;
-  results.Unit = programSettings_.Unit;
-  results.SetGenerated(*CamProfile, values.WheelRadius, program.MaxHeight);
-  results.ShowCheck(lw::CheckProgram(*CamProfile, values.WheelRadius, program, programSettings_,
-                                     lw::DefaultTolerance, {}),
-                    values.WheelRadius);
-}
-
 void TForm1::ProcessButtonClick() {
   if (requestRunning_ || resultForm_ == nullptr) return;
   if (design_) {
@@ -896,48 +867,22 @@ void TForm1::ProcessButtonClick() {
   }
   const lw::CamJob job = CollectJob();
   TResultForm& results = *resultForm_;
-  MemoLines grinderMemo(*results.GrinderOutputMemo);
-  MemoLines spreadsheetMemo(*results.ExcelOutputMemo);
-  // At other settings the request's own 1.5-degree listings are not shown.
-  lw::VectorSink unshownGrinder;
-  lw::VectorSink unshownSpreadsheet;
-  const bool atDefault = programSettings_.IsDefault();
-  lw::LineSink& grinder = atDefault ? static_cast<lw::LineSink&>(grinderMemo) : unshownGrinder;
-  lw::LineSink& spreadsheet =
-      atDefault ? static_cast<lw::LineSink&>(spreadsheetMemo) : unshownSpreadsheet;
   std::optional<Request> request;
-  const lw::RequestHooks hooks{
-      [&] {
-        request.emplace(*this);
-        SetScreenCursor(ScreenCursor::Busy);
-        ProgressBar->setValue(0);
-        DiagramStep = lw::DiagramStepIndex;
-      },
-      [this](double /*angle*/, int position) {
-        ProgressBar->setValue(position);
-        ProcessMessages();
-        if (closePending_) throw RequestAbandoned{};
-      },
-      [&results](const lw::CamProfile& profile, const lw::SweepTable& table) {
-        results.Contacts = lw::ContactPointsOnCam(table, profile);
-      }};
+  const lw::RequestHooks hooks{[&] {
+                                 request.emplace(*this);
+                                 SetScreenCursor(ScreenCursor::Busy);
+                                 ProgressBar->setValue(0);
+                               },
+                               [this](double /*angle*/, int position) {
+                                 ProgressBar->setValue(position);
+                                 ProcessMessages();
+                                 if (closePending_) throw RequestAbandoned{};
+                               }};
   try {
-    const lw::JobValues values =
-        lw::RunRequest(job, CamProfile, SweepTable, grinder, spreadsheet, hooks);
-    if (!atDefault) {
-      ShowProgramAtSettings(values);
-    } else {
-      // The listing as printed, before the user can edit it.
-      const QStringList printed = results.GrinderOutputMemo->toPlainText().split(QLatin1Char('\n'));
-      std::vector<std::string> lines;
-      lines.reserve(static_cast<std::size_t>(printed.size()));
-      for (const QString& line : printed) lines.push_back(line.toStdString());
-      results.Unit = lw::LengthUnit::Inch;
-      results.SetGenerated(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight);
-      results.ShowCheck(
-          lw::CheckGround(*CamProfile, values.WheelRadius, SweepTable.MaxContactHeight, lines),
-          values.WheelRadius);
-    }
+    // The separator is read here, at the window, and handed down with the job.
+    lw::RequestResult result = lw::RunRequest(job, lw::DecimalSeparator(), programSettings_, hooks);
+    CamProfile = result.Profile;
+    results.ShowResult(std::move(result));
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     ShowRefusal(refusal);

@@ -59,11 +59,9 @@ class TForm1 : public QWidget {
   QProgressBar* ProgressBar;
 
   // What the generate command and the results window share.
-  std::optional<lw::CamProfile> CamProfile;  // from the last request that passed validation
+  std::optional<lw::CamProfile> CamProfile;  // the outline of the last request shown
   bool ActivatedOnce = false;
   std::optional<SortedStringList<TLabeledEdit*>> StationIndex;  // built at the first activation
-  int DiagramStep = 0;
-  lw::SweepTable SweepTable;  // filled from a sweep until the results window closes
 
   // Event handlers; the window runs each of them guarded.
   void FormActivate();
@@ -127,9 +125,6 @@ class TForm1 : public QWidget {
   lw::CamJob CollectJob() const;
   // The job file text of the fields and the program settings (their rows only when not default).
   std::string JobText() const;
-  // Generate at settings other than the default: the request as ever for the outline and the
-  // diagram, then the program at the settings and its check in the results window.
-  void ShowProgramAtSettings(const lw::JobValues& values);
   void BuildMenus();
   // A design job: the design read (ReadDesign's refusals pass through, and nothing changes then),
   // its station radii shown read-only under the line naming it. DropDesign makes the fields

@@ -167,10 +167,7 @@ void TResultForm::showEvent(QShowEvent* event) {
 }
 
 void TResultForm::FormActivate() {
-  const auto& entries = form1_.SweepTable.Entries;
-  const auto step = static_cast<std::size_t>(form1_.DiagramStep);
-  if (form1_.DiagramStep < 0 || step >= entries.size()) throw lw::EListIndexError(step);
-  ShownStep = &entries[step].Step;
+  ShownStep = diagram_ ? &*diagram_ : nullptr;
   DrawCamDiagram();
 }
 
@@ -190,6 +187,17 @@ void TResultForm::DrawCamDiagram() {
 
 void TResultForm::BackButtonClick() {
   close();
+}
+
+void TResultForm::ShowResult(lw::RequestResult result, std::optional<FollowerSource> follower) {
+  ShowLines(*GrinderOutputMemo, result.Grinder);
+  ShowLines(*ExcelOutputMemo, result.Spreadsheet);
+  Contacts = std::move(result.Contacts);
+  Unit = result.Unit;
+  diagram_ = std::move(result.Diagram);
+  SetGenerated(result.Profile, result.Values.WheelRadius, result.MaxContactHeight);
+  if (follower) SetFollower(std::move(*follower));
+  ShowCheck(result.Check, result.Values.WheelRadius);
 }
 
 void TResultForm::SetGenerated(const lw::CamProfile& profile, double wheelRadius,
@@ -225,8 +233,8 @@ void TResultForm::ListingChanged() {
 void TResultForm::CheckEdited() {
   if (!profile_) return;
   try {
-    ShowCheck(lw::CheckGround(*profile_, wheelRadius_, maxContactHeight_,
-                              ShownLines(*GrinderOutputMemo), lw::DefaultTolerance, Unit),
+    ShowCheck(lw::CheckListing(*profile_, wheelRadius_, maxContactHeight_,
+                               ShownLines(*GrinderOutputMemo), lw::DefaultTolerance, Unit),
               wheelRadius_);
   } catch (const lw::EConvertError& error) {
     // The line is named; the Check window keeps the last report that could be made.

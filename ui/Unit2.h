@@ -8,6 +8,7 @@
 
 #include "CheckWindow.h"
 #include "GroundCheck.h"
+#include "Job.h"
 #include "Kinematics.h"
 #include "Platform.h"
 #include "Profile.h"
@@ -33,7 +34,7 @@ struct FollowerSource {
 
 class TResultForm : public QDialog {
  public:
-  // Reads the sweep and the step to draw from `form1` at each activation.
+  // Centred on `form1`, whose job's path names the files it proposes.
   explicit TResultForm(const TForm1& form1);
 
   TMemo* GrinderOutputMemo;
@@ -57,7 +58,7 @@ class TResultForm : public QDialog {
   TButton* RevertButton;           // "Revert to Generated", beside it
   TCheckForm* CheckForm;           // the check's own window
 
-  const lw::SweepStep* ShownStep = nullptr;  // the step drawn; the main window's sweep owns it
+  const lw::SweepStep* ShownStep = nullptr;  // the step drawn, the result's diagram
   double XScale = 0;
   double YScale = 0;
 
@@ -72,6 +73,9 @@ class TResultForm : public QDialog {
   void SaveGcodeButtonClick();
   void SaveSpreadsheetButtonClick();
   void CheckButtonClick();
+  // Takes a request's result: its listings shown, its diagram drawn at the next activation, its
+  // check shown (with what `follower`, for a lift table design, will see).
+  void ShowResult(lw::RequestResult result, std::optional<FollowerSource> follower = {});
   // The request whose listings the window now holds, as generated: an edit of the grinder listing
   // is marked and checked again against this outline, wheel and highest contact height.
   void SetGenerated(const lw::CamProfile& profile, double wheelRadius, double maxContactHeight);
@@ -107,6 +111,7 @@ class TResultForm : public QDialog {
   QImage canvas_;
   QString generated_;  // the grinder listing as generated
   std::optional<lw::CamProfile> profile_;
+  std::optional<lw::SweepStep> diagram_;
   double wheelRadius_ = 0;
   double maxContactHeight_ = 0;
   QTimer* recheck_;

@@ -110,7 +110,6 @@ void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
   QCOMPARE(p.form1.ProgressBar->value(), 360);
   QVERIFY(p.form1.CamProfile->Points == points);
   QCOMPARE(p.GrinderLines(), listings);
-  QVERIFY(p.form1.SweepTable.Entries.empty());
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
   QStringList after;
   for (const QLineEdit* edit : p.form1.findChildren<QLineEdit*>()) after << edit->text();
@@ -132,7 +131,6 @@ void GenerateTest::unreachableOutlineWritesNoListing() {
                                         "check the distances and the scale down factor."));
   QCOMPARE(p.GrinderLines(), grinder);
   QCOMPARE(p.ExcelLines(), excel);
-  QVERIFY(p.form1.SweepTable.Entries.empty());
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
   QVERIFY(p.form1.ProcessButton->isEnabled());
 }
@@ -149,11 +147,12 @@ void GenerateTest::requestShowsProgressCursorAndResults() {
     QVERIFY(!p.form1.ProcessButton->isEnabled());
   });
   ui::ScreenCursor cursorAtResults = ui::ScreenCursor::Busy;
-  std::size_t entriesAtResults = 0;
+  std::size_t diagramAtResults = 0;
   const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
                                  [&](QWidget*) {
                                    cursorAtResults = ui::CurrentScreenCursor();
-                                   entriesAtResults = p.form1.SweepTable.Entries.size();
+                                   const lw::SweepStep* shown = p.resultForm.ShownStep;
+                                   diagramAtResults = shown != nullptr ? shown->Records.size() : 0;
                                  });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].results);
@@ -165,10 +164,9 @@ void GenerateTest::requestShowsProgressCursorAndResults() {
   }
   QCOMPARE(p.form1.ProgressBar->value(), 360);
   QCOMPARE(cursorAtResults, ui::ScreenCursor::Default);
-  QCOMPARE(entriesAtResults, std::size_t{241});
-  QVERIFY(p.form1.SweepTable.Entries.empty());  // released when the results window closed
+  // The diagram drawn is a step of this request's sweep: every outline point, turned.
+  QCOMPARE(diagramAtResults, p.form1.CamProfile->Points.size() + lw::FirstTurnedRecord);
   QVERIFY(p.form1.ProcessButton->isEnabled());
-  QCOMPARE(p.form1.DiagramStep, 120);
 }
 
 void GenerateTest::listingsMatchTheCompanion() {
@@ -263,8 +261,8 @@ void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
     if (!p.form1.RequestRunning()) return false;
     closedDuringSweep = p.form1.ProgressBar->value() < 360;
     p.form1.close();
-    // Not closed, and the outline not released, under the running sweep.
-    keptWhileSweeping = p.form1.isVisible() && p.form1.CamProfile.has_value();
+    // Not closed under the running sweep.
+    keptWhileSweeping = p.form1.isVisible();
     return true;
   });
   // The request ends without its results window; the close then asks about the typed job.
@@ -279,7 +277,6 @@ void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
   QVERIFY(seen[0].text.startsWith(QStringLiteral("The job Untitled has changed.")));
   QVERIFY(!p.form1.isVisible());
   QVERIFY(!p.form1.CamProfile.has_value());
-  QVERIFY(p.form1.SweepTable.Entries.empty());
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
 }
 
@@ -287,9 +284,9 @@ void GenerateTest::diagramSetsOnePixelPerPoint() {
   Program p;
   lw::SweepStep step;
   step.Records = {{3.5, 2.5}, {0, 1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-  p.form1.SweepTable.Entries.resize(241);
-  p.form1.SweepTable.Entries[120].Step = step;
-  p.form1.DiagramStep = 120;
+  lw::RequestResult result;
+  result.Diagram = step;
+  p.resultForm.ShowResult(result);
   p.resultForm.FormActivate();
   const QImage& image = p.resultForm.Canvas();
   QCOMPARE(image.size(), QSize(300, 300));
@@ -301,7 +298,6 @@ void GenerateTest::diagramSetsOnePixelPerPoint() {
   QCOMPARE(BlackPixels(image), 4);
   p.resultForm.FormActivate();  // drawn anew, the same picture
   QCOMPARE(BlackPixels(p.resultForm.Canvas()), 4);
-  p.form1.SweepTable = {};
 }
 
 void GenerateTest::allZeroJobDrawsAWhiteImage() {
