@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Errors.h"
+#include "Followers.h"
 #include "JobFile.h"
 #include "LiftTable.h"
 
@@ -28,9 +29,9 @@ bool StartsWith(const std::string& text, std::string_view start) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < SettingBytes) return 0;
-  static const lw::FollowerKind Kinds[] = {lw::FollowerKind::Knife, lw::FollowerKind::Roller,
-                                           lw::FollowerKind::Flat};
-  const lw::Follower follower{Kinds[data[0] % 3], data[1] / 128.0};
+  const auto rules = lw::FollowerRules();
+  const lw::FollowerRule& rule = rules[data[0] % rules.size()];
+  const lw::Follower follower{rule.Kind, data[1] / 128.0};
   const double base = data[2] / 64.0;
   // Shifts from small to huge, both signs.
   const double shift = (data[3] & 1 ? -1 : 1) * std::ldexp(data[3] >> 1, (data[3] >> 1) * 8 - 64);
@@ -47,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < lw::StationCount; ++k) {
       if (!std::isfinite(conversion.Radii[k]) || conversion.DistanceTexts[k].empty()) std::abort();
     }
-    // The warnings: at most the follow warning (never for a knife), then always the chords'.
+    // The warnings: at most the follow warning (never for a follower the cam does not envelop),
+    // then always the chords'.
     const auto& warnings = conversion.Warnings;
     if (warnings.empty() || warnings.size() > 2) std::abort();
     if (!StartsWith(warnings.back(), "Between stations the 82-station outline strays up to ")) {
       std::abort();
     }
-    if (warnings.size() == 2 &&
-        (follower.Kind == lw::FollowerKind::Knife || !StartsWith(warnings.front(), "The "))) {
+    if (warnings.size() == 2 && (!rule.Envelops || !StartsWith(warnings.front(), "The "))) {
       std::abort();
     }
   } catch (const lw::ELiftTableError& refusal) {
