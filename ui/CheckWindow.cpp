@@ -26,36 +26,48 @@ constexpr int RightRoom = 12;
 constexpr int BottomRoom = 36;     // for the angle figures and the axis caption
 constexpr double Headroom = 1.15;  // the extremes stay this far inside the frame
 constexpr int DotSize = 3;
-constexpr int InchPlaces = 4;    // deviations, as the listing prints heights
-constexpr int RadiusPlaces = 3;  // radii of hollows and wheels
+// The same decimals in millimetres: the verdict's 0.0001 mm, finer than the inch figures.
+constexpr int DeviationPlaces = 4;  // deviations, as the listing prints heights
+constexpr int RadiusPlaces = 3;     // radii of hollows and wheels
 
 const QColor BandColour(214, 238, 214);
 const QColor WithinColour(40, 40, 40);
 const QColor OutColour(200, 30, 30);
 const QColor NeverColour(230, 140, 0);
 
-QString Inches(double value) {
-  return QString::fromStdString(lw::FormatFixed(value, InchPlaces)) + QStringLiteral(" in");
+// A deviation or a radius held in inches, in the job's unit.
+QString Deviation(double inches, lw::LengthUnit unit) {
+  return QString::fromStdString(lw::LengthText(inches, unit, DeviationPlaces));
 }
 
-QString RadiusText(double value) {
-  return QString::fromStdString(lw::FormatFixed(value, RadiusPlaces)) + QStringLiteral(" in");
+QString RadiusText(double inches, lw::LengthUnit unit) {
+  return QString::fromStdString(lw::LengthText(inches, unit, RadiusPlaces));
 }
 
-QString HollowText(const lw::ConcaveStretch& hollow, double wheelRadius) {
+// The wheels the job allows, "(4 to 6 in)" or "(101.6 to 152.4 mm)".
+QString WheelRange(lw::LengthUnit unit) {
+  if (unit == lw::LengthUnit::Millimetre) {
+    return QStringLiteral("(%1 to %2 mm)")
+        .arg(QString::fromStdString(lw::FormatFixed(lw::SmallestWheelDiameterMm, 1)),
+             QString::fromStdString(lw::FormatFixed(lw::LargestWheelDiameterMm, 1)));
+  }
+  return QStringLiteral("(%1 to %2 in)")
+      .arg(QString::fromStdString(
+               lw::WholeToText(static_cast<std::int32_t>(2 * lw::SmallestWheelRadius))),
+           QString::fromStdString(
+               lw::WholeToText(static_cast<std::int32_t>(2 * lw::LargestWheelRadius))));
+}
+
+QString HollowText(const lw::ConcaveStretch& hollow, double wheelRadius, lw::LengthUnit unit) {
   const QString where =
       hollow.FromDegrees == hollow.ToDegrees
           ? QStringLiteral("at %1 Degrees").arg(StationDegreesText(hollow.FromDegrees))
           : QStringLiteral("from %1 to %2 Degrees")
                 .arg(StationDegreesText(hollow.FromDegrees), StationDegreesText(hollow.ToDegrees));
-  QString text = QStringLiteral("%1: radius %2, wheel radius %3 \u2014 ")
-                     .arg(where, RadiusText(hollow.SmallestRadius), RadiusText(wheelRadius));
-  const QString range =
-      QStringLiteral("(%1 to %2 in)")
-          .arg(QString::fromStdString(
-                   lw::WholeToText(static_cast<std::int32_t>(2 * lw::SmallestWheelRadius))),
-               QString::fromStdString(
-                   lw::WholeToText(static_cast<std::int32_t>(2 * lw::LargestWheelRadius))));
+  QString text =
+      QStringLiteral("%1: radius %2, wheel radius %3 \u2014 ")
+          .arg(where, RadiusText(hollow.SmallestRadius, unit), RadiusText(wheelRadius, unit));
+  const QString range = WheelRange(unit);
   if (hollow.SmallestRadius < lw::SmallestWheelRadius) {
     text += QStringLiteral(
                 "no wheel the job allows %1 can follow; change the design or grind it "
@@ -65,7 +77,7 @@ QString HollowText(const lw::ConcaveStretch& hollow, double wheelRadius) {
     text += QStringLiteral(
                 "a wheel of at most %1 across %2 can follow; dress or change the wheel "
                 "to that, or change the design.")
-                .arg(RadiusText(2 * hollow.SmallestRadius), range);
+                .arg(RadiusText(2 * hollow.SmallestRadius, unit), range);
   }
   return text;
 }
@@ -80,8 +92,9 @@ QString StationDegreesText(double degrees) {
   return QString::fromStdString(lw::FormatFixed(degrees, 1));
 }
 
-QString CheckReportText(const lw::CheckReport& report, double wheelRadius) {
-  const QString tolerance = Inches(report.Tolerance);
+QString CheckReportText(const lw::CheckReport& report, double wheelRadius, lw::LengthUnit unit) {
+  const auto length = [unit](double inches) { return Deviation(inches, unit); };
+  const QString tolerance = length(report.Tolerance);
   QStringList lines;
   const bool within = lw::WithinTolerance(report);
   lines << (within ? QStringLiteral("Within %1: the program grinds the outline to within the "
@@ -91,11 +104,11 @@ QString CheckReportText(const lw::CheckReport& report, double wheelRadius) {
   lines << QString();
   lines << QStringLiteral("Metal left, at most: %1")
                .arg(report.MaxLeft > 0
-                        ? Inches(report.MaxLeft) + QStringLiteral(" at ") +
+                        ? length(report.MaxLeft) + QStringLiteral(" at ") +
                               StationDegreesText(report.MaxLeftDegrees) + QStringLiteral(" Degrees")
                         : QStringLiteral("none"));
   lines << QStringLiteral("Ground below the outline (overcut), at most: %1")
-               .arg(report.MaxOvercut > 0 ? Inches(report.MaxOvercut) + QStringLiteral(" at ") +
+               .arg(report.MaxOvercut > 0 ? length(report.MaxOvercut) + QStringLiteral(" at ") +
                                                 StationDegreesText(report.MaxOvercutDegrees) +
                                                 QStringLiteral(" Degrees")
                                           : QStringLiteral("none"));
@@ -109,7 +122,7 @@ QString CheckReportText(const lw::CheckReport& report, double wheelRadius) {
         "Hollows tighter than the wheel (its radius is half the diameter "
         "typed):");
     for (const lw::ConcaveStretch& hollow : report.Concave) {
-      lines << QStringLiteral("- ") + HollowText(hollow, wheelRadius);
+      lines << QStringLiteral("- ") + HollowText(hollow, wheelRadius, unit);
     }
   }
   if (!within) {
@@ -134,8 +147,9 @@ TDeviationPlot::TDeviationPlot(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
-void TDeviationPlot::SetReport(const lw::CheckReport& report) {
+void TDeviationPlot::SetReport(const lw::CheckReport& report, lw::LengthUnit unit) {
   report_ = report;
+  unit_ = unit;
   update();
 }
 
@@ -155,6 +169,26 @@ QPointF TDeviationPlot::Place(double stationDegrees, double deviation) const {
   const QRectF area = PlotArea();
   return {area.left() + stationDegrees / lw::DegreesPerTurn * area.width(),
           area.center().y() - deviation / Extent() * (area.height() / 2)};
+}
+
+QString TDeviationPlot::DeviationCaption() const {
+  return QStringLiteral("deviation (%1)").arg(QString::fromLatin1(lw::UnitName(unit_).data()));
+}
+
+QStringList TDeviationPlot::DeviationFigures() const {
+  QStringList figures;
+  const double top = Extent() / Headroom;
+  for (const double value : {top, report_.Tolerance, 0.0, -report_.Tolerance, -top}) {
+    QString figure =
+        QString::fromStdString(lw::FormatFixed(lw::FromInches(value, unit_), DeviationPlaces));
+    if (value > 0) figure.prepend(QLatin1Char('+'));
+    figures << figure;
+  }
+  return figures;
+}
+
+QString TDeviationPlot::BandCaption() const {
+  return QStringLiteral("tolerance \u00b1") + Deviation(report_.Tolerance, unit_);
 }
 
 void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
@@ -191,11 +225,12 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
                            area.bottom() + 2 * metrics.height() + 2),
                    across);
 
-  // The deviation axis: the extremes the frame holds, the band's edges and zero, in inches.
+  // The deviation axis: the extremes the frame holds, the band's edges and zero, in the unit.
   const double top = extent / Headroom;
+  const QStringList figures = DeviationFigures();
+  int shown = 0;
   for (const double value : {top, report_.Tolerance, 0.0, -report_.Tolerance, -top}) {
-    QString figure = QString::fromStdString(lw::FormatFixed(value, InchPlaces));
-    if (value > 0) figure.prepend(QLatin1Char('+'));
+    const QString& figure = figures[shown++];
     const double at = y(value);
     painter.drawText(QPointF(area.left() - metrics.horizontalAdvance(figure) - 4,
                              at + metrics.ascent() / 2.0 - 1),
@@ -205,7 +240,7 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.save();
   painter.translate(metrics.height(), area.center().y());
   painter.rotate(-90);
-  const QString up = QStringLiteral("deviation (in)");
+  const QString up = DeviationCaption();
   painter.drawText(QPointF(-metrics.horizontalAdvance(up) / 2.0, 0), up);
   painter.restore();
   painter.setPen(Qt::darkGray);
@@ -240,11 +275,7 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(QPointF(x + 18, keyY + metrics.ascent() / 2.0 - 1), caption);
     x += 18 + metrics.horizontalAdvance(caption) + 14;
   };
-  key(BandColour,
-      QStringLiteral("tolerance \u00b1") +
-          QString::fromStdString(lw::FormatFixed(report_.Tolerance, InchPlaces)) +
-          QStringLiteral(" in"),
-      true);
+  key(BandColour, BandCaption(), true);
   key(WithinColour, QStringLiteral("within"), false);
   key(OutColour, QStringLiteral("out of tolerance"), false);
   key(NeverColour, QStringLiteral("never reached (along the top)"), false);
@@ -286,13 +317,13 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius) {
-  Plot->SetReport(report);
+void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius, lw::LengthUnit unit) {
+  Plot->SetReport(report, unit);
   FollowerPlot->setVisible(false);
-  checkText_ = CheckReportText(report, wheelRadius);
+  checkText_ = CheckReportText(report, wheelRadius, unit);
   followerText_.clear();
   ShowTexts();
-  json_ = QString::fromStdString(lw::CheckJson(report));
+  json_ = QString::fromStdString(lw::CheckJson(report, unit));
 }
 
 void TCheckForm::SetFollower(const lw::KinematicsReport& report) {

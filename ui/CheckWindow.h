@@ -5,10 +5,12 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "FollowerPlot.h"
 #include "GroundCheck.h"
+#include "Units.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -20,19 +22,26 @@ namespace ui {
 QString StationDegreesText(double degrees);
 
 // The report in words: the largest figures, and each hollow tighter than the wheel with its
-// radius, the wheel's radius and what can be done (the job's wheels are 4 to 6 in across).
-QString CheckReportText(const lw::CheckReport& report, double wheelRadius);
+// radius, the wheel's radius and what can be done (the job's wheels are 4 to 6 in across);
+// `report` and `wheelRadius` in inches, the texts in `unit`.
+QString CheckReportText(const lw::CheckReport& report, double wheelRadius,
+                        lw::LengthUnit unit = lw::LengthUnit::Inch);
 
 // The plot: station angle 0 to 360 across, deviation up (metal left) and down (overcut) with room
 // above and below the extremes, the zero line, the tolerance band; points the wheel never
-// reaches marked along the top; a key to the band and the colours.
+// reaches marked along the top; a key to the band and the colours. The figures in `unit`.
 class TDeviationPlot : public QWidget {
  public:
   explicit TDeviationPlot(QWidget* parent);
-  void SetReport(const lw::CheckReport& report);
-  // The rectangle the points are drawn in, and where a point lands in it.
+  void SetReport(const lw::CheckReport& report, lw::LengthUnit unit = lw::LengthUnit::Inch);
+  // The rectangle the points are drawn in, and where a point lands in it (`deviation` in inches,
+  // as the report holds it).
   QRectF PlotArea() const;
   QPointF Place(double stationDegrees, double deviation) const;
+  // The texts drawn: the deviation axis's caption and figures (top to bottom), the band's key.
+  QString DeviationCaption() const;
+  QStringList DeviationFigures() const;
+  QString BandCaption() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,16 +50,19 @@ class TDeviationPlot : public QWidget {
   double Extent() const;  // the deviation at the top edge (and, below zero, the bottom edge)
 
   lw::CheckReport report_;
+  lw::LengthUnit unit_ = lw::LengthUnit::Inch;
 };
 
 class TCheckForm : public QDialog {
  public:
   explicit TCheckForm(QWidget* parent);
-  // Shows the report of one request, with the wheel radius its hollows are compared with; the
-  // follower's part is hidden until SetFollower.
-  void SetReport(const lw::CheckReport& report, double wheelRadius);
+  // Shows the report of one request, with the wheel radius its hollows are compared with (both in
+  // inches), told in the job's `unit`; the follower's part is hidden until SetFollower.
+  void SetReport(const lw::CheckReport& report, double wheelRadius,
+                 lw::LengthUnit unit = lw::LengthUnit::Inch);
   // For a lift table design: what its follower will see, drawn under the deviations and told in
-  // the report; or, when it could not be worked out, why (`failure`, in the report only).
+  // the report (in the report's unit); or, when it could not be worked out, why (`failure`, in
+  // the report only).
   void SetFollower(const lw::KinematicsReport& report);
   void SetFollowerFailure(const QString& failure);
 

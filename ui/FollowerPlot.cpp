@@ -19,6 +19,7 @@ constexpr int RightRoom = 12;
 constexpr int AngleRoom = 20;    // under each panel, for the angle figures
 constexpr int CaptionRoom = 18;  // under the lower panel, for the angle axis caption
 constexpr double Headroom = 1.15;
+// The same decimals in millimetres, finer than the inch figures.
 constexpr int ErrorPlaces = 5;  // lift errors are ten-thousandths of an inch
 constexpr int AccelerationPlaces = 6;
 constexpr int AnglePlaces = 1;
@@ -27,6 +28,10 @@ constexpr double AngleTick = 45;
 const QColor GroundColour(200, 30, 30);
 const QColor DesignColour(30, 80, 200);
 const QColor GridColour(220, 220, 220);
+
+QString UnitText(lw::LengthUnit unit) {
+  return QString::fromLatin1(lw::UnitName(unit).data());
+}
 
 QString Figure(double value, int places) {
   QString text = QString::fromStdString(lw::FormatFixed(value, places));
@@ -99,16 +104,24 @@ std::pair<double, double> TFollowerPlot::AccelerationRange() const {
   return {middle - half, middle + half};
 }
 
-QPointF TFollowerPlot::PlaceError(double tableDegrees, double inches) const {
+QPointF TFollowerPlot::PlaceError(double tableDegrees, double lift) const {
   const QRectF area = ErrorArea();
-  return {X(area, tableDegrees), area.center().y() - inches / ErrorExtent() * (area.height() / 2)};
+  return {X(area, tableDegrees), area.center().y() - lift / ErrorExtent() * (area.height() / 2)};
 }
 
-QPointF TFollowerPlot::PlaceAcceleration(double tableDegrees, double inchesPerDegree2) const {
+QPointF TFollowerPlot::PlaceAcceleration(double tableDegrees, double liftPerDegree2) const {
   const QRectF area = AccelerationArea();
   const auto [low, high] = AccelerationRange();
   return {X(area, tableDegrees),
-          area.bottom() - (inchesPerDegree2 - low) / (high - low) * area.height()};
+          area.bottom() - (liftPerDegree2 - low) / (high - low) * area.height()};
+}
+
+QString TFollowerPlot::ErrorCaption() const {
+  return QStringLiteral("lift error (%1)").arg(UnitText(report_.Unit));
+}
+
+QString TFollowerPlot::AccelerationCaption() const {
+  return QStringLiteral("acceleration (%1/deg\u00b2)").arg(UnitText(report_.Unit));
 }
 
 void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
@@ -181,7 +194,7 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
 
   const double error = ErrorExtent() / Headroom;
   panel(ErrorArea(), [this](double d, double v) { return PlaceError(d, v); }, {error, 0.0, -error},
-        ErrorPlaces, QStringLiteral("lift error (in)"),
+        ErrorPlaces, ErrorCaption(),
         {{GroundColour, QStringLiteral("as ground \u2212 table"),
           [](const lw::KinematicsRow& row) { return row.Error; }},
          {DesignColour, QStringLiteral("design \u2212 table"),
@@ -193,8 +206,7 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
     const double middle = (low + high) / 2;
     const double half = (high - low) / 2 / Headroom;
     panel(lower, [this](double d, double v) { return PlaceAcceleration(d, v); },
-          {middle + half, middle - half}, AccelerationPlaces,
-          QStringLiteral("acceleration (in/deg\u00b2)"),
+          {middle + half, middle - half}, AccelerationPlaces, AccelerationCaption(),
           {{DesignColour, QStringLiteral("design"),
             [](const lw::KinematicsRow& row) { return row.ADesign; }},
            {GroundColour, QStringLiteral("as ground"),
@@ -214,8 +226,10 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
 }
 
 QString FollowerReportText(const lw::KinematicsReport& report) {
-  auto inches = [](double value) {
-    return QString::fromStdString(lw::FormatFixed(value, ErrorPlaces)) + QStringLiteral(" in");
+  // The report is in its own unit already.
+  auto length = [&report](double value) {
+    return QString::fromStdString(lw::FormatFixed(value, ErrorPlaces)) + QLatin1Char(' ') +
+           UnitText(report.Unit);
   };
   auto degrees = [](double value) {
     return QString::fromStdString(lw::FormatFixed(value, AnglePlaces));
@@ -223,17 +237,17 @@ QString FollowerReportText(const lw::KinematicsReport& report) {
   QStringList lines;
   lines << QStringLiteral("The follower on the cam as ground:");
   lines << QStringLiteral("  largest lift error against the table: %1 at %2 Degrees of table angle")
-               .arg(inches(report.MaxLiftError), degrees(report.MaxLiftErrorDegrees));
+               .arg(length(report.MaxLiftError), degrees(report.MaxLiftErrorDegrees));
   lines << QStringLiteral(
                "  of it the grinding's own part (as ground \u2212 design): %1 at %2 Degrees")
-               .arg(inches(report.MaxGrindError), degrees(report.MaxGrindErrorDegrees));
+               .arg(length(report.MaxGrindError), degrees(report.MaxGrindErrorDegrees));
   if (report.Even) {
     lines << QStringLiteral(
-                 "  acceleration differs from the table's by up to %1 in/deg\u00b2 at %2 "
+                 "  acceleration differs from the table's by up to %1 %2/deg\u00b2 at %3 "
                  "Degrees")
                  .arg(QString::fromStdString(
                           lw::FormatFixed(report.MaxAccelDiff, AccelerationPlaces)),
-                      degrees(report.MaxAccelDiffDegrees));
+                      UnitText(report.Unit), degrees(report.MaxAccelDiffDegrees));
   } else {
     lines << QStringLiteral("  no acceleration: ") + QString::fromStdString(report.Note);
   }

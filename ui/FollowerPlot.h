@@ -1,6 +1,7 @@
 // What a lift table's follower will see on the ground cam, drawn against the table angle: the
 // lift error (as ground and of the design itself, against the table) above, the acceleration
-// (of the design and as ground) below, each with named axes, units, a zero line and a key.
+// (of the design and as ground) below, each with named axes, units (the report's), a zero line and
+// a key.
 #pragma once
 
 #include <QRectF>
@@ -19,8 +20,11 @@ class TFollowerPlot : public QWidget {
   // The two panels' frames, and where a row's value lands in each.
   QRectF ErrorArea() const;
   QRectF AccelerationArea() const;
-  QPointF PlaceError(double tableDegrees, double inches) const;
-  QPointF PlaceAcceleration(double tableDegrees, double inchesPerDegree2) const;
+  QPointF PlaceError(double tableDegrees, double lift) const;
+  QPointF PlaceAcceleration(double tableDegrees, double liftPerDegree2) const;
+  // The panels' axis captions, in the report's unit: "lift error (in)", "acceleration (in/deg²)".
+  QString ErrorCaption() const;
+  QString AccelerationCaption() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

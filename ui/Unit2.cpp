@@ -295,15 +295,18 @@ void TResultForm::SaveSpreadsheetButtonClick() {
 
 void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
   const bool within = lw::WithinTolerance(report);
-  CheckForm->SetReport(report, wheelRadius);
+  CheckForm->SetReport(report, wheelRadius, Unit);
   QString liftError;
   if (follower_) {
     try {
-      const lw::KinematicsReport kinematics = lw::DesignKinematics(
-          follower_->Texts, follower_->DesignPoints, report, follower_->ScaleDownFactor);
+      const lw::KinematicsReport kinematics =
+          lw::DesignKinematics(follower_->Texts, follower_->DesignPoints, report,
+                               follower_->ScaleDownFactor, std::nullopt, Unit);
       CheckForm->SetFollower(kinematics);
-      liftError = QStringLiteral("lift error %1 in")
-                      .arg(QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)));
+      // The report is in the job's unit already.
+      liftError = QStringLiteral("lift error %1 %2")
+                      .arg(QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)),
+                           QString::fromLatin1(lw::UnitName(kinematics.Unit).data()));
     } catch (const lw::EngineError& error) {
       CheckForm->SetFollowerFailure(QString::fromUtf8(error.what()));
     }
@@ -341,8 +344,7 @@ QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool wit
     return with + without;
   }
   auto inches = [this](double value) {
-    return QString::fromStdString(lw::FormatFixed(lw::FromInches(value, Unit), lw::ListingPlaces)) +
-           QLatin1Char(' ') + QString::fromLatin1(lw::UnitName(Unit).data());
+    return QString::fromStdString(lw::LengthText(value, Unit, lw::ListingPlaces));
   };
   const auto degrees = &StationDegreesText;
   if (within) {

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,11 +43,35 @@ struct Ground {
   lw::CheckReport Check;
 };
 
-Ground GroundExample(const char* file, const char* follower) {
+// The example's lifts times 25.4: the table as a job in millimetres holds it.
+std::vector<std::string> InMillimetres(const std::vector<std::string>& lines) {
+  std::vector<std::string> metric;
+  for (const std::string& line : lines) {
+    const std::size_t tab = line.find('\t');
+    char* end = nullptr;
+    const double lift = tab == std::string::npos ? 0 : std::strtod(line.c_str() + tab + 1, &end);
+    if (end == nullptr || *end != '\0' || end == line.c_str() + tab + 1) {
+      metric.push_back(line);
+      continue;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", lift * lw::MillimetresPerInch);
+    metric.push_back(line.substr(0, tab + 1) + text);
+  }
+  return metric;
+}
+
+// `follower` and `base` in the job's unit: millimetres when `metric`, the table's lifts then the
+// example's times 25.4.
+Ground GroundExample(const char* file, const char* follower, bool metric = false,
+                     const char* base = "0.75") {
   Ground ground;
-  ground.Texts = {lw::DesignKind::LiftTable, ExampleLines(file), follower, "0.75", "285"};
+  const std::vector<std::string> lines = ExampleLines(file);
+  ground.Texts = {lw::DesignKind::LiftTable, metric ? InMillimetres(lines) : lines, follower, base,
+                  "285"};
   ground.Drawn = lw::ReadDesign(ground.Texts);
-  ground.Profile = lw::DesignProfile(ground.Drawn, 1);
+  ground.Profile = lw::DesignProfile(ground.Drawn, 1,
+                                     metric ? lw::LengthUnit::Millimetre : lw::LengthUnit::Inch);
   lw::ProgramSettings settings;
   settings.StepDegrees = 0.5;
   ground.Made = lw::MakeProgram(ground.Profile, WheelRadius, settings);
@@ -67,28 +94,46 @@ class FollowerTest : public QObject {
 void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("follower");
+  QTest::addColumn<bool>("metric");
+  QTest::addColumn<QString>("base");
   QTest::newRow("roller") << "lift-roller.txt"
-                          << "roller:0.35";
+                          << "roller:0.35" << false << "0.75";
   QTest::newRow("flat tappet") << "lift-flat-tappet.txt"
-                               << "flat";
+                               << "flat" << false << "0.75";
+  QTest::newRow("roller in millimetres") << "lift-roller.txt"
+                                         << "roller:8.89" << true << "19.05";
 }
 
 void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
   QFETCH(QString, file);
   QFETCH(QString, follower);
-  const Ground ground = GroundExample(file.toStdString().c_str(), follower.toStdString().c_str());
-  const lw::KinematicsReport kinematics =
-      lw::DesignKinematics(ground.Texts, ground.Drawn.CheckPoints, ground.Check, 1);
+  QFETCH(bool, metric);
+  QFETCH(QString, base);
+  const lw::LengthUnit unit = metric ? lw::LengthUnit::Millimetre : lw::LengthUnit::Inch;
+  const Ground ground = GroundExample(file.toStdString().c_str(), follower.toStdString().c_str(),
+                                      metric, base.toStdString().c_str());
+  const lw::KinematicsReport kinematics = lw::DesignKinematics(
+      ground.Texts, ground.Drawn.CheckPoints, ground.Check, 1, std::nullopt, unit);
   QVERIFY(kinematics.Even);
+  if (metric) {
+    // The same cam as the inch job's: its lift error, times 25.4.
+    const Ground inch = GroundExample(file.toStdString().c_str(), "roller:0.35");
+    const lw::KinematicsReport inches =
+        lw::DesignKinematics(inch.Texts, inch.Drawn.CheckPoints, inch.Check, 1);
+    QVERIFY2(std::fabs(kinematics.MaxLiftError - 25.4 * inches.MaxLiftError) < 25.4 * 1e-6,
+             qPrintable(QString::number(kinematics.MaxLiftError)));
+  }
+  const QString name = metric ? QStringLiteral("mm") : QStringLiteral("in");
   Program p;
   ui::TResultForm& results = p.resultForm;
+  results.Unit = unit;
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.SetFollower({ground.Texts, ground.Drawn.CheckPoints, 1});
   results.ShowCheck(ground.Check, WheelRadius);
 
   // The verdict's line names the largest lift error, to the figure the report gives.
   const QString error =
-      QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)) + QStringLiteral(" in");
+      QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)) + QLatin1Char(' ') + name;
   QVERIFY2(results.CheckVerdictLabel->text().contains(QStringLiteral("lift error ") + error),
            qPrintable(results.CheckVerdictLabel->text()));
   QVERIFY(results.CheckVerdictLabel->fontMetrics().horizontalAdvance(
@@ -102,6 +147,7 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
     bool rowsInside = true;
     bool panelsApart = false;
     QString report;
+    QStringList captions;
   } seen;
   // The results window is not shown: it would draw a sweep this test does not make.
   AnswerModals([&] { results.CheckButtonClick(); },
@@ -130,6 +176,8 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
                    }
                  }
                  seen.report = check->ReportMemo->toPlainText();
+                 seen.captions = {plot->ErrorCaption(), plot->AccelerationCaption(),
+                                  check->Plot->DeviationCaption()};
                });
   QVERIFY(seen.plotShown);
   QVERIFY2(seen.follower.top() >= seen.deviations.bottom(),
@@ -141,6 +189,11 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
            qPrintable(seen.report));
   QVERIFY2(seen.report.contains(QStringLiteral("acceleration differs from the table's")),
            qPrintable(seen.report));
+  QVERIFY2(seen.report.contains(name + QStringLiteral("/deg\u00b2")), qPrintable(seen.report));
+  const QStringList captions = {QStringLiteral("lift error (%1)").arg(name),
+                                QStringLiteral("acceleration (%1/deg\u00b2)").arg(name),
+                                QStringLiteral("deviation (%1)").arg(name)};
+  QCOMPARE(seen.captions, captions);
 }
 
 void FollowerTest::aStationJobsCheckShowsNoFollower() {

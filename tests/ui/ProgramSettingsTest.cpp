@@ -2,6 +2,7 @@
 // then writes, the fit to a tolerance, and the settings kept with the job file.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -11,12 +12,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
 #include <cmath>
 #include <filesystem>
 
+#include "CheckWindow.h"
 #include "ProgramSettingsDialog.h"
 #include "UiHarness.h"
 
@@ -120,6 +123,8 @@ class ProgramSettingsTest : public QObject {
   void refusesAJobFileWithABadSetting();
   void millimetresFromTheProgramMenu_data();
   void millimetresFromTheProgramMenu();
+  void checkWindowSpeaksTheJobsUnit_data();
+  void checkWindowSpeaksTheJobsUnit();
 };
 
 void ProgramSettingsTest::generatesAtTheSettingsTyped() {
@@ -380,6 +385,98 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   QVERIFY(QTest::qWaitForWindowActive(&p.form1));
   QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(ReadBytes(path), CircleJob("25.4").replace("\t4\n", "\t127\n"));
+}
+
+void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit_data() {
+  QTest::addColumn<bool>("metric");
+  QTest::addColumn<QString>("wheel");
+  QTest::addColumn<QString>("radius");
+  QTest::addColumn<QString>("hollow");    // at 40 to 55 degrees; empty: a circle
+  QTest::addColumn<QStringList>("said");  // in the report, the first at its start
+  QTest::addColumn<QString>("caption");   // the deviation axis's
+  QTest::addColumn<QString>("band");
+  QTest::addColumn<QString>("json");  // a key of Copy JSON
+  QTest::newRow("an inch circle") << false << "5"
+                                  << "1.5" << QString()
+                                  << QStringList{QStringLiteral("Within 0.0005 in: the program")}
+                                  << "deviation (in)" << QStringLiteral("tolerance \u00b10.0005 in")
+                                  << "\"tolerance_in\": ";
+  QTest::newRow("a millimetre circle")
+      << true << "127"
+      << "38.1" << QString() << QStringList{QStringLiteral("Within 0.0127 mm: the program")}
+      << "deviation (mm)" << QStringLiteral("tolerance \u00b10.0127 mm") << "\"tolerance_mm\": ";
+  QTest::newRow("an inch hollow") << false << "5"
+                                  << "1.5"
+                                  << "1.2"
+                                  << QStringList{QStringLiteral("Out of tolerance (0.0005 in)."),
+                                                 QStringLiteral("wheel radius 2.500 in \u2014 "),
+                                                 QStringLiteral("(4 to 6 in)")}
+                                  << "deviation (in)" << QStringLiteral("tolerance \u00b10.0005 in")
+                                  << "\"max_left_in\": ";
+  QTest::newRow("a millimetre hollow")
+      << true << "127"
+      << "38.1"
+      << "30.48"
+      << QStringList{QStringLiteral("Out of tolerance (0.0127 mm)."),
+                     QStringLiteral("wheel radius 63.500 mm \u2014 "),
+                     QStringLiteral("(101.6 to 152.4 mm)")}
+      << "deviation (mm)" << QStringLiteral("tolerance \u00b10.0127 mm") << "\"max_left_mm\": ";
+}
+
+// Generate, then the Check window by its button: its report, axis and key speak the job's unit,
+// an inch job's as they always have; the figures are the inch ones times 25.4.
+void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit() {
+  QFETCH(bool, metric);
+  QFETCH(QString, wheel);
+  QFETCH(QString, radius);
+  QFETCH(QString, hollow);
+  QFETCH(QStringList, said);
+  QFETCH(QString, caption);
+  QFETCH(QString, band);
+  QFETCH(QString, json);
+  Program p;
+  p.FillJob(wheel, QStringLiteral("1"), radius);
+  if (!hollow.isEmpty()) {
+    for (const int angle : {40, 45, 50, 55}) p.Field(angle)->setText(hollow);
+  }
+  if (metric) ToggleMillimetres(p);
+  QCOMPARE(p.form1.MillimetresAction->isChecked(), metric);
+  QString report;
+  QString shownCaption;
+  QString shownBand;
+  QStringList figures;
+  QString copied;
+  AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 if (modal != &p.resultForm) return;
+                 p.resultForm.CheckButton->setFocus();
+                 AnswerModals([&] { QTest::keyClick(p.resultForm.CheckButton, Qt::Key_Space); },
+                              [&](QWidget* shown) {
+                                ui::TCheckForm* check = p.resultForm.CheckForm;
+                                if (shown != check) return;
+                                report = check->ReportMemo->toPlainText();
+                                shownCaption = check->Plot->DeviationCaption();
+                                shownBand = check->Plot->BandCaption();
+                                figures = check->Plot->DeviationFigures();
+                                QTest::mouseClick(check->CopyJsonButton, Qt::LeftButton);
+                                copied = QApplication::clipboard()->text();
+                              });
+               });
+  QVERIFY2(report.startsWith(said.front()), qPrintable(report));
+  for (const QString& text : said) QVERIFY2(report.contains(text), qPrintable(text));
+  QCOMPARE(shownCaption, caption);
+  QCOMPARE(shownBand, band);
+  QVERIFY2(copied.contains(json), qPrintable(copied));
+  // The axis: the band's edges at the tolerance, zero between; nothing of the other unit.
+  const QString tolerance =
+      band.mid(band.indexOf(QChar(0x00b1)) + 1).section(QLatin1Char(' '), 0, 0);
+  QCOMPARE(figures.size(), 5);
+  QCOMPARE(figures[1], QStringLiteral("+") + tolerance);
+  QCOMPARE(figures[2], QStringLiteral("0.0000"));
+  QCOMPARE(figures[3], QStringLiteral("-") + tolerance);
+  const QRegularExpression other(metric ? QStringLiteral("[0-9] in\\b")
+                                        : QStringLiteral("[0-9] mm\\b"));
+  QVERIFY2(!report.contains(other), qPrintable(report));
 }
 
 int RunProgramSettingsTest(int argc, char** argv) {
