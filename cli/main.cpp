@@ -476,7 +476,9 @@ lw::JobFile JobFileOf(const Options& options) {
   const lw::Follower follower = lw::ReadFollower(*options.Follower);
   const double base = lw::ReadLiftValue(*options.Base, "base circle radius", false);
   const double shift = options.Shift ? lw::ReadLiftValue(*options.Shift, "shift", true) : 0;
-  const lw::LiftConversion conversion = lw::StationRadii(table, follower, base, shift);
+  const lw::LiftConversion conversion =
+      lw::StationRadii(table, follower, base, shift, lw::FollowTolerance,
+                       options.Units.value_or(lw::LengthUnit::Inch));
   for (const std::string& warning : conversion.Warnings)
     std::cerr << "Warning: " << warning << '\n';
   lw::JobFile job;

@@ -15,6 +15,7 @@
 #include "NumberText.h"
 #include "Profile.h"
 #include "Sweep.h"
+#include "Units.h"
 
 namespace lw {
 namespace {
@@ -28,12 +29,17 @@ constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
 constexpr std::size_t UnfollowedStretchesShown = 12;
 constexpr int ToleranceDigits = 4;  // the check's tolerance as its verdict prints it
 
-// An angle in degrees as a table or station angle reads: "30", "12.5".
-std::string DegreesText(double degrees) {
-  std::string text = FormatFixed(degrees, 2);
+// `value` to `places` decimals without the trailing zeros: "12.5", "0.00254".
+std::string Trimmed(double value, int places) {
+  std::string text = FormatFixed(value, places);
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
   return text;
+}
+
+// An angle in degrees as a table or station angle reads: "30", "12.5".
+std::string DegreesText(double degrees) {
+  return Trimmed(degrees, 2);
 }
 
 // Sorts rows by turned angle. A table is mostly written in order, and a shift then turns it
@@ -427,7 +433,8 @@ class ReverseRun {
 
 // The warning for the rows the follower cannot follow, as stretches of neighbouring rows.
 std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Follower follower,
-                              const std::vector<Unfollowed>& rows, double tolerance) {
+                              const std::vector<Unfollowed>& rows, double tolerance,
+                              LengthUnit unit) {
   std::vector<std::vector<Unfollowed>> stretches;
   for (const Unfollowed& row : rows) {
     if (stretches.empty() || row.Index != stretches.back().back().Index + 1)
@@ -444,7 +451,10 @@ std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Fo
   auto rowOf = [&](const Unfollowed& row) -> const LiftRow& {
     return table.Rows[profile.Source[static_cast<std::size_t>(row.Index)]];
   };
-  auto inches = [](double value) { return FormatFixed(value, 4) + " in"; };
+  // The table's own lengths, in its unit.
+  auto inches = [unit](double value) {
+    return FormatFixed(value, 4) + " " + std::string(UnitName(unit));
+  };
   std::string text;
   for (std::size_t k = 0; k < stretches.size() && k < UnfollowedStretchesShown; ++k) {
     const std::vector<Unfollowed>& stretch = stretches[k];
@@ -473,8 +483,8 @@ std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Fo
   }
   const std::string kind(RuleOf(follower.Kind).Noun);
   return "The " + kind + " cannot follow the table at " + text +
-         ": the cam made gives less lift there (by more than " + TableAngleText(tolerance) +
-         " in).";
+         ": the cam made gives less lift there (by more than " + Trimmed(tolerance, 9) + " " +
+         std::string(UnitName(unit)) + ").";
 }
 
 }  // namespace
@@ -580,7 +590,9 @@ double ReadLiftValue(std::string_view text, std::string_view what, bool mayBeNeg
 
 namespace {
 
-void CheckConversion(const LiftTable& table, Follower follower, double baseRadius, double shift) {
+void CheckConversion(const LiftTable& table, Follower follower, double baseRadius, double shift,
+                     LengthUnit unit = LengthUnit::Inch) {
+  const std::string in = " " + std::string(UnitName(unit));
   if (baseRadius < 0) throw ELiftTableError("The base circle radius must not be negative.");
   if (follower.RollerRadius < 0) throw ELiftTableError("The roller radius must not be negative.");
   if (table.Rows.empty()) throw ELiftTableError("The lift table has no rows.");
@@ -593,9 +605,9 @@ void CheckConversion(const LiftTable& table, Follower follower, double baseRadiu
                         [](const LiftRow& a, const LiftRow& b) { return a.Lift < b.Lift; });
   if (baseRadius + lowest.Lift < 0) {
     throw ELiftTableError("Row " + WholeToText(static_cast<std::int32_t>(lowest.Row)) +
-                          " of the lift table: its lift of " + TableAngleText(lowest.Lift) +
-                          " in on a base circle radius of " + TableAngleText(baseRadius) +
-                          " in puts the follower past the cam's centre; the base circle radius "
+                          " of the lift table: its lift of " + TableAngleText(lowest.Lift) + in +
+                          " on a base circle radius of " + TableAngleText(baseRadius) + in +
+                          " puts the follower past the cam's centre; the base circle radius "
                           "plus every lift must be 0 or more.");
   }
   if (std::all_of(table.Rows.begin(), table.Rows.end(),
@@ -627,8 +639,9 @@ std::vector<double> RowStationDegrees(const LiftTable& table, double shift) {
 }
 
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
-                            double shift, double followTolerance) {
-  CheckConversion(table, follower, baseRadius, shift);
+                            double shift, double followTolerance, LengthUnit unit) {
+  CheckConversion(table, follower, baseRadius, shift, unit);
+  const std::string in = " " + std::string(UnitName(unit));
   follower = ActingFollower(follower);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, follower, baseRadius);
@@ -641,19 +654,19 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
   // A roller or face that reaches the centre over a long dwell leaves nothing to grind.
   if (std::all_of(conversion.Radii.begin(), conversion.Radii.end(),
                   [](double r) { return std::fabs(r) < 0.5e-6; })) {
-    throw ELiftTableError(
-        "Every radius of the cam made is 0 (to 0.000001 in): on a base circle "
-        "radius of " +
-        TableAngleText(baseRadius) +
-        " in the follower reaches the cam's centre and leaves no cam; a larger "
-        "base circle radius makes one.");
+    throw ELiftTableError("Every radius of the cam made is 0 (to 0.000001" + in +
+                          "): on a base circle "
+                          "radius of " +
+                          TableAngleText(baseRadius) + in +
+                          " the follower reaches the cam's centre and leaves no cam; a larger "
+                          "base circle radius makes one.");
   }
   if (RuleOf(follower.Kind).Envelops) {
     const std::vector<Unfollowed> unfollowed =
-        ReverseRun(profile, envelope, follower, baseRadius).Rows(followTolerance);
+        ReverseRun(profile, envelope, follower, baseRadius).Rows(FromInches(followTolerance, unit));
     if (!unfollowed.empty()) {
-      conversion.Warnings.push_back(
-          UnfollowedWarning(table, profile, follower, unfollowed, followTolerance));
+      conversion.Warnings.push_back(UnfollowedWarning(table, profile, follower, unfollowed,
+                                                      FromInches(followTolerance, unit), unit));
     }
   }
   // What the straight chords between stations miss of the surface.
@@ -682,14 +695,15 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
     // Said against the check's tolerance: the check measures the same 82-station outline, so it
     // cannot see this gap itself.
     const double gap = std::fabs(conversion.LargestChordGap);
-    const std::string tolerance = FormatFixed(DefaultTolerance, ToleranceDigits) + " in";
-    const std::string against = gap > DefaultTolerance
-                                    ? FormatFixed(gap / DefaultTolerance, 1) +
-                                          " times the ground check's tolerance of " + tolerance
-                                    : "within the ground check's tolerance of " + tolerance;
+    const double checked = FromInches(DefaultTolerance, unit);
+    const std::string tolerance = FormatFixed(checked, ToleranceDigits) + in;
+    const std::string against =
+        gap > checked
+            ? FormatFixed(gap / checked, 1) + " times the ground check's tolerance of " + tolerance
+            : "within the ground check's tolerance of " + tolerance;
     conversion.Warnings.push_back(
         "Between stations the 82-station outline strays up to " + FormatFixed(gap, RadiusPlaces) +
-        " in from the enveloped surface (at " + DegreesText(conversion.ChordGapDegrees) +
+        in + " from the enveloped surface (at " + DegreesText(conversion.ChordGapDegrees) +
         " degrees), " + against + ".");
   }
   return conversion;

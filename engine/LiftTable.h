@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "Followers.h"
 #include "Stations.h"
+#include "Units.h"
 
 namespace lw {
 
@@ -76,7 +77,7 @@ struct LiftConversion {
   // stretches of rows, by table angle and row, with the most lift lost in each; last, always,
   // how far the 82-station outline strays from the enveloped surface.
   std::vector<std::string> Warnings;
-  double LargestChordGap = 0;  // inches between the stations' chords and the surface
+  double LargestChordGap = 0;  // between the stations' chords and the surface, in the table's unit
   double ChordGapDegrees = 0;  // station angle of that gap
 };
 
@@ -97,9 +98,11 @@ double StationAngleOfRow(double tableAngle, double shift);
 // side by its far boundary (see RayEntry). Throws ELiftTableError for a negative base or roller
 // radius, a shift or radius that is not finite, a row whose lift puts the follower past the cam's
 // centre (base plus lift below 0, naming the row), base plus lift 0 at every row, or a cam made
-// whose every station radius is 0 to RadiusPlaces (no cam).
+// whose every station radius is 0 to RadiusPlaces (no cam). The table, follower, base circle and
+// the radii made are in `unit` (`followTolerance` in inches); the warnings and messages name it.
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
-                            double shift, double followTolerance = FollowTolerance);
+                            double shift, double followTolerance = FollowTolerance,
+                            LengthUnit unit = LengthUnit::Inch);
 
 // The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
 // (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps). Throws as

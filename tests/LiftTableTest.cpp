@@ -202,6 +202,70 @@ TEST(StationRadii, FlagsTheRowsARollerCannotFollowWithTheLiftLost) {
       << spiked.Warnings.front();
 }
 
+// The figure after `before` in `text`, as a number.
+double FigureAfter(const std::string& text, const std::string& before) {
+  const std::size_t at = text.find(before);
+  return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + before.size()));
+}
+
+TEST(StationRadii, WarnsOfATableInMillimetresInMillimetres) {
+  // The base circle's chords and the roller at the lobe's nose, drawn in each unit: the same cam,
+  // its figures times 25.4, its tolerances (0.0005 and 0.0001 in) in the table's unit.
+  const auto lobe = [](double a) {
+    const double d = a - 180;
+    return std::fabs(d) >= 30 ? 0 : 0.2 * (1 + std::cos(d * 6 * Pi / 180));
+  };
+  const double brute = BruteShortfall(10, lobe, 0.75, 0.25, 180, 12);
+  struct Case {
+    LengthUnit Unit;
+    double PerInch;
+    const char* Name;
+    const char* Check;
+    const char* Follow;
+  };
+  const Case cases[] = {
+      {LengthUnit::Inch, 1, " in", "tolerance of 0.0005 in.", "(by more than 0.0001 in)."},
+      {LengthUnit::Millimetre, 25.4, " mm", "tolerance of 0.0127 mm.",
+       "(by more than 0.00254 mm)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const LiftTable circle = TableOf(5, [](double) { return 0.0; });
+    const LiftConversion round = StationRadii(circle, {FollowerKind::Knife, 0}, 0.75 * c.PerInch, 0,
+                                              FollowTolerance, c.Unit);
+    ASSERT_EQ(round.Warnings.size(), 1u);
+    const std::string& gap = round.Warnings[0];
+    // The sagitta of a 5-degree chord: r (1 - cos 2.5 degrees), 1.4 times the check's tolerance.
+    EXPECT_NEAR(FigureAfter(gap, "strays up to "),
+                0.75 * c.PerInch * (1 - std::cos(2.5 * Pi / 180)), 0.5e-6 * c.PerInch + 0.5e-6);
+    EXPECT_NE(gap.find(std::string(c.Name) + " from the enveloped surface"), std::string::npos)
+        << gap;
+    EXPECT_NE(gap.find(std::string("1.4 times the ground check's ") + c.Check), std::string::npos)
+        << gap;
+
+    const LiftTable table = TableOf(10, [&](double a) { return lobe(a) * c.PerInch; });
+    const LiftConversion roller = StationRadii(table, {FollowerKind::Roller, 0.25 * c.PerInch},
+                                               0.75 * c.PerInch, 0, FollowTolerance, c.Unit);
+    ASSERT_EQ(roller.Warnings.size(), 2u);
+    const std::string& lost = roller.Warnings.front();
+    EXPECT_NEAR(FigureAfter(lost, "up to "), brute * c.PerInch, 0.5e-4 + 1e-6 * c.PerInch) << lost;
+    EXPECT_NE(lost.find(std::string(c.Name) + " short at 180 degrees"), std::string::npos) << lost;
+    EXPECT_NE(lost.find(c.Follow), std::string::npos) << lost;
+  }
+  // A table past the cam's centre is refused in its unit.
+  const LiftTable sunk = TableOf(10, [](double a) { return a == 90 ? -30.0 : 0.0; });
+  try {
+    StationRadii(sunk, {FollowerKind::Knife, 0}, 19.05, 0, FollowTolerance, LengthUnit::Millimetre);
+    ADD_FAILURE() << "refused nothing";
+  } catch (const ELiftTableError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("its lift of -30 mm on a base circle radius of "
+                        "19.05 mm puts the follower past the cam's centre"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 TEST(StationRadii, AZeroRollerOnAZeroBaseIsAKnife) {
   // Rows of lift 0 put a roller of radius 0 at the cam's centre: a point, so every station gets
   // the knife's radius, the lift itself, and the roller is never warned of.
