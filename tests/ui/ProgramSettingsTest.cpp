@@ -424,7 +424,7 @@ void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit_data() {
 }
 
 // Generate, then the Check window by its button: its report, axis and key speak the job's unit,
-// an inch job's as they always have; the figures are the inch ones times 25.4.
+// an inch job's as they always have.
 void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit() {
   QFETCH(bool, metric);
   QFETCH(QString, wheel);
