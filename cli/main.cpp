@@ -621,7 +621,7 @@ Ground GroundOf(const Options& options, const Request& request) {
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
   const lw::JobValues values = lw::ReadDesignValues(*request.Wheel, *request.Scale, request.Unit);
-  lw::Design drawn = lw::ReadDesign(*request.Design);
+  lw::Design drawn = lw::ReadDesign(*request.Design, request.Unit);
   const double factor = values.ScaleDownFactor;
   lw::CamProfile profile = lw::DesignProfile(drawn, factor, request.Unit);
   return {std::move(profile), values.WheelRadius, std::move(drawn), factor};

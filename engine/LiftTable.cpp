@@ -621,8 +621,9 @@ void CheckConversion(const LiftTable& table, Follower follower, double baseRadiu
 }  // namespace
 
 std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
-                                  double shift, const std::vector<double>& degrees) {
-  CheckConversion(table, follower, baseRadius, shift);
+                                  double shift, const std::vector<double>& degrees,
+                                  LengthUnit unit) {
+  CheckConversion(table, follower, baseRadius, shift, unit);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, ActingFollower(follower), baseRadius, DesignGoldenSteps);
   std::vector<double> radii;

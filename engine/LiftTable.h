@@ -105,10 +105,11 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
                             LengthUnit unit = LengthUnit::Inch);
 
 // The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
-// (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps). Throws as
-// StationRadii does.
+// (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps), the table in
+// `unit`. Throws as StationRadii does.
 std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
-                                  double shift, const std::vector<double>& degrees);
+                                  double shift, const std::vector<double>& degrees,
+                                  LengthUnit unit = LengthUnit::Inch);
 
 // The rows' station angles, (A + shift) mod 360, in the order written.
 std::vector<double> RowStationDegrees(const LiftTable& table, double shift);

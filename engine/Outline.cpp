@@ -102,13 +102,15 @@ Design RadiusTableDesign(const RadiusTable& table) {
   return design;
 }
 
-Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift) {
+Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift,
+                       LengthUnit unit) {
   std::vector<double> degrees = RowStationDegrees(table, shift);
   const auto samples = static_cast<int>(std::lround(DegreesPerTurn / EnvelopeStepDegrees));
   for (int k = 0; k < samples; ++k) degrees.push_back(k * EnvelopeStepDegrees);
   std::sort(degrees.begin(), degrees.end());
   degrees.erase(std::unique(degrees.begin(), degrees.end()), degrees.end());
-  const std::vector<double> radii = EnvelopeRadii(table, follower, baseRadius, shift, degrees);
+  const std::vector<double> radii =
+      EnvelopeRadii(table, follower, baseRadius, shift, degrees, unit);
   Design design;
   for (std::size_t k = 0; k < degrees.size(); ++k) {
     design.Corners.push_back(StationPoint(degrees[k], radii[k]));
@@ -124,10 +126,10 @@ LiftDesign ReadLiftDesign(const DesignTexts& texts) {
   return design;
 }
 
-Design ReadDesign(const DesignTexts& texts) {
+Design ReadDesign(const DesignTexts& texts, LengthUnit unit) {
   if (texts.Kind == DesignKind::RadiusTable) return RadiusTableDesign(ReadRadiusTable(texts.Lines));
   const LiftDesign lift = ReadLiftDesign(texts);
-  return LiftTableDesign(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift);
+  return LiftTableDesign(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift, unit);
 }
 
 double CountDesignPoints(const Design& design) {

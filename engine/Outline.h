@@ -53,8 +53,9 @@ Design RadiusTableDesign(const RadiusTable& table);
 // The enveloped surface of the follower on the table (as StationRadii envelops it), taken at
 // every EnvelopeStepDegrees from 0 and at every row's station angle: chords that short stay
 // within 0.0000002 in of the surface wherever it bends no tighter than 0.1 in. The check points
-// are the same. Throws as StationRadii does.
-Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift);
+// are the same. The table in `unit`, whose name its refusals give. Throws as StationRadii does.
+Design LiftTableDesign(const LiftTable& table, Follower follower, double baseRadius, double shift,
+                       LengthUnit unit = LengthUnit::Inch);
 
 // The design's radius at each station angle: where the ray from the centre at that angle meets
 // the closed polygon through the corners (a corner on the ray gives its own radius); 0 where no
@@ -85,9 +86,9 @@ struct LiftDesign {
 // Throws as ReadLiftTable, ReadFollower and ReadLiftValue do.
 LiftDesign ReadLiftDesign(const DesignTexts& texts);
 
-// The design the texts give. Throws as ReadRadiusTable does, or as ReadLiftDesign and
-// LiftTableDesign do.
-Design ReadDesign(const DesignTexts& texts);
+// The design the texts give, written in `unit`. Throws as ReadRadiusTable does, or as
+// ReadLiftDesign and LiftTableDesign do.
+Design ReadDesign(const DesignTexts& texts, LengthUnit unit = LengthUnit::Inch);
 
 // The number of points DesignProfile makes of the design, whatever the factor.
 double CountDesignPoints(const Design& design);

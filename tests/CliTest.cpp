@@ -988,6 +988,28 @@ TEST(Cli, PrintsAMetricLiftTablesFollowerInMillimetres) {
           << "row " << i << ", figure " << f.column;
     }
   }
+  // A lift past the cam's centre is refused in the table's unit, kept as the design or not.
+  const std::string sunk = TestDir() + "lift-sunk-mm.txt";
+  {
+    std::ofstream out(sunk);
+    for (int angle = 0; angle < 360; angle += 5)
+      out << angle << '\t' << (angle == 90 ? -30 : 0) << '\n';
+  }
+  const std::vector<std::string> sunkArgs = {"--lift",     sunk,    "--base",  "19.05",
+                                             "--follower", "knife", "--wheel", "139.7",
+                                             "--scale",    "1",     "--units", "mm"};
+  auto with = [&sunkArgs](std::vector<std::string> more) {
+    more.insert(more.begin(), sunkArgs.begin(), sunkArgs.end());
+    return more;
+  };
+  const std::string refusal =
+      "Error: Row 19 of the lift table: its lift of -30 mm on a base circle radius of 19.05 mm "
+      "puts the follower past the cam's centre";
+  const FailureCase failures[] = {
+      {"a design past the centre", with({"--outline", "design"}), "", 1, refusal},
+      {"stations past the centre", with({}), "", 1, refusal},
+  };
+  ExpectFailures(failures);
 }
 
 // A listing's Y at every step of a turn of `steps`, the runs the listing compacts filled in:

@@ -492,7 +492,7 @@ void TForm1::ImportLiftTableClick() {
 }
 
 void TForm1::HoldDesign(const lw::DesignTexts& texts) {
-  lw::Design drawn = lw::ReadDesign(texts);
+  lw::Design drawn = lw::ReadDesign(texts, programSettings_.Unit);
   const std::array<std::string, lw::StationCount> radii = lw::DesignStationTexts(drawn);
   design_ = texts;
   drawn_ = std::move(drawn);
