@@ -12,7 +12,6 @@ namespace {
 
 void BM_LoadDistances(benchmark::State& state) {
   ui::TForm1 form;
-  form.FormActivate();
   QString pasted;
   for (std::int64_t i = 0; i < state.range(0); ++i) {
     const auto station = static_cast<std::size_t>(i % static_cast<std::int64_t>(lw::StationCount));
@@ -45,7 +44,6 @@ BENCHMARK(BM_PasteOneHugeLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadOneHugeLine(benchmark::State& state) {
   ui::TForm1 form;
-  form.FormActivate();
   QApplication::clipboard()->setText(HugeLine());
   form.CopyMemo->paste();
   QApplication::processEvents();

@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
   ui::TResultForm resultForm(form1);
   form1.AttachResultForm(resultForm);
   form1.show();
-  form1.FormActivate();
   form1.CopyMemo->setPlainText(QString::fromUtf8(job.readAll()));
   form1.LoadDistancesButtonClick();
   form1.WheelDiameterEdit->setText(args[2]);

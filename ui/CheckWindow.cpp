@@ -14,6 +14,7 @@
 #include "Geometry.h"
 #include "NumberText.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "Stations.h"
 
 namespace ui {
@@ -283,7 +284,7 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
 
 TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CheckForm"));
-  setWindowTitle(QStringLiteral("Marvok Lobewright Ground Check"));
+  setWindowTitle(ProgramTitle() + QStringLiteral(" Ground Check"));
   setFont(WindowFont());
   auto* layout = new QVBoxLayout(this);
   Plot = new TDeviationPlot(this);

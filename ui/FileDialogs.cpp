@@ -12,6 +12,7 @@
 
 #include "Platform.h"
 #include "Program.h"
+#include "ProgramName.h"
 #include "ProgramOptionsBox.h"
 #include "ReplaceFile.h"
 #include "Settings.h"
@@ -52,7 +53,7 @@ std::optional<QString> AskSavePath(QWidget* parent, const QString& caption, cons
 }
 
 SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Marvok Lobewright"),
+  QMessageBox box(QMessageBox::Warning, ProgramTitle(),
                   QStringLiteral("The job %1 has changed. Save the changes?").arg(jobName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::Save);

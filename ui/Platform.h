@@ -137,38 +137,4 @@ class TPasteMemo : public TMemo {
 // takes back; what the user types afterwards is.
 void ShowLines(QPlainTextEdit& memo, const std::vector<std::string>& lines);
 
-// A list kept sorted by key under a case-insensitive comparison, one object per key; adding a
-// key that compares equal to one present changes nothing.
-template <typename Object>
-class SortedStringList {
- public:
-  void AddObject(const QString& key, Object object) {
-    const std::size_t at = LowerBound(key);
-    if (at < entries_.size() && Compare(entries_[at].first, key) == 0) return;
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), {key, object});
-  }
-  // The position of the entry whose key compares equal, found by bisection.
-  std::optional<std::size_t> Find(const QString& key) const {
-    const std::size_t at = LowerBound(key);
-    if (at < entries_.size() && Compare(entries_[at].first, key) == 0) return at;
-    return std::nullopt;
-  }
-  std::size_t Count() const { return entries_.size(); }
-  const QString& Strings(std::size_t index) const { return entries_.at(index).first; }
-  Object Objects(std::size_t index) const { return entries_.at(index).second; }
-
- private:
-  static int Compare(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive);
-  }
-  std::size_t LowerBound(const QString& key) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                     [](const std::pair<QString, Object>& entry, const QString& k) {
-                                       return Compare(entry.first, k) < 0;
-                                     });
-    return static_cast<std::size_t>(it - entries_.begin());
-  }
-  std::vector<std::pair<QString, Object>> entries_;
-};
-
 }  // namespace ui

@@ -29,6 +29,7 @@
 #include "NumberText.h"
 #include "PastedRows.h"
 #include "Program.h"
+#include "ProgramName.h"
 #include "ProgramSettingsDialog.h"
 #include "Settings.h"
 #include "Unit2.h"
@@ -89,7 +90,7 @@ class TForm1::Request {
 
 TForm1::TForm1() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Marvok Lobewright"));
+  setWindowTitle(ProgramTitle());
   setFont(WindowFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
@@ -147,8 +148,8 @@ TForm1::TForm1() {
   LoadDistancesButton = new TButton(QStringLiteral("Load Distances"), content);
   LoadDistancesButton->setObjectName(QStringLiteral("LoadDistancesButton"));
   LoadDistancesButton->setGeometry(213, 416, 100, 25);
-  VersionLabel = MakeLabel(content, QStringLiteral("VersionLabel"), QStringLiteral("v100705"),
-                           {307, 2025, 49, 14});
+  VersionLabel =
+      MakeLabel(content, QStringLiteral("VersionLabel"), ProgramVersion(), {307, 2025, 49, 14});
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LoadNoteLabel = MakeLabel(content, QStringLiteral("LoadNoteLabel"), QString(), LoadNoteGeometry);
   LoadNoteLabel->setWordWrap(true);
@@ -297,7 +298,7 @@ void TForm1::MarkSaved() {
 
 void TForm1::UpdateCaption() {
   const bool modified = Modified();
-  QString caption = QStringLiteral("Marvok Lobewright");
+  QString caption = ProgramTitle();
   // The desktop's convention: the document first, its unsaved mark, then the program.
   if (!jobPath_.isEmpty() || modified) {
     const QString name =
@@ -404,7 +405,7 @@ bool TForm1::OpenJob(const QString& path) {
           " They look like a table at other angles: if it is a follower's lift table, use "
           "File > Import Lift Table, which turns lifts into the cam's radii.");
     }
-    MessageBox(this, note, QStringLiteral("Marvok Lobewright"));
+    MessageBox(this, note, ProgramTitle());
   }
   return true;
 }
@@ -668,9 +669,10 @@ void TForm1::MillimetresClick() {
 
 void TForm1::HelpAboutClick() {
   QMessageBox::about(this, QStringLiteral("About Lobewright"),
-                     QStringLiteral("Lobewright v100705\n\nWrites the G-code for grinding a disc "
-                                    "cam from its radius at 82 angles, the grinding wheel's "
-                                    "diameter and a scale-down factor."));
+                     QStringLiteral("Lobewright ") + ProgramVersion() +
+                         QStringLiteral("\n\nWrites the G-code for grinding a disc cam from its "
+                                        "radius at 82 angles, the grinding wheel's diameter and a "
+                                        "scale-down factor."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -731,11 +733,6 @@ void TForm1::ScrollIntoView(QWidget* now) {
   }
 }
 
-bool TForm1::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) RunGuarded([this] { FormActivate(); });
-  return QWidget::event(event);
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
   // The outline must not be released under a running sweep: the close waits for the request.
   if (requestRunning_) {
@@ -753,33 +750,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm1::FormActivate() {
-  if (ActivatedOnce) return;
-  ActivatedOnce = true;
-  StationIndex.emplace();
-  for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    StationIndex->AddObject(QString::fromStdString(lw::WholeToText(lw::StationTable::Angles()[k])),
-                            StationEdits[k]);
-  }
-}
-
 void TForm1::FormClose() {
   CamProfile.reset();
 }
 
 void TForm1::LoadDistancesButtonClick() {
-  FormActivate();  // the index exists from the first activation on; this only makes sure
-  lw::JobReader reader(StationIndex->Count(), [this](std::string_view key) {
-    return StationIndex->Find(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
-  });
+  lw::JobReader reader;  // rows name the stations by their angles' whole-number texts
   reader.AddText(CopyMemo->TextUtf8());
   const lw::DistanceLoader& loader = reader.Distances();
   // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
   if (loader.AnyNamed()) {
     // Each field is set once, with the last row that names it; rows before a failing row count.
-    for (std::size_t i = 0; i < StationIndex->Count(); ++i) {
-      const std::optional<std::string>& text = loader.Texts()[i];
-      StationIndex->Objects(i)->setText(text ? QString::fromStdString(*text) : QString());
+    for (std::size_t k = 0; k < lw::StationCount; ++k) {
+      const std::optional<std::string>& text = loader.Texts()[k];
+      StationEdits[k]->setText(text ? QString::fromStdString(*text) : QString());
     }
   }
   // A pasted job file brings its wheel and factor.

@@ -60,11 +60,8 @@ class TForm1 : public QWidget {
 
   // What the generate command and the results window share.
   std::optional<lw::CamProfile> CamProfile;  // the outline of the last request shown
-  bool ActivatedOnce = false;
-  std::optional<SortedStringList<TLabeledEdit*>> StationIndex;  // built at the first activation
 
   // Event handlers; the window runs each of them guarded.
-  void FormActivate();
   void FormClose();
   void LoadDistancesButtonClick();
   void ProcessButtonClick();
@@ -107,11 +104,10 @@ class TForm1 : public QWidget {
   // showing on the window's screen.
   void PlaceOn(QRect usable);
 
-  // True from the start of a sweep until its results window has closed and the sweep is released.
+  // True from the start of a sweep until its results window has closed.
   bool RequestRunning() const { return requestRunning_; }
 
  protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

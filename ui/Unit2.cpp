@@ -18,6 +18,7 @@
 #include "FileDialogs.h"
 #include "NumberText.h"
 #include "Program.h"
+#include "ProgramName.h"
 #include "Unit1.h"
 
 namespace ui {
@@ -53,7 +54,7 @@ void Toggle(QRadioButton* button, TResultForm* form, void (TResultForm::*handler
 
 TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   setObjectName(QStringLiteral("ResultForm"));
-  setWindowTitle(QStringLiteral("Marvok Lobewright Results"));
+  setWindowTitle(ProgramTitle() + QStringLiteral(" Results"));
   setFont(WindowFont());
   resize(ClientSize);
 

@@ -17,7 +17,6 @@ class MainWindowTest : public QObject {
  private slots:
   void controlsStandWhereTheyBelong();
   void stationFieldsFormOneColumnInTabOrder();
-  void stationIndexFindsExactKeysOnly();
   void loadingPastedRowsFillsTheNamedFields_data();
   void loadingPastedRowsFillsTheNamedFields();
   void overflowingAngleStopsTheLoadAtItsRow();
@@ -114,33 +113,6 @@ void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
   QCOMPARE(p.form1.CopyMemo->toPlainText(), QStringLiteral("30\t1.5"));
 }
 
-void MainWindowTest::stationIndexFindsExactKeysOnly() {
-  Program p;
-  QVERIFY(p.activated);
-  QVERIFY2(p.form1.StationIndex.has_value(), "the first activation builds the index");
-  auto& index = *p.form1.StationIndex;
-  QCOMPARE(index.Count(), std::size_t{82});
-  QCOMPARE(index.Strings(0), QStringLiteral("0"));
-  QCOMPARE(index.Strings(1), QStringLiteral("10"));
-  QCOMPARE(index.Strings(2), QStringLiteral("100"));
-  for (std::size_t i = 1; i < index.Count(); ++i) {
-    QVERIFY(QString::compare(index.Strings(i - 1), index.Strings(i), Qt::CaseInsensitive) < 0);
-  }
-  const std::pair<QString, int> found[] = {{"0", 0}, {"358", 358}, {"344", 344}, {"125", 125}};
-  for (const auto& [key, angle] : found) {
-    const auto at = index.Find(key);
-    QVERIFY2(at.has_value(), qPrintable(key));
-    QVERIFY(index.Objects(*at) == p.Field(angle));
-  }
-  for (const QString key : {"18", "342", "360", "020", "20.0", "", " 20"}) {
-    QVERIFY2(!index.Find(key), qPrintable(key));
-  }
-  p.form1.FormActivate();  // a later activation changes nothing
-  QCOMPARE(index.Count(), std::size_t{82});
-  index.AddObject(QStringLiteral("20"), nullptr);  // an equal key is ignored
-  QVERIFY(index.Objects(*index.Find(QStringLiteral("20"))) == p.Field(20));
-}
-
 void MainWindowTest::loadingPastedRowsFillsTheNamedFields_data() {
   QTest::addColumn<QString>("pasted");
   // The fields the load fills, as "angle=text", every other field then empty; none at all: the
@@ -158,6 +130,10 @@ void MainWindowTest::loadingPastedRowsFillsTheNamedFields_data() {
   QTest::newRow("nothing after the tab") << "30\t" << QStringList{"30="};
   QTest::newRow("later row wins") << "30\t1.0\n30\t2.0" << QStringList{"30=2.0"};
   QTest::newRow("CR LF rows") << "25\t1\r\n30\t2\r\n" << QStringList{"25=1", "30=2"};
+  // Each row reaches the field of its own station, from the first to the last.
+  QTest::newRow("stations far apart")
+      << "0\t1\n358\t2\n344\t3\n125\t4\n100\t5\n10\t6"
+      << QStringList{"0=1", "358=2", "344=3", "125=4", "100=5", "10=6"};
   QTest::newRow("long distance") << "30\t" + QString(1200, '7')
                                  << QStringList{"30=" + QString(999, '7')};
   QTest::newRow("not a station") << "18\t1.25\n342\t1.25\n360\t1.25" << none;
