@@ -22,6 +22,7 @@
 #include "Program.h"
 #include "ProgramSettings.h"
 #include "ReplaceFile.h"
+#include "ReportJson.h"
 #include "Stations.h"
 #include "Units.h"
 

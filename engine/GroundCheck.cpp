@@ -1,10 +1,7 @@
 #include "GroundCheck.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "Errors.h"
 #include "Geometry.h"
@@ -323,27 +320,10 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
   return report;
 }
 
-namespace {
-
-// A station angle as printed: one that rounds up to a full turn is written as 0.
-std::string AngleText(double degrees, int places, std::string (*format)(double, int)) {
+std::string StationAngleText(double degrees, int places, std::string (*format)(double, int)) {
   std::string text = format(degrees, places);
   return text == format(DegreesPerTurn, places) ? format(0, places) : text;
 }
-
-// A number for a program to read: with `places` decimals when that reads back as the same
-// double, else in the shortest form that does (1e-300, not 0.000000).
-std::string ExactNumber(double value, int places) {
-  std::string fixed = FormatFixedPoint(value, places);
-  double back = 0;
-  const auto read = std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
-  if (read.ec == std::errc() && back == value) return fixed;
-  std::array<char, 32> shortest{};
-  const auto written = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value);
-  return {shortest.data(), written.ptr};
-}
-
-}  // namespace
 
 std::vector<ConcaveStretch> DesignStretches(const CamProfile& profile, double wheelRadius,
                                             double tolerance) {
@@ -430,13 +410,11 @@ bool WithinTolerance(const CheckReport& report) {
 std::string CheckVerdict(const CheckReport& report, double wheelRadius, LengthUnit unit) {
   constexpr int Places = 4;
   constexpr int AnglePlaces = 1;
-  auto inches = [unit](double value) {
-    return FormatFixed(FromInches(value, unit), Places) + " " + std::string(UnitName(unit));
-  };
+  auto inches = [unit](double value) { return LengthText(value, unit, Places); };
   if (WithinTolerance(report))
     return "Ground cam within " + inches(report.Tolerance) + " of the outline";
   auto degrees = [](double value) {
-    return AngleText(value, AnglePlaces, FormatFixed) + " Degrees";
+    return StationAngleText(value, AnglePlaces, FormatFixed) + " Degrees";
   };
   std::vector<std::string> faults;
   if (report.MaxLeft > report.Tolerance) {
@@ -452,46 +430,13 @@ std::string CheckVerdict(const CheckReport& report, double wheelRadius, LengthUn
   }
   for (const ConcaveStretch& stretch : report.Concave) {
     faults.push_back("the wheel cannot follow the concave flank from " +
-                     AngleText(stretch.FromDegrees, AnglePlaces, FormatFixed) + " to " +
+                     StationAngleText(stretch.FromDegrees, AnglePlaces, FormatFixed) + " to " +
                      degrees(stretch.ToDegrees) + " (radius " + inches(stretch.SmallestRadius) +
                      " < wheel " + inches(wheelRadius) + ")");
   }
   std::string verdict = "Out of tolerance: ";
   for (std::size_t i = 0; i < faults.size(); ++i) verdict += (i > 0 ? "; " : "") + faults[i];
   return verdict;
-}
-
-std::string CheckJson(const CheckReport& report, LengthUnit unit) {
-  constexpr int Places = 6;
-  constexpr int AnglePlaces = 3;
-  auto number = [](double value, int places) { return FormatFixedPoint(value, places); };
-  auto length = [unit](double inches, int places) {
-    return FormatFixedPoint(FromInches(inches, unit), places);
-  };
-  // "_in" or "_mm" after a length's key.
-  const std::string in = "_" + std::string(UnitName(unit)) + "\": ";
-  auto angle = [](double value) { return AngleText(value, AnglePlaces, FormatFixedPoint); };
-  std::string json = "{";
-  json += "\"max_left" + in + length(report.MaxLeft, Places);
-  json += ", \"max_left_deg\": " + angle(report.MaxLeftDegrees);
-  json += ", \"max_overcut" + in + length(report.MaxOvercut, Places);
-  json += ", \"max_overcut_deg\": " + angle(report.MaxOvercutDegrees);
-  json += ", \"out_of_tolerance\": " + WholeToText(report.OutOfTolerance);
-  json += ", \"never_ground\": " + WholeToText(report.NeverGround);
-  json += ", \"tolerance" + in + ExactNumber(FromInches(report.Tolerance, unit), Places);
-  json += ", \"concave\": [";
-  for (std::size_t i = 0; i < report.Concave.size(); ++i) {
-    const ConcaveStretch& stretch = report.Concave[i];
-    json += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " + angle(stretch.ToDegrees) +
-            ", " + length(stretch.SmallestRadius, Places) + "]";
-  }
-  json += "]";
-  json += ", \"phase_deg\": " + number(report.PhaseDegrees, AnglePlaces + 3);
-  json += ", \"max_height" + in + length(report.MaxHeight, Places + 2);
-  json += ", \"step_deg\": " + number(report.StepDegrees, AnglePlaces + 3);
-  json += ", \"lines\": " + WholeToText(report.Lines);
-  json += "}";
-  return json;
 }
 
 }  // namespace lw

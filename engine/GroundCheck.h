@@ -119,8 +119,8 @@ bool WithinTolerance(const CheckReport& report);
 std::string CheckVerdict(const CheckReport& report, double wheelRadius,
                          LengthUnit unit = LengthUnit::Inch);
 
-// The report as one JSON object (numbers with a full stop, whatever the locale); lengths in
-// `unit`, whose name ends their keys ("max_left_in", "max_left_mm").
-std::string CheckJson(const CheckReport& report, LengthUnit unit = LengthUnit::Inch);
+// A station angle as reports print it, `format`ted to `places` decimals: one that rounds up to a
+// full turn is written as 0.
+std::string StationAngleText(double degrees, int places, std::string (*format)(double, int));
 
 }  // namespace lw

@@ -1,7 +1,6 @@
 #include "Kinematics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -135,67 +134,6 @@ KinematicsReport FollowerKinematics(const LiftTable& table, Follower follower, d
          report.MaxAccelDiffDegrees);
   }
   return report;
-}
-
-namespace {
-
-// A number in the shortest form that reads back to the same double, with a full stop.
-std::string Shortest(double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return {buffer, end};
-}
-
-std::vector<double> RowFigures(const KinematicsRow& row) {
-  return {row.TableAngle, row.TableLift, row.PredictedLift, row.Error,  row.VTable,
-          row.VPredicted, row.ATable,    row.APredicted,    row.JTable, row.JPredicted};
-}
-
-}  // namespace
-
-std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check) {
-  constexpr int Places = 7;
-  constexpr int AnglePlaces = 3;
-  auto field = [](std::string& json, const std::string& name, const std::string& value) {
-    json += std::string(json.size() > 1 ? ", \"" : "\"") + name + "\": " + value;
-  };
-  // "_in" or "_mm" after a length's key.
-  const std::string in = "_" + std::string(UnitName(report.Unit));
-  std::string json = "{";
-  field(json, "max_lift_error" + in, FormatFixedPoint(report.MaxLiftError, Places));
-  field(json, "max_lift_error_deg", FormatFixedPoint(report.MaxLiftErrorDegrees, AnglePlaces));
-  field(json, "max_grind_error" + in, FormatFixedPoint(report.MaxGrindError, Places));
-  field(json, "max_grind_error_deg", FormatFixedPoint(report.MaxGrindErrorDegrees, AnglePlaces));
-  field(json, "max_accel_diff", Shortest(report.MaxAccelDiff));
-  field(json, "max_accel_diff_deg", FormatFixedPoint(report.MaxAccelDiffDegrees, AnglePlaces));
-  field(json, "phase_deg", FormatFixedPoint(check.PhaseDegrees, 6));
-  field(json, "max_height" + in, FormatFixedPoint(FromInches(check.MaxHeight, report.Unit), 8));
-  field(json, "rpm", report.Rpm ? Shortest(*report.Rpm) : "null");
-  field(json, "note", report.Note.empty() ? "null" : "\"" + report.Note + "\"");
-  json += ", \"rows\": [";
-  for (std::size_t i = 0; i < report.Rows.size(); ++i) {
-    json += i > 0 ? ", [" : "[";
-    const std::vector<double> figures = RowFigures(report.Rows[i]);
-    for (std::size_t f = 0; f < figures.size(); ++f) {
-      json += (f > 0 ? ", " : "") + Shortest(figures[f]);
-    }
-    json += "]";
-  }
-  return json + "]}";
-}
-
-std::string KinematicsCsv(const KinematicsReport& report) {
-  std::string csv =
-      "table_angle,lift_table,lift_predicted,error,v_table,v_predicted,a_table,a_predicted,"
-      "j_table,j_predicted\n";
-  for (const KinematicsRow& row : report.Rows) {
-    const std::vector<double> figures = RowFigures(row);
-    for (std::size_t f = 0; f < figures.size(); ++f) {
-      csv += (f > 0 ? "," : "") + Shortest(figures[f]);
-    }
-    csv += '\n';
-  }
-  return csv;
 }
 
 KinematicsReport DesignKinematics(const DesignTexts& texts,

@@ -75,12 +75,4 @@ KinematicsReport DesignKinematics(const DesignTexts& texts,
                                   std::optional<double> rpm = std::nullopt,
                                   LengthUnit unit = LengthUnit::Inch);
 
-// The report as one JSON object: the maxima, the check's phase and height, and the rows
-// [angle, lift_table, lift_predicted, error, v_table, v_predicted, a_table, a_predicted,
-// j_table, j_predicted] (numbers with a full stop, whatever the locale); lengths in the report's
-// unit, whose name ends their keys ("max_lift_error_in", "max_height_mm").
-std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check);
-// The same rows as CSV with a header line.
-std::string KinematicsCsv(const KinematicsReport& report);
-
 }  // namespace lw

@@ -7,6 +7,7 @@
 #include "GroundCheck.h"
 #include "Job.h"
 #include "NumberText.h"
+#include "ReportJson.h"
 #include "Sweep.h"
 #include "TestJobs.h"
 

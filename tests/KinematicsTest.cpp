@@ -10,6 +10,7 @@
 #include "JobFile.h"
 #include "Outline.h"
 #include "ProgramSettings.h"
+#include "ReportJson.h"
 
 namespace lw {
 namespace {

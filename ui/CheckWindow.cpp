@@ -15,6 +15,7 @@
 #include "NumberText.h"
 #include "Platform.h"
 #include "ProgramName.h"
+#include "ReportJson.h"
 #include "Stations.h"
 
 namespace ui {

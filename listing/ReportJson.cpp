@@ -1,0 +1,118 @@
+#include "ReportJson.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+#include <vector>
+
+#include "Geometry.h"
+#include "NumberText.h"
+
+namespace lw {
+namespace {
+
+// A number for a program to read: with `places` decimals when that reads back as the same
+// double, else in the shortest form that does (1e-300, not 0.000000).
+std::string ExactNumber(double value, int places) {
+  std::string fixed = FormatFixedPoint(value, places);
+  double back = 0;
+  const auto read = std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
+  if (read.ec == std::errc() && back == value) return fixed;
+  std::array<char, 32> shortest{};
+  const auto written = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value);
+  return {shortest.data(), written.ptr};
+}
+
+// A number in the shortest form that reads back to the same double, with a full stop.
+std::string Shortest(double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return {buffer, end};
+}
+
+std::vector<double> RowFigures(const KinematicsRow& row) {
+  return {row.TableAngle, row.TableLift, row.PredictedLift, row.Error,  row.VTable,
+          row.VPredicted, row.ATable,    row.APredicted,    row.JTable, row.JPredicted};
+}
+
+}  // namespace
+
+std::string CheckJson(const CheckReport& report, LengthUnit unit) {
+  constexpr int Places = 6;
+  constexpr int AnglePlaces = 3;
+  auto number = [](double value, int places) { return FormatFixedPoint(value, places); };
+  auto length = [unit](double inches, int places) {
+    return FormatFixedPoint(FromInches(inches, unit), places);
+  };
+  // "_in" or "_mm" after a length's key.
+  const std::string in = "_" + std::string(UnitName(unit)) + "\": ";
+  auto angle = [](double value) { return StationAngleText(value, AnglePlaces, FormatFixedPoint); };
+  std::string json = "{";
+  json += "\"max_left" + in + length(report.MaxLeft, Places);
+  json += ", \"max_left_deg\": " + angle(report.MaxLeftDegrees);
+  json += ", \"max_overcut" + in + length(report.MaxOvercut, Places);
+  json += ", \"max_overcut_deg\": " + angle(report.MaxOvercutDegrees);
+  json += ", \"out_of_tolerance\": " + WholeToText(report.OutOfTolerance);
+  json += ", \"never_ground\": " + WholeToText(report.NeverGround);
+  json += ", \"tolerance" + in + ExactNumber(FromInches(report.Tolerance, unit), Places);
+  json += ", \"concave\": [";
+  for (std::size_t i = 0; i < report.Concave.size(); ++i) {
+    const ConcaveStretch& stretch = report.Concave[i];
+    json += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " + angle(stretch.ToDegrees) +
+            ", " + length(stretch.SmallestRadius, Places) + "]";
+  }
+  json += "]";
+  json += ", \"phase_deg\": " + number(report.PhaseDegrees, AnglePlaces + 3);
+  json += ", \"max_height" + in + length(report.MaxHeight, Places + 2);
+  json += ", \"step_deg\": " + number(report.StepDegrees, AnglePlaces + 3);
+  json += ", \"lines\": " + WholeToText(report.Lines);
+  json += "}";
+  return json;
+}
+
+std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check) {
+  constexpr int Places = 7;
+  constexpr int AnglePlaces = 3;
+  auto field = [](std::string& json, const std::string& name, const std::string& value) {
+    json += std::string(json.size() > 1 ? ", \"" : "\"") + name + "\": " + value;
+  };
+  // "_in" or "_mm" after a length's key.
+  const std::string in = "_" + std::string(UnitName(report.Unit));
+  std::string json = "{";
+  field(json, "max_lift_error" + in, FormatFixedPoint(report.MaxLiftError, Places));
+  field(json, "max_lift_error_deg", FormatFixedPoint(report.MaxLiftErrorDegrees, AnglePlaces));
+  field(json, "max_grind_error" + in, FormatFixedPoint(report.MaxGrindError, Places));
+  field(json, "max_grind_error_deg", FormatFixedPoint(report.MaxGrindErrorDegrees, AnglePlaces));
+  field(json, "max_accel_diff", Shortest(report.MaxAccelDiff));
+  field(json, "max_accel_diff_deg", FormatFixedPoint(report.MaxAccelDiffDegrees, AnglePlaces));
+  field(json, "phase_deg", FormatFixedPoint(check.PhaseDegrees, 6));
+  field(json, "max_height" + in, FormatFixedPoint(FromInches(check.MaxHeight, report.Unit), 8));
+  field(json, "rpm", report.Rpm ? Shortest(*report.Rpm) : "null");
+  field(json, "note", report.Note.empty() ? "null" : "\"" + report.Note + "\"");
+  json += ", \"rows\": [";
+  for (std::size_t i = 0; i < report.Rows.size(); ++i) {
+    json += i > 0 ? ", [" : "[";
+    const std::vector<double> figures = RowFigures(report.Rows[i]);
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+      json += (f > 0 ? ", " : "") + Shortest(figures[f]);
+    }
+    json += "]";
+  }
+  return json + "]}";
+}
+
+std::string KinematicsCsv(const KinematicsReport& report) {
+  std::string csv =
+      "table_angle,lift_table,lift_predicted,error,v_table,v_predicted,a_table,a_predicted,"
+      "j_table,j_predicted\n";
+  for (const KinematicsRow& row : report.Rows) {
+    const std::vector<double> figures = RowFigures(row);
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+      csv += (f > 0 ? "," : "") + Shortest(figures[f]);
+    }
+    csv += '\n';
+  }
+  return csv;
+}
+
+}  // namespace lw

@@ -1,0 +1,25 @@
+// What leaves the pipeline for other programs to read: the check's and the follower's reports as
+// JSON (numbers with a full stop, whatever the locale) and the follower's rows as CSV.
+#pragma once
+
+#include <string>
+
+#include "GroundCheck.h"
+#include "Kinematics.h"
+#include "Units.h"
+
+namespace lw {
+
+// The check's report as one JSON object; lengths in `unit`, whose name ends their keys
+// ("max_left_in", "max_left_mm").
+std::string CheckJson(const CheckReport& report, LengthUnit unit = LengthUnit::Inch);
+
+// The follower's report as one JSON object: the maxima, the check's phase and height, and the rows
+// [angle, lift_table, lift_predicted, error, v_table, v_predicted, a_table, a_predicted,
+// j_table, j_predicted]; lengths in the report's unit, whose name ends their keys
+// ("max_lift_error_in", "max_height_mm").
+std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check);
+// The same rows as CSV with a header line.
+std::string KinematicsCsv(const KinematicsReport& report);
+
+}  // namespace lw
