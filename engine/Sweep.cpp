@@ -95,12 +95,4 @@ SweepTable SweepWheel(const CamProfile& profile, double wheelRadius,
   return table;
 }
 
-void ReleaseStepsExcept(SweepTable& table, int keep) {
-  for (std::size_t k = 0; k < table.Entries.size(); ++k) {
-    if (k != static_cast<std::size_t>(keep)) {
-      std::vector<ProfilePoint>().swap(table.Entries[k].Step.Records);
-    }
-  }
-}
-
 }  // namespace lw

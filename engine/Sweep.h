@@ -92,8 +92,4 @@ SweepStep ComputeSweepStep(const CamProfile& profile, double wheelRadius, double
 // PhaseOffset. Holds no more than the 241 steps' records while it runs.
 SweepTable SweepWheel(const CamProfile& profile, double wheelRadius, const SweepProgress& progress);
 
-// Gives back the records of every step but `keep` (keys and the largest height stay), once the
-// listings no longer need them.
-void ReleaseStepsExcept(SweepTable& table, int keep);
-
 }  // namespace lw
