@@ -46,6 +46,7 @@ struct LiftRequest {
   lw::Follower Follower;
   double Base = 0;
   double Shift = 0;
+  lw::LengthUnit Unit = lw::LengthUnit::Inch;
 };
 
 struct LiftOutcome {
@@ -67,7 +68,8 @@ LiftOutcome RunConversion(const LiftRequest& request) {
       return outcome;
     }
     const lw::LiftTable table = lw::ReadLiftTableFile(request.Path);
-    outcome.Conversion = lw::StationRadii(table, request.Follower, request.Base, request.Shift);
+    outcome.Conversion = lw::StationRadii(table, request.Follower, request.Base, request.Shift,
+                                          lw::FollowTolerance, request.Unit);
     for (const lw::LiftRow& row : table.Rows) {
       outcome.Lift.emplace_back(lw::StationAngleOfRow(row.Angle, request.Shift), row.Lift);
     }
@@ -79,7 +81,8 @@ LiftOutcome RunConversion(const LiftRequest& request) {
   return outcome;
 }
 
-QString Inches(double value, int places) {
+// A length in the job's unit, as the plot's figures give it.
+QString Figure(double value, int places) {
   return QString::fromStdString(lw::FormatFixed(value, places));
 }
 
@@ -130,7 +133,7 @@ class LiftWork {
   bool running_ = false;
 };
 
-TLiftPlot::TLiftPlot(QWidget* parent) : QWidget(parent) {
+TLiftPlot::TLiftPlot(QWidget* parent, lw::LengthUnit unit) : QWidget(parent), unit_(unit) {
   setObjectName(QStringLiteral("LiftPlot"));
   setMinimumSize(PlotSize);
   setBackgroundRole(QPalette::Base);
@@ -141,6 +144,18 @@ void TLiftPlot::SetCurves(std::vector<std::pair<double, double>> lift, std::vect
   lift_ = std::move(lift);
   radii_ = std::move(radii);
   update();
+}
+
+QString TLiftPlot::UnitCaption() const {
+  return QStringLiteral("(%1)").arg(QString::fromLatin1(lw::UnitName(unit_)));
+}
+
+QString TLiftPlot::OutlineCaption() const {
+  if (radii_.empty()) return {};
+  const double largest = *std::max_element(radii_.begin(), radii_.end());
+  if (largest <= 0) return {};
+  return QStringLiteral("outline, largest radius %1 %2")
+      .arg(Figure(largest, 3), QString::fromLatin1(lw::UnitName(unit_)));
 }
 
 void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
@@ -183,7 +198,7 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
                            left.bottom() + 2 * textHeight),
                    across);
   if (!lift_.empty()) {
-    const QString high = Inches(top / 1.1, 3);
+    const QString high = Figure(top / 1.1, 3);
     painter.drawText(QPointF(left.left() - metrics.horizontalAdvance(high) - 3,
                              y(top / 1.1) + metrics.ascent() / 2.0),
                      high);
@@ -196,7 +211,7 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.drawText(QPointF(left.left() - AxisRoom + 2, left.top() + metrics.ascent()),
                    QStringLiteral("lift"));
   painter.drawText(QPointF(left.left() - AxisRoom + 2, left.top() + metrics.ascent() + textHeight),
-                   QStringLiteral("(in)"));
+                   UnitCaption());
   if (!lift_.empty()) {
     QPolygonF curve;
     for (const auto& [angle, lift] : lift_) curve << QPointF(x(angle), y(lift));
@@ -228,8 +243,7 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
       painter.setPen(QPen(Qt::black, 1.5));
       painter.drawPolygon(outline);
       painter.setPen(palette().color(QPalette::Text));
-      const QString caption =
-          QStringLiteral("outline, largest radius %1 in").arg(Inches(largest, 3));
+      const QString caption = OutlineCaption();
       painter.drawText(QPointF(right.center().x() - metrics.horizontalAdvance(caption) / 2.0,
                                right.bottom() + textHeight),
                        caption);
@@ -237,8 +251,8 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-TLiftTableDialog::TLiftTableDialog(QWidget* parent)
-    : QDialog(parent), work_(std::make_shared<LiftWork>()) {
+TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
+    : QDialog(parent), work_(std::make_shared<LiftWork>()), unit_(unit) {
   setObjectName(QStringLiteral("LiftTableDialog"));
   setWindowTitle(QStringLiteral("Import Lift Table"));
   setFont(WindowFont());
@@ -262,7 +276,7 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
   BusyLabel = new QLabel(QStringLiteral("Converting the table..."), this);
   BusyLabel->setObjectName(QStringLiteral("BusyLabel"));
   BusyLabel->setVisible(false);
-  Plot = new TLiftPlot(this);
+  Plot = new TLiftPlot(this, unit);
   WarningsMemo = new QPlainTextEdit(this);
   WarningsMemo->setObjectName(QStringLiteral("WarningsMemo"));
   WarningsMemo->setReadOnly(true);
@@ -286,10 +300,13 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent)
   file->addWidget(FileEdit, 1);
   file->addWidget(BrowseButton);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Lift &table (angle, tab, lift in inches):"), file);
-  form->addRow(QStringLiteral("B&ase circle radius (inches):"), BaseEdit);
+  // An inch job's captions say "inches", as they always have; a metric job's "mm".
+  const QString lengths =
+      unit == lw::LengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("inches");
+  form->addRow(QStringLiteral("Lift &table (angle, tab, lift in %1):").arg(lengths), file);
+  form->addRow(QStringLiteral("B&ase circle radius (%1):").arg(lengths), BaseEdit);
   form->addRow(QStringLiteral("&Follower:"), FollowerCombo);
-  form->addRow(QStringLiteral("&Roller radius (inches):"), RollerEdit);
+  form->addRow(QStringLiteral("&Roller radius (%1):").arg(lengths), RollerEdit);
   form->addRow(QStringLiteral("&Shift (degrees added to the table's angles):"), ShiftEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
@@ -365,6 +382,7 @@ void TLiftTableDialog::Convert() {
   request.Generation = generation_;
   request.Path = QFile::encodeName(FileEdit->text()).toStdString();
   request.ShownPath = FileEdit->text();
+  request.Unit = unit_;
   try {
     request.Base = lw::ReadLiftValue(BaseEdit->text().toStdString(), "base circle radius", false);
     request.Shift = lw::ReadLiftValue(ShiftEdit->text().toStdString(), "shift", true);

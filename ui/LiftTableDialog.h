@@ -14,6 +14,7 @@
 
 #include "LiftTable.h"
 #include "Outline.h"
+#include "Units.h"
 
 class QComboBox;
 class QDialogButtonBox;
@@ -26,12 +27,16 @@ class QTimer;
 
 namespace ui {
 
-// The lift against the station angle (left, axes in degrees and inches), and the cam outline the
-// conversion makes (right, TDC up, at its own scale).
+// The lift against the station angle (left, axes in degrees and the job's unit), and the cam
+// outline the conversion makes (right, TDC up, at its own scale).
 class TLiftPlot : public QWidget {
  public:
-  explicit TLiftPlot(QWidget* parent);
+  TLiftPlot(QWidget* parent, lw::LengthUnit unit);
   void SetCurves(std::vector<std::pair<double, double>> lift, std::vector<double> radii);
+  // The lift axis's unit caption, "(in)" or "(mm)", as drawn.
+  QString UnitCaption() const;
+  // The caption drawn under the outline ("outline, largest radius 1.234 in"); empty without one.
+  QString OutlineCaption() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,13 +44,16 @@ class TLiftPlot : public QWidget {
  private:
   std::vector<std::pair<double, double>> lift_;  // (station degrees, lift)
   std::vector<double> radii_;                    // at the 82 stations
+  lw::LengthUnit unit_;
 };
 
 class LiftWork;  // the conversions under way, shared with the thread that runs them
 
+// The table, base circle and roller are read in `unit` (the job's), the radii made are in it, and
+// the captions, warnings and refusals name it.
 class TLiftTableDialog : public QDialog {
  public:
-  explicit TLiftTableDialog(QWidget* parent);
+  explicit TLiftTableDialog(QWidget* parent, lw::LengthUnit unit = lw::LengthUnit::Inch);
   ~TLiftTableDialog() override;
   TLiftTableDialog(const TLiftTableDialog&) = delete;
   TLiftTableDialog& operator=(const TLiftTableDialog&) = delete;
@@ -89,6 +97,7 @@ class TLiftTableDialog : public QDialog {
   QTimer* poll_;
   unsigned long long generation_ = 0;  // of the latest request
   bool busy_ = false;
+  lw::LengthUnit unit_;
 };
 
 }  // namespace ui

@@ -457,7 +457,7 @@ void TForm1::FileSaveAsClick() {
 }
 
 void TForm1::ImportLiftTableClick() {
-  TLiftTableDialog dialog(this);
+  TLiftTableDialog dialog(this, programSettings_.Unit);
   if (dialog.exec() != QDialog::Accepted || !dialog.Distances()) return;
   if (dialog.KeepDesign()) {
     const QString path = dialog.FileEdit->text();
@@ -514,10 +514,12 @@ void TForm1::HoldDesign(const lw::DesignTexts& texts) {
                .arg(QString::fromStdString(texts.Follower).replace(QLatin1Char(':'), ' '));
     tip = QStringLiteral(
               "The job grinds the surface a %1 follower envelops on a lift table of %2 "
-              "lines, base circle radius %3 in, shift %4 degrees.")
+              "lines, base circle radius %3 %4, shift %5 degrees.")
               .arg(QString::fromStdString(texts.Follower))
               .arg(texts.Lines.size())
-              .arg(QString::fromStdString(texts.Base), QString::fromStdString(texts.Shift));
+              .arg(QString::fromStdString(texts.Base),
+                   QString::fromLatin1(lw::UnitName(programSettings_.Unit)),
+                   QString::fromStdString(texts.Shift));
   }
   tip += QStringLiteral(
       " The fields show its radius at each station, read-only; Program > "

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -107,6 +110,8 @@ class WindowTest : public QObject {
   void liftDialogAsksForTheRollerBeforeComplaining();
   void liftDialogChoosesEachFollowerByKey_data();
   void liftDialogChoosesEachFollowerByKey();
+  void liftDialogSpeaksTheJobsUnit_data();
+  void liftDialogSpeaksTheJobsUnit();
   void loadNoteSaysWhatWasLoadedAndSkipped_data();
   void loadNoteSaysWhatWasLoadedAndSkipped();
   void openingALiftTableAsAJobSaysSo();
@@ -525,6 +530,121 @@ void WindowTest::liftDialogAsksForTheRollerBeforeComplaining() {
   QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
   QVERIFY2(dialog.WarningsMemo->toPlainText().contains(QStringLiteral("tolerance of 0.0005 in")),
            qPrintable(dialog.WarningsMemo->toPlainText()));
+}
+
+void WindowTest::liftDialogSpeaksTheJobsUnit_data() {
+  QTest::addColumn<bool>("metric");
+  QTest::addColumn<QString>("lift");     // at every row of the table
+  QTest::addColumn<QString>("base");     // the base circle radius typed
+  QTest::addColumn<QString>("unit");     // as the captions name it
+  QTest::addColumn<QString>("said");     // in the warnings (or the refusal) shown
+  QTest::addColumn<QString>("outline");  // the caption under the outline; empty: refused
+  QTest::newRow("inch job") << false << "0.1"
+                            << "0.75"
+                            << "inches" << QStringLiteral("tolerance of 0.0005 in")
+                            << QStringLiteral("outline, largest radius 0.850 in");
+  QTest::newRow("millimetre job") << true << "2.54"
+                                  << "19.05"
+                                  << "mm" << QStringLiteral("tolerance of 0.0127 mm")
+                                  << QStringLiteral("outline, largest radius 21.590 mm");
+  QTest::newRow("millimetre lift past the centre")
+      << true << "-30"
+      << "19.05"
+      << "mm" << QStringLiteral("its lift of -30 mm on a base circle radius of 19.05 mm")
+      << QString();
+}
+
+// Program > Millimetres, then File > Import Lift Table by keys: a knife on a constant lift makes a
+// circle of base + lift, read, captioned, warned of and filled in the job's unit.
+void WindowTest::liftDialogSpeaksTheJobsUnit() {
+  QFETCH(bool, metric);
+  QFETCH(QString, lift);
+  QFETCH(QString, base);
+  QFETCH(QString, unit);
+  QFETCH(QString, said);
+  QFETCH(QString, outline);
+  const QString path = TestFolder("WindowTest") + QStringLiteral("constant.txt");
+  {
+    QFile table(path);
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    QByteArray text = "Angle\tLift\n";
+    for (int a = 0; a < 360; a += 10) text += QByteArray::number(a) + '\t' + lift.toUtf8() + '\n';
+    table.write(text);
+  }
+  Program p;
+  QVERIFY(Activate(&p.form1));
+  if (metric) {
+    QTest::keyClick(&p.form1, Qt::Key_P, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY2(popup != nullptr, "Alt+P opened no menu");
+    QTest::keyClick(popup, Qt::Key_M);
+  }
+  QCOMPARE(p.form1.MillimetresAction->isChecked(), metric);
+  QStringList captions;
+  QString unitCaption;
+  QString outlineCaption;
+  QString warnings;
+  bool okEnabled = false;
+  bool converted = false;
+  WithModal(
+      [&] {
+        QVERIFY(Activate(&p.form1));
+        QTest::keyClick(&p.form1, Qt::Key_F, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY2(popup != nullptr, "Alt+F opened no menu");
+        QTest::keyClick(popup, Qt::Key_I);
+      },
+      [&](QWidget* modal) {
+        auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
+        if (dialog == nullptr) {
+          modal->close();
+          return;
+        }
+        if (const auto* form = dialog->findChild<QFormLayout*>()) {
+          for (int row = 0; row < form->rowCount(); ++row) {
+            if (const auto* label =
+                    qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())) {
+              if (label->isVisible()) captions << label->text();
+            }
+          }
+        }
+        QTest::keyClicks(dialog->FileEdit, path);
+        QTest::keyClicks(dialog->BaseEdit, base);
+        converted = QTest::qWaitFor([dialog] { return !dialog->Busy(); }, 20000);
+        unitCaption = dialog->Plot->UnitCaption();
+        outlineCaption = dialog->Plot->OutlineCaption();
+        warnings = dialog->WarningsMemo->toPlainText();
+        QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
+        okEnabled = ok->isEnabled();
+        if (!okEnabled) {
+          dialog->reject();
+          return;
+        }
+        QTest::mouseClick(dialog->StationsRadio, Qt::LeftButton);  // the 82 station radii
+        QTest::mouseClick(ok, Qt::LeftButton);
+      });
+  QVERIFY(converted);
+  // An inch job's captions as they always were.
+  QCOMPARE(
+      captions,
+      QStringList({QStringLiteral("Lift &table (angle, tab, lift in %1):").arg(unit),
+                   QStringLiteral("B&ase circle radius (%1):").arg(unit),
+                   QStringLiteral("&Follower:"), QStringLiteral("&Roller radius (%1):").arg(unit),
+                   QStringLiteral("&Shift (degrees added to the table's angles):")}));
+  QCOMPARE(unitCaption, metric ? QStringLiteral("(mm)") : QStringLiteral("(in)"));
+  QVERIFY2(warnings.contains(said), qPrintable(warnings));
+  QCOMPARE(outlineCaption, outline);
+  QCOMPARE(okEnabled, !outline.isEmpty());
+  if (outline.isEmpty()) {
+    QCOMPARE(p.Field(0)->text(), QString());  // nothing filled in
+    return;
+  }
+  // Every station at base + lift, in the job's unit, to the 6 decimals written.
+  const double radius = base.toDouble() + lift.toDouble();
+  for (int k = 0; k < static_cast<int>(lw::StationCount); ++k) {
+    const QString shown = p.form1.StationEdits[static_cast<std::size_t>(k)]->text();
+    QVERIFY2(std::fabs(shown.toDouble() - radius) <= 0.5e-6, qPrintable(shown));
+  }
 }
 
 void WindowTest::liftDialogChoosesEachFollowerByKey_data() {
