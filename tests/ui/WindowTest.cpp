@@ -597,7 +597,7 @@ void WindowTest::liftDialogSpeaksTheJobsUnit() {
       [&](QWidget* modal) {
         auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
         if (dialog == nullptr) {
-          modal->close();
+          if (modal != nullptr) modal->close();
           return;
         }
         if (const auto* form = dialog->findChild<QFormLayout*>()) {
