@@ -15,6 +15,7 @@
 #include "Listings.h"
 #include "NumberText.h"
 #include "Profile.h"
+#include "ReportJson.h"
 #include "Stations.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr std::size_t CheckedLines = 64;  // a fuzzing budget, as in the other t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < SettingBytes) return 0;
   lw::CamJob job;
+  job.WheelDiameterText = "5";  // the check is handed its own wheel below
+  job.ScaleDownFactorText = "1";
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     // Radii from 0 (the centre) to 2 in.
     job.DistanceTexts[k] = lw::FormatFixed(data[k] / 128.0, 4);
