@@ -52,7 +52,7 @@ class FreshSettings {
     std::filesystem::create_directories(folder_.toStdString());
     ui::KeepSettingsIn(folder_);
   }
-  ~FreshSettings() { ui::KeepSettingsIn(QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings")); }
+  ~FreshSettings() { ui::KeepSettingsIn(uitest::TestSettingsFolder()); }
   FreshSettings(const FreshSettings&) = delete;
   FreshSettings& operator=(const FreshSettings&) = delete;
   const QString& Folder() const { return folder_; }

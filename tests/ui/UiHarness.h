@@ -107,6 +107,13 @@ inline std::vector<SeenModal> AnswerModals(const std::function<void()>& action,
   return seen;
 }
 
+// The settings folder of the classes this process runs (`ui_tests CLASS` runs one, and ctest runs
+// classes side by side, so each keeps its own feeds and folders); set once by main.
+inline QString& TestSettingsFolder() {
+  static QString folder;
+  return folder;
+}
+
 // A folder of the running test function's own (and its data row's) under the build tree, for the
 // test class `testClass`, emptied; with a trailing slash.
 inline QString TestFolder(const char* testClass) {

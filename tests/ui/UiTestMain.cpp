@@ -8,6 +8,7 @@
 
 #include "Platform.h"
 #include "Settings.h"
+#include "UiHarness.h"
 
 int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);
@@ -46,10 +47,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QLocale::setDefault(QLocale::c());
   ui::TApplication application(argc, argv);
-  // The settings the windows keep go to a folder of the tests' own, empty at every run.
-  QDir(QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings")).removeRecursively();
-  ui::KeepSettingsIn(QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings"));
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
+  // The settings the windows keep go to a folder of these classes' own, empty at every run.
+  uitest::TestSettingsFolder() = QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings/") +
+                                 QString::fromLatin1(only != nullptr ? only : "all");
+  QDir(uitest::TestSettingsFolder()).removeRecursively();
+  ui::KeepSettingsIn(uitest::TestSettingsFolder());
   std::vector<char*> args(argv, argv + argc);
   if (only != nullptr) args.erase(args.begin() + 1);
   int failed = 0;
