@@ -184,7 +184,7 @@ void BM_FitLiftTable(benchmark::State& state) {
   for (auto _ : state) {
     const lw::CamProfile profile =
         lw::DesignProfile(lw::LiftTableDesign(table, follower, 0.75, 285), 1);
-    const lw::Fit fit = lw::FitProgram(profile, 2.75, 0.0001);
+    const lw::Fit fit = lw::FitProgram(profile, 2.75, 0.0001, '.');
     step = fit.Settings.StepDegrees;
     benchmark::DoNotOptimize(fit);
   }
@@ -214,7 +214,7 @@ ExampleGround GroundExample(bool roller) {
                        : lw::Follower{lw::FollowerKind::Flat, 0};
   ground.Drawn = lw::LiftTableDesign(ground.Table, ground.Kind, 0.75, 285);
   ground.Profile = lw::DesignProfile(ground.Drawn, 1);
-  ground.Made = lw::MakeProgram(ground.Profile, 2.75, {});
+  ground.Made = lw::MakeProgram(ground.Profile, 2.75, {}, '.');
   return ground;
 }
 

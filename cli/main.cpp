@@ -615,13 +615,14 @@ Ground GroundOf(const Options& options, const Request& request) {
     const lw::Validation validation = lw::ValidateJob(job, lw::DecimalSeparator());
     if (!validation.Values) {
       throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
-                            lw::SeparatorNote(job));
+                            lw::SeparatorNote(job, lw::DecimalSeparator()));
     }
     return {lw::BuildProfile(*validation.Values), validation.Values->WheelRadius, {}, 1};
   }
   if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
   if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
-  const lw::JobValues values = lw::ReadDesignValues(*request.Wheel, *request.Scale, request.Unit);
+  const lw::JobValues values =
+      lw::ReadDesignValues(*request.Wheel, *request.Scale, request.Unit, lw::DecimalSeparator());
   lw::Design drawn = lw::ReadDesign(*request.Design, request.Unit);
   const double factor = values.ScaleDownFactor;
   lw::CamProfile profile = lw::DesignProfile(drawn, factor, request.Unit);
@@ -635,7 +636,8 @@ double NumberOf(const std::string& text) {
 // The fit the options ask for, its choice told on standard error.
 lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
   lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius,
-                               lw::ToInches(NumberOf(*options.Fit), start.Unit), start);
+                               lw::ToInches(NumberOf(*options.Fit), start.Unit),
+                               lw::DecimalSeparator(), start);
   std::cerr << "Note: " << lw::FitNote(fit) << '\n';
   return fit;
 }
@@ -750,7 +752,7 @@ int Run(const Options& options) {
     program = std::move(fit.Made);
     if (fit.Report.Tolerance == checkTolerance) report = std::move(fit.Report);
   } else {
-    program = lw::MakeProgram(ground.Profile, ground.WheelRadius, settings);
+    program = lw::MakeProgram(ground.Profile, ground.WheelRadius, settings, lw::DecimalSeparator());
   }
   if (options.Kinematics) {
     if (!report) {

@@ -154,9 +154,9 @@ Validation ValidateJob(const CamJob& job, char separator) {
 namespace {
 
 // Whether the job passes ValidateJob; a number beyond the double range does not.
-bool Passes(const CamJob& job) {
+bool Passes(const CamJob& job, char separator) {
   try {
-    return ValidateJob(job).Values.has_value();
+    return ValidateJob(job, separator).Values.has_value();
   } catch (const EOverflow&) {
     return false;
   }
@@ -171,8 +171,8 @@ std::string& JobText(CamJob& job, std::size_t i) {
 
 }  // namespace
 
-std::string SeparatorNote(const CamJob& job) {
-  const char own = DecimalSeparator();
+std::string SeparatorNote(const CamJob& job, char separator) {
+  const char own = separator;
   const char other = own == '.' ? ',' : '.';
   CamJob valid;
   valid.Unit = job.Unit;
@@ -186,9 +186,9 @@ std::string SeparatorNote(const CamJob& job) {
     CamJob probe = valid;
     std::string& text = JobText(probe, i);
     text = JobText(copy, i);
-    if (Passes(probe)) continue;
+    if (Passes(probe, own)) continue;
     std::replace(text.begin(), text.end(), other, own);
-    if (!Passes(probe)) return {};
+    if (!Passes(probe, own)) return {};
     return own == ','
                ? "In this locale numbers are written with a decimal comma (1,5), not a point."
                : "In this locale numbers are written with a decimal point (1.5), not a comma.";

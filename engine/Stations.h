@@ -105,8 +105,9 @@ Validation ValidateJob(const CamJob& job);
 
 // The line added under a refusal of `job` when the wheel, factor or distance text that failed
 // would pass with the other decimal separator ('.' and ',' swapped): which separator this locale
-// uses. Empty when no such text is to blame. Each text is tried alone, the others made valid.
-std::string SeparatorNote(const CamJob& job);
+// uses, `separator` being the one the job was read with. Empty when no such text is to blame.
+// Each text is tried alone, the others made valid.
+std::string SeparatorNote(const CamJob& job, char separator);
 
 // The items of a comma list: commas and blanks (codes 1 to 32) separate, double quotes quote.
 std::vector<std::string> SplitCommaList(std::string_view text);

@@ -14,18 +14,20 @@
 namespace lw {
 
 // The wheel and factor texts of a design job, read by the station job's rules and messages (the
-// wheel in `unit`).
+// wheel in `unit`, numbers with `separator`).
 // Throws EJobRefused naming the field (JobField::Wheel or Factor), EOverflow beyond the double
 // range.
 JobValues ReadDesignValues(const std::string& wheelText, const std::string& factorText,
-                           LengthUnit unit = LengthUnit::Inch);
+                           LengthUnit unit, char separator);
 
 // The whole request, in this order: the values, the outline, the program (`progress` before each
 // of its steps), the check against the design (its concave stretches found at the tolerance), the
-// design and wheel in the settings' unit; the diagram is the step at cam angle 0. Throws as
+// design and wheel in the settings' unit, the texts read and the lines written with `separator`;
+// the diagram is the step at cam angle 0. Throws as
 // ReadDesignValues, DesignProfile and MakeProgram do.
 RequestResult RunDesignRequest(const std::string& wheelText, const std::string& factorText,
-                               const Design& design, const ProgramSettings& settings,
-                               double tolerance, const SweepProgress& progress = nullptr);
+                               char separator, const Design& design,
+                               const ProgramSettings& settings, double tolerance,
+                               const SweepProgress& progress = nullptr);
 
 }  // namespace lw

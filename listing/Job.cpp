@@ -20,7 +20,8 @@ struct Swept {
 Swept SweepJob(const CamJob& job, char separator, const RequestHooks& hooks) {
   const Validation validation = ValidateJob(job, separator);
   if (!validation.Values) {
-    throw EJobRefused(validation.Message, validation.Field, validation.Station, SeparatorNote(job));
+    throw EJobRefused(validation.Message, validation.Field, validation.Station,
+                      SeparatorNote(job, separator));
   }
   Swept swept{*validation.Values, BuildProfile(*validation.Values), {}};
   if (hooks.SweepStarting) hooks.SweepStarting();
@@ -61,7 +62,7 @@ RequestResult RunRequest(const CamJob& job, char separator, const ProgramSetting
     result.Spreadsheet = std::move(listings.Spreadsheet);
   } else {
     keepDiagram();  // the program sweeps at its own step
-    Program program = MakeProgram(swept.Profile, wheelRadius, settings);
+    Program program = MakeProgram(swept.Profile, wheelRadius, settings, separator);
     result.Check =
         CheckProgram(swept.Profile, wheelRadius, program, settings, DefaultTolerance, {});
     result.MaxContactHeight = program.MaxHeight;

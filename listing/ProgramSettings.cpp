@@ -130,7 +130,7 @@ ProgramSettings ReadSettings(const std::optional<std::string>& step,
 }
 
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
-                    const SweepProgress& progress) {
+                    char separator, const SweepProgress& progress) {
   const int count = settings.StepCount();
   Program program;
   program.Contacts = SweepContacts(profile, wheelRadius, settings.StepDegrees, count, progress);
@@ -156,10 +156,11 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
     const double h = KeyHeight(program.Contacts[static_cast<std::size_t>(k)].Height);
     const LengthUnit unit = settings.Unit;
     const double word = settings.Word == RotationAxis::Z ? FromInches(RotationWord(a), unit) : a;
-    const std::string r = FormatFixed(word, settings.RotationPlaces);
-    const std::string y = FormatFixed(FromInches(h - program.MaxHeight, unit), settings.YPlaces);
-    const double printedR = StoreDouble(ParseNumber(r));
-    const double printedY = StoreDouble(ParseNumber(y));
+    const std::string r = FormatFixed(word, settings.RotationPlaces, separator);
+    const std::string y =
+        FormatFixed(FromInches(h - program.MaxHeight, unit), settings.YPlaces, separator);
+    const double printedR = StoreDouble(ReadNumber(r, separator).value());
+    const double printedY = StoreDouble(ReadNumber(y, separator).value());
     const WheelCorner corner{settings.Word == RotationAxis::Z
                                  ? RotationOfZ(ToInches(printedR, unit), profile.PhaseOffset)
                                  : RotationOfA(printedR, profile.PhaseOffset),
@@ -190,7 +191,7 @@ CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Pr
   return report;
 }
 
-Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
+Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance, char separator,
                const ProgramSettings& start) {
   const std::vector<ConcaveStretch> concave =
       profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
@@ -208,7 +209,7 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
     const int fewestY = start.Unit == LengthUnit::Millimetre ? 4 : 5;
     settings.YPlaces = std::max({start.YPlaces, fewestY, PlacesWithin(perUnit, tolerance / 20)});
     fit.Settings = settings;
-    fit.Made = MakeProgram(profile, wheelRadius, settings);
+    fit.Made = MakeProgram(profile, wheelRadius, settings, separator);
     // A coarser step is given up at its first point out of tolerance; the finest is checked
     // whole, for the figures of a refusal.
     fit.Report = CheckProgram(profile, wheelRadius, fit.Made, settings, tolerance, concave,

@@ -79,12 +79,13 @@ struct Program {
 // The sweep at the settings' step (skipping the points that cannot touch) and its lines: the
 // rotation word of step k from its angle S x k (Z = that x 0.2 / 360, A = that), Y the step's
 // height to 8 decimals less MaxHeight, each to its decimals (Z and Y times 25.4 in millimetres),
-// runs of equal printed Y cut to their first and last line. The corners, contacts and MaxHeight
-// stay in inches. At the default settings the lines are the station listing's byte for byte.
+// runs of equal printed Y cut to their first and last line, the numbers written with `separator`.
+// The corners, contacts and MaxHeight stay in inches. At the default settings the lines are the
+// station listing's byte for byte.
 // Throws EJobRefused (NoContactMessage) when the wheel reaches no point at some step, and what
 // `progress` throws.
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
-                    const SweepProgress& progress = nullptr);
+                    char separator, const SweepProgress& progress = nullptr);
 
 // The check of a program against the outline's design (its points, or a design's DesignPoints),
 // with the report's program figures filled in. `concave`: a design's stretches (DesignStretches),
@@ -110,8 +111,9 @@ struct Fit {
 // twentieth of the tolerance (never fewer than `start` has); the word and unit are `start`'s.
 // `tolerance` is in inches; the refusal and FitNote give lengths in `start`'s unit.
 // Throws EJobRefused when no step reaches the tolerance, with the figures at the finest step,
-// where they are, and the concave stretches; and as MakeProgram does.
-Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance,
+// where they are, and the concave stretches; and as MakeProgram does (its lines written with
+// `separator`).
+Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance, char separator,
                const ProgramSettings& start = {});
 
 // What a fit chose and reached, in one line.

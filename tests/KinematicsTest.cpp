@@ -245,7 +245,7 @@ TEST(FollowerKinematics, FittedAndFineProgramsOfTheExampleTablesBeatCoarseOnes) 
                         {"lift-flat-tappet.txt", {FollowerKind::Flat, 0}}};
   for (const Case& c : cases) {
     const Ground ground = GroundExample(c.File, c.Kind);
-    const Fit fit = FitProgram(ground.Profile, 2.75, 0.0001);
+    const Fit fit = FitProgram(ground.Profile, 2.75, 0.0001, '.');
     const KinematicsReport fitted = KinematicsOf(ground, fit.Made, fit.Settings);
     EXPECT_LE(fitted.MaxGrindError, 0.00012) << c.File;
 
@@ -258,9 +258,9 @@ TEST(FollowerKinematics, FittedAndFineProgramsOfTheExampleTablesBeatCoarseOnes) 
     fine.RotationPlaces = 6;
     fine.YPlaces = 6;
     const KinematicsReport rough =
-        KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, coarse), coarse);
+        KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, coarse, '.'), coarse);
     const KinematicsReport smooth =
-        KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, fine), fine);
+        KinematicsOf(ground, MakeProgram(ground.Profile, 2.75, fine, '.'), fine);
     EXPECT_GT(rough.MaxLiftError, smooth.MaxLiftError) << c.File;
     EXPECT_GT(rough.MaxGrindError, 2 * smooth.MaxGrindError) << c.File;
     EXPECT_GT(Ripple(rough), 2 * Ripple(smooth)) << c.File;

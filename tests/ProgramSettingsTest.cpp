@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "DesignJob.h"
 #include "Errors.h"
 #include "Job.h"
 #include "JobFile.h"
@@ -42,7 +44,7 @@ TEST(MakeProgram, DefaultSettingsGiveTheStationListingsByteForByte) {
                          UniformJob("10", "6")};
   for (const CamJob& job : jobs) {
     const JobListings expected = RunJob(job, '.');
-    const Program program = MakeProgram(ProfileOf(job), WheelOf(job), {});
+    const Program program = MakeProgram(ProfileOf(job), WheelOf(job), {}, '.');
     EXPECT_EQ(program.Grinder, expected.Grinder);
     EXPECT_EQ(program.Spreadsheet, expected.Spreadsheet);
     EXPECT_EQ(program.Corners.size(), program.Grinder.size());
@@ -56,7 +58,7 @@ TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
   settings.Word = RotationAxis::A;
   settings.RotationPlaces = 2;
   settings.YPlaces = 6;
-  const Program program = MakeProgram(ProfileOf(job), 2.5, settings);
+  const Program program = MakeProgram(ProfileOf(job), 2.5, settings, '.');
   EXPECT_EQ(program.Grinder[0], "A0.00 Y0.000000");
   EXPECT_EQ(program.Grinder[4], "A1.00 Y-0.000213");
   EXPECT_EQ(program.Grinder.back().substr(0, 8), "A360.00 ");
@@ -69,9 +71,68 @@ TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
   settings.RotationPlaces = 6;
   settings.StepDegrees = 0.05;
   const Program lobe =
-      MakeProgram(ProfileOf(ExampleJob("engine-lobe.lobe", "5.5")), 2.75, settings);
+      MakeProgram(ProfileOf(ExampleJob("engine-lobe.lobe", "5.5")), 2.75, settings, '.');
   EXPECT_EQ(lobe.Grinder[1].substr(0, 9), "Z0.000028");  // 0.05 x 0.2 / 360 = 0.0000277...
   EXPECT_EQ(lobe.Contacts.size(), 7201u);
+}
+
+// A job's texts with a decimal comma for the point.
+CamJob WithCommas(CamJob job) {
+  auto swap = [](std::string& text) { std::replace(text.begin(), text.end(), '.', ','); };
+  swap(job.WheelDiameterText);
+  swap(job.ScaleDownFactorText);
+  for (std::string& text : job.DistanceTexts) swap(text);
+  return job;
+}
+
+// Requests at other settings, of a station job and of a design, handed one separator while the
+// process-wide one is the other: the texts read and the lines written with the one handed.
+TEST(RunRequest, AProgramAtOtherSettingsIsWrittenWithTheSeparatorItIsHanded) {
+  ProgramSettings settings;
+  settings.StepDegrees = 0.5;
+  settings.RotationPlaces = 5;
+  settings.YPlaces = 5;
+  const CamJob job = ExampleJob("engine-lobe.lobe", "5.5");
+  std::vector<std::string> rows{"Angle\tRadius"};
+  for (int i = 0; i < 360; ++i)
+    rows.push_back(std::to_string(i) + ".0\t1." + std::to_string(i % 7));
+  RequestResult station;
+  RequestResult design;
+  Design drawn;
+  {
+    const test::SeparatorScope point('.');
+    drawn = RadiusTableDesign(ReadRadiusTable(rows));
+    station = RunRequest(job, '.', settings);
+    design = RunDesignRequest("5.5", "1.5", '.', drawn, settings, DefaultTolerance);
+  }
+  ASSERT_GT(station.Grinder.size(), 100U);
+  ASSERT_GT(design.Grinder.size(), 100U);
+  for (const char handed : {',', '.'}) {
+    const test::SeparatorScope other(handed == ',' ? '.' : ',');
+    const char* wheel = handed == ',' ? "5,5" : "5.5";
+    const char* factor = handed == ',' ? "1,5" : "1.5";
+    const struct Case {
+      const char* Name;
+      RequestResult Made;
+      const RequestResult& Reference;
+    } cases[] = {
+        {"station job", RunRequest(handed == ',' ? WithCommas(job) : job, handed, settings),
+         station},
+        {"design", RunDesignRequest(wheel, factor, handed, drawn, settings, DefaultTolerance),
+         design},
+    };
+    for (const Case& c : cases) {
+      ASSERT_EQ(c.Made.Grinder.size(), c.Reference.Grinder.size()) << c.Name << handed;
+      for (std::size_t i = 0; i < c.Made.Grinder.size(); ++i) {
+        std::string line = c.Made.Grinder[i];
+        EXPECT_EQ(line.find(handed == ',' ? '.' : ','), std::string::npos) << c.Name << " " << line;
+        std::replace(line.begin(), line.end(), ',', '.');
+        EXPECT_EQ(line, c.Reference.Grinder[i]) << c.Name << " line " << i;
+      }
+      EXPECT_EQ(c.Made.Check.MaxLeft, c.Reference.Check.MaxLeft) << c.Name << handed;
+      EXPECT_EQ(c.Made.Check.MaxOvercut, c.Reference.Check.MaxOvercut) << c.Name << handed;
+    }
+  }
 }
 
 // A program's printed lines, checked again as an edited listing is, read as the words say: the
@@ -92,7 +153,7 @@ TEST(CheckGround, ReadsAProgramAtOtherSettingsAsItsCornersSay) {
     settings.Word = word;
     settings.RotationPlaces = 5;
     settings.YPlaces = 5;
-    const Program program = MakeProgram(profile, 2.75, settings);
+    const Program program = MakeProgram(profile, 2.75, settings, '.');
     const CheckReport made = CheckProgram(profile, 2.75, program, settings, DefaultTolerance, {});
     const CheckReport read =
         CheckListing(profile, 2.75, program.MaxHeight, program.Grinder, DefaultTolerance, c.Unit);
@@ -148,7 +209,7 @@ TEST(FitProgram, ACircleGivenAsARadiusTableIsFittedWithinTheTolerance) {
   std::vector<std::string> rows{"Angle\tRadius"};
   for (int i = 0; i < 720; ++i) rows.push_back(std::to_string(i * 0.5) + "\t1");
   const CamProfile profile = DesignProfile(RadiusTableDesign(ReadRadiusTable(rows)), 1);
-  const Fit fit = FitProgram(profile, 2.5, 0.0001);
+  const Fit fit = FitProgram(profile, 2.5, 0.0001, '.');
   EXPECT_LE(fit.Figures.MaxLeft, 0.0001);
   EXPECT_LE(fit.Figures.MaxOvercut, 0.0001);
   EXPECT_TRUE(fit.Report.Concave.empty());
@@ -173,7 +234,7 @@ TEST(FitProgram, TheExampleLiftTablesAsDesignsAreFittedWithinTheirEnvelopes) {
                  [&lines](std::string_view line) { lines.emplace_back(line); });
     const LiftTable table = ReadLiftTable(lines);
     const CamProfile profile = DesignProfile(LiftTableDesign(table, c.Kind, 0.75, 285), 1);
-    const Fit fit = FitProgram(profile, 2.75, 0.0001);
+    const Fit fit = FitProgram(profile, 2.75, 0.0001, '.');
     EXPECT_LE(fit.Figures.MaxLeft, 0.0001) << c.File;
     EXPECT_LE(fit.Figures.MaxOvercut, 0.0001) << c.File;
     // The rows' kinks may leave a few hundred-thousandths there: short runs, reported.
@@ -205,7 +266,7 @@ TEST(FitProgram, AHollowNarrowerThanTheWheelIsRefusedNamingTheStretch) {
   }
   const CamProfile profile = DesignProfile(RadiusTableDesign(ReadRadiusTable(rows)), 1);
   try {
-    FitProgram(profile, 2.5, 0.0001);
+    FitProgram(profile, 2.5, 0.0001, '.');
     ADD_FAILURE() << "fitted";
   } catch (const EJobRefused& refusal) {
     const std::string message = refusal.what();

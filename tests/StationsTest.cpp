@@ -184,11 +184,12 @@ TEST(SeparatorNote, NamesTheLocaleSeparatorOnlyWhenTheOtherWouldPass) {
       {"comma as a list", '.', "5", "1", {{350, "1,25,3"}}, false},
   };
   for (const Case& c : cases) {
-    const test::SeparatorScope scope(c.separator);
+    // The job's own separator is handed in; the process-wide one is the other.
+    const test::SeparatorScope scope(c.separator == ',' ? '.' : ',');
     CamJob job = UniformJob(c.separator == ',' ? "1,0" : "1.0", c.wheel, c.factor);
     for (const auto& [angle, text] : c.distances) job.DistanceTexts[StationOf(angle)] = text;
-    ASSERT_FALSE(ValidateJob(job).Values) << c.name;
-    const std::string note = SeparatorNote(job);
+    ASSERT_FALSE(ValidateJob(job, c.separator).Values) << c.name;
+    const std::string note = SeparatorNote(job, c.separator);
     if (!c.note) {
       EXPECT_EQ(note, "") << c.name;
     } else if (c.separator == ',') {

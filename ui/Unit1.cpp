@@ -606,8 +606,9 @@ void TForm1::GenerateDesign() {
   lw::RequestResult made;
   try {
     made = lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
-                                ScaleDownFactorEdit->text().toStdString(), drawn_, programSettings_,
-                                lw::DefaultTolerance, [&](double /*angle*/, int position) {
+                                ScaleDownFactorEdit->text().toStdString(), lw::DecimalSeparator(),
+                                drawn_, programSettings_, lw::DefaultTolerance,
+                                [&](double /*angle*/, int position) {
                                   if (!request) {
                                     // The values passed and the outline is built: from here on the
                                     // request runs.
@@ -641,21 +642,22 @@ void TForm1::GenerateDesign() {
 void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
       this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
+        const char separator = lw::DecimalSeparator();
         if (design_) {
-          const lw::JobValues values =
-              lw::ReadDesignValues(WheelDiameterEdit->text().toStdString(),
-                                   ScaleDownFactorEdit->text().toStdString(), start.Unit);
+          const lw::JobValues values = lw::ReadDesignValues(
+              WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString(),
+              start.Unit, separator);
           return lw::FitProgram(lw::DesignProfile(drawn_, values.ScaleDownFactor, start.Unit),
-                                values.WheelRadius, tolerance, start);
+                                values.WheelRadius, tolerance, separator, start);
         }
         const lw::CamJob job = CollectJob();
-        const lw::Validation validation = lw::ValidateJob(job, lw::DecimalSeparator());
+        const lw::Validation validation = lw::ValidateJob(job, separator);
         if (!validation.Values) {
           throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
-                                lw::SeparatorNote(job));
+                                lw::SeparatorNote(job, separator));
         }
         return lw::FitProgram(lw::BuildProfile(*validation.Values), validation.Values->WheelRadius,
-                              tolerance, start);
+                              tolerance, separator, start);
       });
   if (dialog.exec() != QDialog::Accepted) return;
   programSettings_ = dialog.Settings();

@@ -74,7 +74,7 @@ Ground GroundExample(const char* file, const char* follower, bool metric = false
                                      metric ? lw::LengthUnit::Millimetre : lw::LengthUnit::Inch);
   lw::ProgramSettings settings;
   settings.StepDegrees = 0.5;
-  ground.Made = lw::MakeProgram(ground.Profile, WheelRadius, settings);
+  ground.Made = lw::MakeProgram(ground.Profile, WheelRadius, settings, '.');
   ground.Check = lw::CheckProgram(ground.Profile, WheelRadius, ground.Made, settings,
                                   lw::DefaultTolerance, {});
   return ground;
