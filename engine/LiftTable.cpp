@@ -21,9 +21,9 @@ namespace lw {
 namespace {
 
 constexpr double Radians = RadiansPerDegree;
-// Table segments whose ends lie this close above the best value found are searched, for rows a
-// degree apart (scaled by the square of the widest gap): between its rows the envelope can dip
-// below both ends by less.
+// Table segments whose ends lie this close above the best value found are searched, in inches for
+// rows a degree apart (scaled by the square of the widest gap and into the table's unit): between
+// its rows the envelope can dip below both ends by less.
 constexpr double SearchMargin = 1e-4;
 constexpr double GapSampleDegrees = 0.5;  // between stations, for the chord gap
 constexpr std::size_t UnfollowedStretchesShown = 12;
@@ -120,7 +120,7 @@ Profile Arrange(const LiftTable& table, double shift) {
 // segment; the radius is then exact to far below 0.000001 in.
 class Envelope {
  public:
-  Envelope(const Profile& profile, Follower follower, double baseRadius,
+  Envelope(const Profile& profile, Follower follower, double baseRadius, LengthUnit unit,
            int searchSteps = GoldenSteps)
       : profile_(profile),
         rule_(RuleOf(follower.Kind)),
@@ -129,9 +129,9 @@ class Envelope {
         steps_(searchSteps) {
     // Within a segment of width w the envelope dips below both ends by at most its curvature
     // times w^2 / 8: SearchMargin holds that for rows a degree apart; the margin grows and
-    // shrinks with the square of the widest gap.
+    // shrinks with the square of the widest gap, and a dip in millimetres is 25.4 times the inch's.
     const double gap = profile_.WidestGap / Radians;
-    margin_ = SearchMargin * gap * gap;
+    margin_ = SearchMargin * UnitsPerInch(unit) * gap * gap;
     // A tree of the least lift over ranges of rows: node k covers its children 2k and 2k + 1.
     leaves_ = 1;
     while (leaves_ < profile_.Size()) leaves_ *= 2;
@@ -625,7 +625,7 @@ std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, dou
                                   LengthUnit unit) {
   CheckConversion(table, follower, baseRadius, shift, unit);
   const Profile profile = Arrange(table, shift);
-  const Envelope envelope(profile, ActingFollower(follower), baseRadius, DesignGoldenSteps);
+  const Envelope envelope(profile, ActingFollower(follower), baseRadius, unit, DesignGoldenSteps);
   std::vector<double> radii;
   radii.reserve(degrees.size());
   for (const double d : degrees) radii.push_back(envelope.RadiusAt(d * Radians));
@@ -645,7 +645,7 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
   const std::string in = " " + std::string(UnitName(unit));
   follower = ActingFollower(follower);
   const Profile profile = Arrange(table, shift);
-  const Envelope envelope(profile, follower, baseRadius);
+  const Envelope envelope(profile, follower, baseRadius, unit);
   LiftConversion conversion;
   for (std::size_t k = 0; k < StationCount; ++k) {
     const double p = StationTable::Angles()[k] * Radians;

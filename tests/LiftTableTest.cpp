@@ -266,6 +266,28 @@ TEST(StationRadii, WarnsOfATableInMillimetresInMillimetres) {
   }
 }
 
+// The same cam drawn in millimetres: every follower, rows near and far apart, gives the inch
+// cam's radii times 25.4, within the conversion's stated 0.000001 in.
+TEST(StationRadii, AMillimetreTableGivesTheInchCamTimes25_4) {
+  const auto lobe = [](double a) {
+    const double d = a - 180;
+    return std::fabs(d) >= 40 ? 0 : 0.35 * (1 + std::cos(d * 4.5 * Pi / 180));
+  };
+  for (const double step : {1.0, 5.0}) {
+    for (const Follower& f : Followers) {
+      SCOPED_TRACE(std::to_string(step) + " degree rows, " + std::string(RuleOf(f.Kind).Name));
+      const LiftConversion inch = StationRadii(TableOf(step, lobe), f, 0.6, 0);
+      const LiftConversion mm = StationRadii(
+          TableOf(step, [&](double a) { return lobe(a) * 25.4; }), {f.Kind, f.RollerRadius * 25.4},
+          0.6 * 25.4, 0, FollowTolerance, LengthUnit::Millimetre);
+      for (std::size_t k = 0; k < StationCount; ++k) {
+        EXPECT_NEAR(mm.Radii[k] / 25.4, inch.Radii[k], 1e-6) << StationTable::Angles()[k];
+      }
+      EXPECT_EQ(mm.Warnings.size(), inch.Warnings.size());
+    }
+  }
+}
+
 TEST(StationRadii, AZeroRollerOnAZeroBaseIsAKnife) {
   // Rows of lift 0 put a roller of radius 0 at the cam's centre: a point, so every station gets
   // the knife's radius, the lift itself, and the roller is never warned of.
