@@ -692,6 +692,10 @@ int Run(const Options& options) {
   const Request request = RequestOf(options);
   const lw::LengthUnit unit = request.Unit;
   const bool metric = unit == lw::LengthUnit::Millimetre;
+  if (request.Design) {
+    for (const std::string& warning : lw::DesignWarnings(*request.Design, unit))
+      std::cerr << "Warning: " << warning << '\n';
+  }
   if (options.Kinematics &&
       (!request.Design || request.Design->Kind != lw::DesignKind::LiftTable)) {
     throw lw::EJobRefused(

@@ -487,6 +487,20 @@ std::string UnfollowedWarning(const LiftTable& table, const Profile& profile, Fo
          std::string(UnitName(unit)) + ").";
 }
 
+// The warning of the rows the follower cannot follow on the enveloped surface, if any (never for a
+// follower the cam does not envelop).
+std::optional<std::string> FollowWarning(const LiftTable& table, const Profile& profile,
+                                         const Envelope& envelope, Follower follower,
+                                         double baseRadius, double followTolerance,
+                                         LengthUnit unit) {
+  if (!RuleOf(follower.Kind).Envelops) return std::nullopt;
+  const double tolerance = FromInches(followTolerance, unit);
+  const std::vector<Unfollowed> unfollowed =
+      ReverseRun(profile, envelope, follower, baseRadius).Rows(tolerance);
+  if (unfollowed.empty()) return std::nullopt;
+  return UnfollowedWarning(table, profile, follower, unfollowed, tolerance, unit);
+}
+
 }  // namespace
 
 double StationAngleOfRow(double tableAngle, double shift) {
@@ -639,6 +653,21 @@ std::vector<double> RowStationDegrees(const LiftTable& table, double shift) {
   return degrees;
 }
 
+std::vector<std::string> FollowWarnings(const LiftTable& table, Follower follower,
+                                        double baseRadius, double shift, double followTolerance,
+                                        LengthUnit unit) {
+  CheckConversion(table, follower, baseRadius, shift, unit);
+  follower = ActingFollower(follower);
+  const Profile profile = Arrange(table, shift);
+  const Envelope envelope(profile, follower, baseRadius, unit);
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> warning =
+          FollowWarning(table, profile, envelope, follower, baseRadius, followTolerance, unit)) {
+    warnings.push_back(std::move(*warning));
+  }
+  return warnings;
+}
+
 LiftConversion StationRadii(const LiftTable& table, Follower follower, double baseRadius,
                             double shift, double followTolerance, LengthUnit unit) {
   CheckConversion(table, follower, baseRadius, shift, unit);
@@ -662,13 +691,9 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
                           " the follower reaches the cam's centre and leaves no cam; a larger "
                           "base circle radius makes one.");
   }
-  if (RuleOf(follower.Kind).Envelops) {
-    const std::vector<Unfollowed> unfollowed =
-        ReverseRun(profile, envelope, follower, baseRadius).Rows(FromInches(followTolerance, unit));
-    if (!unfollowed.empty()) {
-      conversion.Warnings.push_back(UnfollowedWarning(table, profile, follower, unfollowed,
-                                                      FromInches(followTolerance, unit), unit));
-    }
+  if (std::optional<std::string> warning =
+          FollowWarning(table, profile, envelope, follower, baseRadius, followTolerance, unit)) {
+    conversion.Warnings.push_back(std::move(*warning));
   }
   // What the straight chords between stations miss of the surface.
   for (std::size_t k = 0; k < StationCount; ++k) {

@@ -104,6 +104,14 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
                             double shift, double followTolerance = FollowTolerance,
                             LengthUnit unit = LengthUnit::Inch);
 
+// StationRadii's warning of the rows the follower cannot follow on the enveloped surface, alone,
+// for an outline that grinds that surface itself. Empty when every row is followed or the
+// follower is a knife. Throws as StationRadii does before it makes the radii.
+std::vector<std::string> FollowWarnings(const LiftTable& table, Follower follower,
+                                        double baseRadius, double shift,
+                                        double followTolerance = FollowTolerance,
+                                        LengthUnit unit = LengthUnit::Inch);
+
 // The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
 // (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps), the table in
 // `unit`. Throws as StationRadii does.

@@ -126,6 +126,12 @@ LiftDesign ReadLiftDesign(const DesignTexts& texts) {
   return design;
 }
 
+std::vector<std::string> DesignWarnings(const DesignTexts& texts, LengthUnit unit) {
+  if (texts.Kind == DesignKind::RadiusTable) return {};
+  const LiftDesign lift = ReadLiftDesign(texts);
+  return FollowWarnings(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift, FollowTolerance, unit);
+}
+
 Design ReadDesign(const DesignTexts& texts, LengthUnit unit) {
   if (texts.Kind == DesignKind::RadiusTable) return RadiusTableDesign(ReadRadiusTable(texts.Lines));
   const LiftDesign lift = ReadLiftDesign(texts);

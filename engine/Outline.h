@@ -86,6 +86,11 @@ struct LiftDesign {
 // Throws as ReadLiftTable, ReadFollower and ReadLiftValue do.
 LiftDesign ReadLiftDesign(const DesignTexts& texts);
 
+// What a design's outline grinds that its texts did not ask for, in `unit`: for a lift table, the
+// rows its follower cannot follow on the enveloped surface (FollowWarnings); none for a radius
+// table. Throws as ReadLiftDesign and FollowWarnings do.
+std::vector<std::string> DesignWarnings(const DesignTexts& texts, LengthUnit unit);
+
 // The design the texts give, written in `unit`. Throws as ReadRadiusTable does, or as
 // ReadLiftDesign and LiftTableDesign do.
 Design ReadDesign(const DesignTexts& texts, LengthUnit unit = LengthUnit::Inch);

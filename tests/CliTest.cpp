@@ -756,6 +756,46 @@ std::string CircleTable(bool hollow) {
   return table;
 }
 
+// A roller too large for a pointed nose: the design grinds what the roller envelops, and says so
+// as the stations do, whether the table is given or kept in a job; a followed table says nothing.
+TEST(Cli, WarnsOfALiftDesignTheFollowerCannotFollow) {
+  const std::string spike = TestDir() + "spike.txt";
+  {
+    std::ofstream table(spike);
+    table << "Angle\tLift\n";
+    for (int a = 0; a < 360; ++a)
+      table << a << '\t' << std::max(0.0, 0.3 - 0.03 * std::abs(a - 180)) << '\n';
+  }
+  const std::string warning = "Warning: The roller cannot follow the table at 171 to 189 degrees";
+  const auto lift = [](const std::string& table, const char* outline) {
+    return std::vector<std::string>{"--lift",     table,        "--base",    "0.75",
+                                    "--follower", "roller:0.3", "--outline", outline,
+                                    "--wheel",    "5",          "--scale",   "1"};
+  };
+  std::vector<std::string> emit = lift(spike, "design");
+  emit.emplace_back("--emit-job");
+  const Result job = RunCli(emit);
+  ASSERT_EQ(job.code, 0) << job.err;
+  const struct Case {
+    const char* Name;
+    Result Run;
+    bool Warned;
+  } cases[] = {
+      {"stations", RunCli(lift(spike, "stations")), true},
+      {"design", RunCli(lift(spike, "design")), true},
+      {"design emitted", job, true},
+      {"design job", RunCli({}, job.out), true},
+      {"followed design", RunCli(lift(Examples + "lift-roller.txt", "design")), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Run.code, 0) << c.Name << ": " << c.Run.err;
+    EXPECT_EQ(c.Run.err.find(warning) != std::string::npos, c.Warned)
+        << c.Name << ": " << c.Run.err;
+    EXPECT_EQ(c.Run.err.find("(rows 173 to 191, up to 0.25") != std::string::npos, c.Warned)
+        << c.Name;
+  }
+}
+
 TEST(Cli, GrindsDesignsWithTheProgramSettings) {
   const std::string circle = TestDir() + "circle.txt";
   std::ofstream(circle) << CircleTable(false);
