@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ExampleFiles.h"
 #include "Geometry.h"
-#include "JobFile.h"
 #include "Outline.h"
 #include "ProgramSettings.h"
 #include "ReportJson.h"
@@ -37,13 +37,6 @@ CheckReport EveryPointOff(const std::vector<ProfilePoint>& points, double deviat
     check.Points.push_back(point);
   }
   return check;
-}
-
-std::vector<std::string> ExampleLines(const char* file) {
-  std::vector<std::string> lines;
-  ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + file,
-               [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
 }
 
 TEST(FollowerKinematics, AKnifeTablesOwnLiftComesBackFromItsSurfaceAndTheFactorIsUndone) {
@@ -214,7 +207,7 @@ struct Ground {
 };
 
 Ground GroundExample(const char* file, Follower follower) {
-  Ground ground{ReadLiftTable(ExampleLines(file)), follower, {}, {}};
+  Ground ground{ReadLiftTable(test::ExampleLines(file)), follower, {}, {}};
   ground.Drawn = LiftTableDesign(ground.Table, follower, 0.75, 285);
   ground.Profile = DesignProfile(ground.Drawn, 1);
   return ground;

@@ -5,6 +5,7 @@
 
 #include "DesignJob.h"
 #include "Errors.h"
+#include "ExampleFiles.h"
 #include "Job.h"
 #include "JobFile.h"
 #include "LiftTable.h"
@@ -229,10 +230,7 @@ TEST(FitProgram, TheExampleLiftTablesAsDesignsAreFittedWithinTheirEnvelopes) {
   const Case cases[] = {{"lift-roller.txt", {FollowerKind::Roller, 0.35}},
                         {"lift-flat-tappet.txt", {FollowerKind::Flat, 0}}};
   for (const Case& c : cases) {
-    std::vector<std::string> lines;
-    ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + c.File,
-                 [&lines](std::string_view line) { lines.emplace_back(line); });
-    const LiftTable table = ReadLiftTable(lines);
+    const LiftTable table = ReadLiftTable(test::ExampleLines(c.File));
     const CamProfile profile = DesignProfile(LiftTableDesign(table, c.Kind, 0.75, 285), 1);
     const Fit fit = FitProgram(profile, 2.75, 0.0001, '.');
     EXPECT_LE(fit.Figures.MaxLeft, 0.0001) << c.File;

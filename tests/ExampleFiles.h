@@ -1,0 +1,20 @@
+// The examples shipped with the program, read as the tests need them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "JobFile.h"
+
+namespace lw::test {
+
+// The lines of examples/`name`, as the job reader splits them.
+inline std::vector<std::string> ExampleLines(const std::string& name) {
+  std::vector<std::string> lines;
+  ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + name,
+               [&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+}  // namespace lw::test
