@@ -374,7 +374,7 @@ bool TForm1::OpenJob(const QString& path) {
   }
   if (file.Design) {
     try {
-      HoldDesign(*file.Design);
+      HoldDesign(*file.Design, settings.Unit);
     } catch (const std::exception& refusal) {
       MessageBox(this,
                  QStringLiteral("The job file '%1' was not opened: %2")
@@ -406,6 +406,16 @@ bool TForm1::OpenJob(const QString& path) {
           "File > Import Lift Table, which turns lifts into the cam's radii.");
     }
     MessageBox(this, note, ProgramTitle());
+  }
+  if (file.Design) {
+    // As the import showed them: what the design grinds that its table did not ask for.
+    const std::vector<std::string> warnings = lw::DesignWarnings(*file.Design, settings.Unit);
+    if (!warnings.empty()) {
+      QString text = QStringLiteral("'%1':").arg(QFileInfo(path).fileName());
+      for (const std::string& warning : warnings)
+        text += QLatin1Char(' ') + QString::fromStdString(warning);
+      MessageBox(this, text, QStringLiteral("Warning"));
+    }
   }
   return true;
 }
@@ -469,7 +479,7 @@ void TForm1::ImportLiftTableClick() {
       return;
     }
     try {
-      HoldDesign(texts);
+      HoldDesign(texts, programSettings_.Unit);
     } catch (const std::exception& refusal) {
       MessageBox(this,
                  QStringLiteral("The lift table '%1' was not imported: %2")
@@ -492,8 +502,8 @@ void TForm1::ImportLiftTableClick() {
   UpdateCaption();
 }
 
-void TForm1::HoldDesign(const lw::DesignTexts& texts) {
-  lw::Design drawn = lw::ReadDesign(texts, programSettings_.Unit);
+void TForm1::HoldDesign(const lw::DesignTexts& texts, lw::LengthUnit unit) {
+  lw::Design drawn = lw::ReadDesign(texts, unit);
   const std::array<std::string, lw::StationCount> radii = lw::DesignStationTexts(drawn);
   design_ = texts;
   drawn_ = std::move(drawn);
@@ -504,6 +514,13 @@ void TForm1::HoldDesign(const lw::DesignTexts& texts) {
     StationEdits[k]->setReadOnly(true);
     StationEdits[k]->setPalette(shaded);
   }
+  NameDesign(unit);
+  LoadDistancesButton->setEnabled(false);  // the stations are the design's
+  ConvertAction->setEnabled(true);
+}
+
+void TForm1::NameDesign(lw::LengthUnit unit) {
+  const lw::DesignTexts& texts = *design_;
   QString name;
   QString tip;
   if (texts.Kind == lw::DesignKind::RadiusTable) {
@@ -517,8 +534,7 @@ void TForm1::HoldDesign(const lw::DesignTexts& texts) {
               "lines, base circle radius %3 %4, shift %5 degrees.")
               .arg(QString::fromStdString(texts.Follower))
               .arg(texts.Lines.size())
-              .arg(QString::fromStdString(texts.Base),
-                   QString::fromLatin1(lw::UnitName(programSettings_.Unit)),
+              .arg(QString::fromStdString(texts.Base), QString::fromLatin1(lw::UnitName(unit)),
                    QString::fromStdString(texts.Shift));
   }
   tip += QStringLiteral(
@@ -528,8 +544,6 @@ void TForm1::HoldDesign(const lw::DesignTexts& texts) {
       DesignLabel->fontMetrics().elidedText(name, Qt::ElideRight, DesignLabel->width()));
   DesignLabel->setToolTip(tip);
   DesignLabel->setVisible(true);
-  LoadDistancesButton->setEnabled(false);  // the stations are the design's
-  ConvertAction->setEnabled(true);
 }
 
 void TForm1::DropDesign() {
@@ -585,7 +599,7 @@ void TForm1::ImportRadiusTableClick() {
   const int choice = box.exec();
   if (choice != QMessageBox::Yes && choice != QMessageBox::No) return;
   try {
-    HoldDesign(texts);
+    HoldDesign(texts, programSettings_.Unit);
   } catch (const std::exception& refusal) {
     MessageBox(this,
                QStringLiteral("The radius table '%1' was not imported: %2")
@@ -668,6 +682,7 @@ void TForm1::MillimetresClick() {
   programSettings_ =
       lw::InUnit(programSettings_, MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre
                                                                   : lw::LengthUnit::Inch);
+  if (design_) NameDesign(programSettings_.Unit);
   UpdateCaption();
 }
 

@@ -122,10 +122,12 @@ class TForm1 : public QWidget {
   // The job file text of the fields and the program settings (their rows only when not default).
   std::string JobText() const;
   void BuildMenus();
-  // A design job: the design read (ReadDesign's refusals pass through, and nothing changes then),
-  // its station radii shown read-only under the line naming it. DropDesign makes the fields
-  // editable again and leaves their texts.
-  void HoldDesign(const lw::DesignTexts& texts);
+  // A design job: the design read in `unit` (ReadDesign's refusals pass through, and nothing
+  // changes then), its station radii shown read-only under the line naming it. DropDesign makes
+  // the fields editable again and leaves their texts.
+  void HoldDesign(const lw::DesignTexts& texts, lw::LengthUnit unit);
+  // The line naming the held design and its tooltip, its lengths in `unit`.
+  void NameDesign(lw::LengthUnit unit);
   void DropDesign();
   // Generate for a design job: its program at the settings, checked against the design.
   void GenerateDesign();

@@ -63,22 +63,25 @@ QByteArray KnifeTable() {
   return text;
 }
 
-// Opens `path` as a user does: Ctrl+O, the name typed into the file dialog.
-void OpenThroughTheMenu(Program& p, const QString& path) {
+// Opens `path` as a user does: Ctrl+O, the name typed into the file dialog; the modal windows
+// seen, the message boxes closed by their OK button.
+std::vector<uitest::SeenModal> OpenThroughTheMenu(Program& p, const QString& path) {
   ui::RememberFolder(QFileInfo(path).absolutePath());
   bool typed = false;
-  AnswerModals([&] { QTest::keyClick(&p.form1, Qt::Key_O, Qt::ControlModifier); },
-               [&](QWidget* modal) {
-                 auto* dialog = qobject_cast<QFileDialog*>(modal);
-                 if (dialog == nullptr) return;
-                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                 QVERIFY(name != nullptr && QTest::qWaitForWindowActive(dialog));
-                 name->setFocus();
-                 QTest::keyClicks(name, QFileInfo(path).fileName());
-                 QTest::keyClick(name, Qt::Key_Return);
-                 typed = true;
-               });
-  QVERIFY(typed);
+  std::vector<uitest::SeenModal> seen =
+      AnswerModals([&] { QTest::keyClick(&p.form1, Qt::Key_O, Qt::ControlModifier); },
+                   [&](QWidget* modal) {
+                     auto* dialog = qobject_cast<QFileDialog*>(modal);
+                     if (dialog == nullptr) return;
+                     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                     QVERIFY(name != nullptr && QTest::qWaitForWindowActive(dialog));
+                     name->setFocus();
+                     QTest::keyClicks(name, QFileInfo(path).fileName());
+                     QTest::keyClick(name, Qt::Key_Return);
+                     typed = true;
+                   });
+  if (!typed) QTest::qFail("the file dialog did not open", __FILE__, __LINE__);
+  return seen;
 }
 
 QRect InContent(const QWidget* widget, const ui::TForm1& form) {
@@ -148,6 +151,8 @@ class DesignJobTest : public QObject {
   void convertsToAStationJobAfterTheQuestion();
   void importsARadiusTable_data();
   void importsARadiusTable();
+  void opensALiftDesignSayingWhatItsFollowerCannotFollow_data();
+  void opensALiftDesignSayingWhatItsFollowerCannotFollow();
 };
 
 void DesignJobTest::opensADesignJobReadOnly_data() {
@@ -411,6 +416,57 @@ void DesignJobTest::importsARadiusTable() {
     }
   }
   QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("4"));
+}
+
+// A roller too large for a pointed nose, kept as the design in either unit and opened from a
+// window in inches: a box says what the roller cannot follow, in the job's unit, and the line
+// naming the design gives its lengths in the job's unit until Program > Millimetres changes it.
+void DesignJobTest::opensALiftDesignSayingWhatItsFollowerCannotFollow_data() {
+  QTest::addColumn<double>("perInch");
+  QTest::addColumn<QByteArray>("header");
+  QTest::addColumn<QString>("unit");
+  QTest::addColumn<QString>("other");
+  QTest::newRow("inches") << 1.0 << QByteArray("Wheel diameter\t5\n") << QStringLiteral("in")
+                          << QStringLiteral("mm");
+  QTest::newRow("millimetres") << 25.4 << QByteArray("Wheel diameter\t127\nUnits\tmm\n")
+                               << QStringLiteral("mm") << QStringLiteral("in");
+}
+
+void DesignJobTest::opensALiftDesignSayingWhatItsFollowerCannotFollow() {
+  QFETCH(double, perInch);
+  QFETCH(QByteArray, header);
+  QFETCH(QString, unit);
+  QFETCH(QString, other);
+  QByteArray job =
+      header + "Scale down factor\t1\nFollower\troller:" + QByteArray::number(0.3 * perInch) +
+      "\nBase circle radius\t" + QByteArray::number(0.75 * perInch) + "\nShift\t0\nLift table\n";
+  for (int a = 0; a < 360; ++a) {
+    const double lift = std::max(0.0, 0.3 - 0.03 * std::abs(a - 180)) * perInch;
+    job += QByteArray::number(a) + '\t' + QByteArray::number(lift, 'f', 6) + '\n';
+  }
+  const QString path = TestFolder() + QStringLiteral("spike.lobe");
+  WriteBytes(path, job);
+  Program p;
+  QVERIFY(!p.form1.MillimetresAction->isChecked());
+  std::vector<uitest::SeenModal> seen = OpenThroughTheMenu(p, path);
+  std::erase_if(seen,
+                [](const uitest::SeenModal& modal) { return modal.results; });  // the file dialog
+  QCOMPARE(seen.size(), std::size_t{1});
+  QCOMPARE(seen[0].title, QStringLiteral("Warning"));
+  QVERIFY2(seen[0].text.startsWith(QStringLiteral(
+               "'spike.lobe': The roller cannot follow the table at 171 to 189 degrees")),
+           qPrintable(seen[0].text));
+  QVERIFY2(seen[0].text.contains(QStringLiteral(" %1 short at 180 degrees").arg(unit)),
+           qPrintable(seen[0].text));
+  QVERIFY(p.form1.Design().has_value());
+  QVERIFY(!p.form1.Modified());
+  QCOMPARE(p.form1.MillimetresAction->isChecked(), unit == QStringLiteral("mm"));
+  const QString radius = QStringLiteral("base circle radius %1 ").arg(0.75 * perInch);
+  QVERIFY2(p.form1.DesignLabel->toolTip().contains(radius + unit),
+           qPrintable(p.form1.DesignLabel->toolTip()));
+  uitest::ToggleMillimetres(p);
+  QVERIFY2(p.form1.DesignLabel->toolTip().contains(radius + other),
+           qPrintable(p.form1.DesignLabel->toolTip()));
 }
 
 int RunDesignJobTest(int argc, char** argv) {

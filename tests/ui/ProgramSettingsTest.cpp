@@ -27,6 +27,7 @@ using uitest::AnswerModals;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::TestFolder;
+using uitest::ToggleMillimetres;
 using uitest::WriteBytes;
 
 namespace {
@@ -61,16 +62,6 @@ void InSettingsDialog(Program& p,
         if (dialog->isVisible()) dialog->reject();
       });
   QVERIFY2(opened, "the Program Settings dialog did not open");
-}
-
-// Alt+P opens the Program menu, M toggles its Millimetres item.
-void ToggleMillimetres(Program& p) {
-  p.form1.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
-  QTest::keyClick(&p.form1, Qt::Key_P, Qt::AltModifier);
-  QWidget* popup = QApplication::activePopupWidget();
-  QVERIFY2(popup != nullptr, "Alt+P opened no menu");
-  QTest::keyClick(popup, Qt::Key_M);
 }
 
 // Saves the shown listing through Save G-code..., wrapped at `feed` (inches a minute, as its

@@ -107,6 +107,16 @@ inline std::vector<SeenModal> AnswerModals(const std::function<void()>& action,
   return seen;
 }
 
+// Alt+P opens the main window's Program menu, M toggles its Millimetres item.
+inline void ToggleMillimetres(Program& p) {
+  p.form1.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_P, Qt::AltModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  QVERIFY2(popup != nullptr, "Alt+P opened no menu");
+  QTest::keyClick(popup, Qt::Key_M);
+}
+
 // The settings folder of the classes this process runs (`ui_tests CLASS` runs one, and ctest runs
 // classes side by side, so each keeps its own feeds and folders); set once by main.
 inline QString& TestSettingsFolder() {

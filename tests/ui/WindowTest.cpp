@@ -573,12 +573,7 @@ void WindowTest::liftDialogSpeaksTheJobsUnit() {
   }
   Program p;
   QVERIFY(Activate(&p.form1));
-  if (metric) {
-    QTest::keyClick(&p.form1, Qt::Key_P, Qt::AltModifier);
-    QWidget* popup = QApplication::activePopupWidget();
-    QVERIFY2(popup != nullptr, "Alt+P opened no menu");
-    QTest::keyClick(popup, Qt::Key_M);
-  }
+  if (metric) uitest::ToggleMillimetres(p);
   QCOMPARE(p.form1.MillimetresAction->isChecked(), metric);
   QStringList captions;
   QString unitCaption;
