@@ -19,11 +19,6 @@ std::string ListingLine(const std::string& z, char gap, const std::string& y) {
   return line;
 }
 
-// The value a word printed with `separator` stands for, as a reader of the listing takes it.
-double PrintedValue(const std::string& word, char separator) {
-  return StoreDouble(ReadNumber(word, separator).value());
-}
-
 // The text up to the first blank or tab; `rest` keeps what follows that one character.
 std::string_view NextWord(std::string_view& rest) {
   const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
@@ -34,6 +29,12 @@ std::string_view NextWord(std::string_view& rest) {
 }
 
 }  // namespace
+
+double PrintedValue(const std::string& word, char separator) {
+  const std::optional<long double> value = ReadNumber(word, separator);
+  if (!value) throw EConvertError::NotANumber(word);
+  return StoreDouble(*value);
+}
 
 ListingTexts WriteListings(const SweepTable& table, double maxContactHeight, char separator) {
   if (table.Entries.size() < SweepStepCount) throw EListIndexError(table.Entries.size());

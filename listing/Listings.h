@@ -21,6 +21,10 @@ struct ListingTexts {
   std::vector<PrintedLine> Printed;      // Axis 'Z'; the values as a reader of the line takes them
 };
 
+// The value a word printed with `separator` stands for, as a reader of the listing takes it.
+// Throws EConvertError naming the word when it is not a number.
+double PrintedValue(const std::string& word, char separator);
+
 // One line per sweep step (Z 0 to 0.2 per turn, Y the step's height less `maxContactHeight`),
 // numbers written with `separator`, keeping only the first and last line of every run of equal Y
 // texts. Throws EListIndexError when the table has fewer than 241 steps.

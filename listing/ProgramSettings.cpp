@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "Geometry.h"
 #include "Job.h"
+#include "Listings.h"
 #include "NumberText.h"
 #include "Stations.h"
 
@@ -159,8 +160,8 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
     const std::string r = FormatFixed(word, settings.RotationPlaces, separator);
     const std::string y =
         FormatFixed(FromInches(h - program.MaxHeight, unit), settings.YPlaces, separator);
-    const double printedR = StoreDouble(ReadNumber(r, separator).value());
-    const double printedY = StoreDouble(ReadNumber(y, separator).value());
+    const double printedR = PrintedValue(r, separator);
+    const double printedY = PrintedValue(y, separator);
     const WheelCorner corner{settings.Word == RotationAxis::Z
                                  ? RotationOfZ(ToInches(printedR, unit), profile.PhaseOffset)
                                  : RotationOfA(printedR, profile.PhaseOffset),

@@ -267,19 +267,32 @@ TEST(StationRadii, WarnsOfATableInMillimetresInMillimetres) {
 }
 
 // The same cam drawn in millimetres: every follower, rows near and far apart, gives the inch
-// cam's radii times 25.4, within the conversion's stated 0.000001 in.
+// cam's radii times 25.4, within the conversion's stated 0.000001 in. A rippled lobe on rows 8
+// degrees apart dips between its rows by more than a margin left in inches would search.
 TEST(StationRadii, AMillimetreTableGivesTheInchCamTimes25_4) {
   const auto lobe = [](double a) {
     const double d = a - 180;
     return std::fabs(d) >= 40 ? 0 : 0.35 * (1 + std::cos(d * 4.5 * Pi / 180));
   };
-  for (const double step : {1.0, 5.0}) {
+  const auto rippled = [&](double a) {
+    return lobe(a) + 0.02 * std::fabs(std::sin(7.3 * a * Pi / 180));
+  };
+  const struct Case {
+    const char* Name;
+    double Step;
+    std::function<double(double)> Lift;
+  } cases[] = {
+      {"lobe, 1 degree rows", 1, lobe},
+      {"lobe, 5 degree rows", 5, lobe},
+      {"rippled lobe, 8 degree rows", 8, rippled},
+  };
+  for (const Case& c : cases) {
     for (const Follower& f : Followers) {
-      SCOPED_TRACE(std::to_string(step) + " degree rows, " + std::string(RuleOf(f.Kind).Name));
-      const LiftConversion inch = StationRadii(TableOf(step, lobe), f, 0.6, 0);
+      SCOPED_TRACE(std::string(c.Name) + ", " + std::string(RuleOf(f.Kind).Name));
+      const LiftConversion inch = StationRadii(TableOf(c.Step, c.Lift), f, 0.6, 0);
       const LiftConversion mm = StationRadii(
-          TableOf(step, [&](double a) { return lobe(a) * 25.4; }), {f.Kind, f.RollerRadius * 25.4},
-          0.6 * 25.4, 0, FollowTolerance, LengthUnit::Millimetre);
+          TableOf(c.Step, [&](double a) { return c.Lift(a) * 25.4; }),
+          {f.Kind, f.RollerRadius * 25.4}, 0.6 * 25.4, 0, FollowTolerance, LengthUnit::Millimetre);
       for (std::size_t k = 0; k < StationCount; ++k) {
         EXPECT_NEAR(mm.Radii[k] / 25.4, inch.Radii[k], 1e-6) << StationTable::Angles()[k];
       }

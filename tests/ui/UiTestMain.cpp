@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Platform.h"
@@ -48,6 +51,12 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale::c());
   ui::TApplication application(argc, argv);
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
+  if (only != nullptr &&
+      std::none_of(std::begin(Classes), std::end(Classes),
+                   [only](const TestClass& c) { return std::strcmp(only, c.name) == 0; })) {
+    std::fprintf(stderr, "ui_tests: no test class '%s'\n", only);
+    return 1;
+  }
   // The settings the windows keep go to a folder of these classes' own, empty at every run.
   uitest::TestSettingsFolder() = QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings/") +
                                  QString::fromLatin1(only != nullptr ? only : "all");
@@ -56,11 +65,9 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   if (only != nullptr) args.erase(args.begin() + 1);
   int failed = 0;
-  bool ran = false;
   for (const TestClass& test : Classes) {
     if (only != nullptr && std::strcmp(only, test.name) != 0) continue;
-    ran = true;
     failed += test.run(static_cast<int>(args.size()), args.data());
   }
-  return ran && failed == 0 ? 0 : 1;
+  return failed == 0 ? 0 : 1;
 }
