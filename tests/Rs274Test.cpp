@@ -50,8 +50,12 @@ std::string SaveProgram(const std::string& name, const std::string& options,
   return std::system(save.c_str()) == 0 ? path : "";
 }
 
+// The interpreter truncates and maps a tool file in its home: each program gets a home of its own,
+// or two interpreters run side by side by the tests read each other's half-written file.
 std::string Interpret(const std::string& path) {
-  return Run(std::string(Interpreter) + " -g '" + path + "' 2>&1");
+  const std::filesystem::path home = std::filesystem::path(path).replace_extension(".home");
+  std::filesystem::create_directories(home);
+  return Run("HOME='" + home.string() + "' " + Interpreter + " -g '" + path + "' 2>&1");
 }
 
 // Saves the example's program with the companion, as a user would, and runs it.
