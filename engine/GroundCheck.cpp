@@ -53,10 +53,12 @@ std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxCon
   return corners;
 }
 
-// Each feed cut into pieces of at most PieceRadians.
+// Each feed cut into pieces of at most PieceRadians. Throws EConvertError past MaxCheckedTurns.
 std::vector<WheelAt> WheelPath(const std::vector<WheelCorner>& corners) {
   std::vector<WheelAt> path;
+  double turned = 0;
   for (std::size_t i = 0; i < corners.size(); ++i) {
+    if (!std::isfinite(corners[i].Rotation)) throw EConvertError(MaxCheckedTurnsMessage(i + 1));
     if (i == 0) {
       path.push_back(Wheel(corners[0].Rotation, corners[0].Height));
       continue;
@@ -64,6 +66,8 @@ std::vector<WheelAt> WheelPath(const std::vector<WheelCorner>& corners) {
     const WheelCorner& from = corners[i - 1];
     const WheelCorner& to = corners[i];
     const double turn = to.Rotation - from.Rotation;
+    turned += std::fabs(turn);
+    if (!(turned <= MaxCheckedTurns * 2 * Pi)) throw EConvertError(MaxCheckedTurnsMessage(i + 1));
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / PieceRadians)));
     for (int j = 1; j <= pieces; ++j) {
       const double s = static_cast<double>(j) / pieces;
@@ -251,6 +255,13 @@ class PathReach {
 };
 
 }  // namespace
+
+std::string MaxCheckedTurnsMessage(std::size_t line) {
+  return "Line " + WholeToText(static_cast<std::int32_t>(line)) +
+         " of the listing turns the cam past " +
+         WholeToText(static_cast<std::int32_t>(MaxCheckedTurns)) +
+         " turns in all; a listing turns it once.";
+}
 
 double RotationOfZ(double z, double phaseOffset) {
   return DegreesToRadians(TurnedDegrees(z) - 180) + phaseOffset;

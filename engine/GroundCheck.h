@@ -61,12 +61,19 @@ struct WheelCorner {
 double RotationOfZ(double z, double phaseOffset);
 double RotationOfA(double a, double phaseOffset);
 
+// The most a checked path may turn the cam, in turns, back and forth together: a listing turns it
+// once, and a hand-edited word can ask for more turns than the check could ever sample.
+inline constexpr double MaxCheckedTurns = 16;
+// "Line <n> of the listing turns the cam past 16 turns in all; a listing turns it once."
+std::string MaxCheckedTurnsMessage(std::size_t line);
+
 // The check of the path through `corners` as CheckGround defines it. A station outline is
 // measured at its points, with its concave stretches found at the stations; a design at its
 // DesignPoints, with the stretches `concave` (see DesignStretches). With `stopBeyond` set, the
 // check stops at the first point outside the stretches that is never ground or deviates by more
 // than that, and says so in `Stopped` (its figures then cover the points before it only).
-// Throws nothing of its own.
+// Throws EConvertError (MaxCheckedTurnsMessage) at the first corner by which the path has turned
+// the cam more than MaxCheckedTurns in all, or at a corner whose rotation is not finite.
 CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
                       const std::vector<WheelCorner>& corners, double tolerance,
                       const std::vector<ConcaveStretch>& concave,
@@ -94,7 +101,8 @@ struct PrintedLine {
 // (Z and Y in `unit`, taken into inches); between lines both change linearly (a straight feed).
 // For each outline point other than the centre, the ground radius is where the ray from the
 // centre through it first enters a wheel disc anywhere on that path. Every figure is within
-// 0.000002 in of the exact minimum over the continuous path. Throws nothing of its own.
+// 0.000002 in of the exact minimum over the continuous path. Throws as CheckPath does, naming the
+// line.
 CheckReport CheckGround(const CamProfile& profile, double wheelRadius, double maxContactHeight,
                         const std::vector<PrintedLine>& lines, double tolerance = DefaultTolerance,
                         LengthUnit unit = LengthUnit::Inch);

@@ -126,6 +126,44 @@ TEST(CheckGround, APointTheWheelNeverMeetsIsCountedNotCrashedOn) {
             std::string::npos);
 }
 
+// A hand-edited rotation word can ask for more turns than the check could sample (a huge Z once
+// ran the check out of memory): past 16 turns in all, back and forth together, the line is named.
+TEST(CheckGround, RefusesAListingThatTurnsTheCamPastSixteenTurnsNamingTheLine) {
+  Ground circle = GrindJob(test::UniformJob("1"));
+  std::vector<std::string> rocking;  // 0.2 forward and back: a turn a line
+  for (int i = 0; i < 20; ++i) rocking.emplace_back(i % 2 == 0 ? "Z0 Y0" : "Z0.2 Y0");
+  const struct Case {
+    const char* Name;
+    std::vector<std::string> Lines;
+    std::size_t Refused;  // the line named; 0 for none
+  } cases[] = {
+      {"a huge word", {"Z0.0000 Y-0.1000", "Z11111111111111111111111.1 Y-0.05", "Z0.2 Y-0.1"}, 2},
+      {"a huge word first", {"Z-1e300 Y0", "Z0 Y0"}, 2},
+      {"a word whose turns are beyond the double range", {"Z1e308 Y0"}, 1},
+      {"rocking to and fro", rocking, 17},
+      {"two turns", {"Z0 Y0", "Z0.2 Y0", "Z0.4 Y0"}, 0},
+      {"fifteen turns in one line", {"Z0 Y0", "Z3 Y0"}, 0},
+      {"just past sixteen", {"Z0 Y0", "Z3.2001 Y0"}, 2},
+      {"degrees, past sixteen", {"A0 Y0", "A5761 Y0"}, 2},
+  };
+  for (const Case& c : cases) {
+    circle.Grinder = c.Lines;
+    if (c.Refused == 0) {
+      EXPECT_NO_THROW(Check(circle)) << c.Name;
+      continue;
+    }
+    try {
+      Check(circle);
+      ADD_FAILURE() << c.Name << ": refused nothing";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Line " + std::to_string(c.Refused) +
+                    " of the listing turns the cam past 16 turns in all; a listing turns it once.")
+          << c.Name;
+    }
+  }
+}
+
 TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
   const CheckReport report = Check(GrindJob(test::UniformJob("0")));
   EXPECT_TRUE(report.Points.empty());  // every point is the centre
