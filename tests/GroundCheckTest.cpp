@@ -130,8 +130,8 @@ TEST(CheckGround, APointTheWheelNeverMeetsIsCountedNotCrashedOn) {
 // ran the check out of memory): past 16 turns in all, back and forth together, the line is named.
 TEST(CheckGround, RefusesAListingThatTurnsTheCamPastSixteenTurnsNamingTheLine) {
   Ground circle = GrindJob(test::UniformJob("1"));
-  std::vector<std::string> rocking;  // 0.2 forward and back: a turn a line
-  for (int i = 0; i < 20; ++i) rocking.emplace_back(i % 2 == 0 ? "Z0 Y0" : "Z0.2 Y0");
+  std::vector<std::string> rocking(20, "Z0 Y0");  // 0.2 forward and back: a turn a line
+  for (std::size_t i = 1; i < rocking.size(); i += 2) rocking[i] = "Z0.2 Y0";
   const struct Case {
     const char* Name;
     std::vector<std::string> Lines;
