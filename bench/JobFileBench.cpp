@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a job file of a million rows: time per read, and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

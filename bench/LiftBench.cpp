@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lift tables from files: 64 MiB of blank lines, and a million-row roller table read and turned
 // into the 82 station radii; time per run and the process's peak memory.
 #include <benchmark/benchmark.h>

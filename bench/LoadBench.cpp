@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of "Load Distances" on a large paste, through the real main window (offscreen).
 #include <benchmark/benchmark.h>
 

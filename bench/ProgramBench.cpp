@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the RS-274 wrapper's timing costs on one listing: work speed, surface speed, and both with
 // passes and every machine limit (the pairs' slowing runs until no pair exceeds its limit).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the outline, the sweep and one whole job; the sweep beside its floor.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lobewright-cli: the grinder or spreadsheet listing of a job file, on standard output.
 #include <unistd.h>
 

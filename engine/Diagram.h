@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cam diagram: where each turned outline point of one sweep step lands on the image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Errors of the computation: each kind carries the exact message the user is shown.
 #pragma once
 

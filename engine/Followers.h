@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Followers as data: one entry per kind of follower, with its name, its parameter, how far it
 // reaches and where it touches the cam, and whether it can fall short of its table. The lift
 // tables, the kinematics, the reader of follower names and the lift-table dialog all work from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry of the cam's plane: angles and points, the wrap of a turn, discs and the rotation word.
 #pragma once
 

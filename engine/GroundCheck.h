@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ground-profile check: the cam the grinder will make from a listing, against the drawing.
 #pragma once
 

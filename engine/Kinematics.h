@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The follower's lift on the cam as it will be ground: its error against the lift table and the
 // design, with its velocity, acceleration and jerk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lift tables in: a follower's lift at any step of angle, turned into the cam's radius at the
 // 82 stations by enveloping the follower over one turn.
 #pragma once

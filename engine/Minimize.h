@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least value of a function of one variable on an interval, by golden-section search.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts: the one grammar, the fixed-decimal formats and the shared decimal separator.
 #pragma once
 

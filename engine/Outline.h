@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Design outlines: a radius table or a lift table's enveloped surface, as the outline the sweep
 // grinds and the points the check measures.
 #pragma once

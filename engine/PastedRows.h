@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pasted rows of an angle, a tab and a distance: which station a row names, and with what text.
 #pragma once
 

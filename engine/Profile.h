@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cam outline: station lines densified to 200 points per inch of unscaled outline.
 #pragma once
 

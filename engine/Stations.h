@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station table, one request's job texts, their validation and the closed station list.
 #pragma once
 

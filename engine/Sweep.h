@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wheel contact sweep: the outline turned through one revolution in 241 steps of 1.5 degrees.
 #pragma once
 

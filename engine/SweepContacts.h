@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sweep at any step, keeping only each step's contact: points that cannot touch are skipped.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lengths as a job gives and reads them: inches (the engine's own) or millimetres.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FormatFixed: every text of a finite double reads back, to the same text where the double holds.
 #include <cmath>
 #include <cstddef>

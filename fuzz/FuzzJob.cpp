@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole job from the fuzzer's bytes: wheel, factor and 82 distance texts, one per line,
 // through validation, the outline (with its size limit), the sweep and the listings.
 #include <cstddef>

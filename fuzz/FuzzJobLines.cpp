@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Job file bytes: decoded whole or in pieces of any size, the lines and the verdict are the same.
 #include <cstddef>
 #include <cstdint>

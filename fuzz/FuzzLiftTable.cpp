@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lift table from the fuzzer's bytes, read as a file is (the job file's decoder, line by line)
 // and turned into station radii for a follower, base circle and shift the first bytes choose.
 // Every run ends in radii and warnings as promised, or in a refusal naming the row or value.

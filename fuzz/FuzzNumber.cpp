@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts: any bytes parse or fall back, never crash; what parses reads the same both ways.
 #include <cstddef>
 #include <cstdint>

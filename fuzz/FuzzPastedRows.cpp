@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pasted text: any bytes load row by row; a row names a station only by its exact key.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comma lists and station lines: any bytes split and read, or fail with the failure that fits.
 #include <cstddef>
 #include <cstdint>

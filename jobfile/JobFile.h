@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Job files in and out: the encodings spreadsheets write, read as a stream within a size limit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files out: a file is replaced only once its new content is complete, and only if it is a
 // regular file; the window and the companion both write through here.
 #pragma once

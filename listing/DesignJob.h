@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A design job's generate request: its wheel and factor by the station job's rules, the design's
 // outline, the program at the job's settings and its check against the design.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One generate request, the road every caller takes: validate, outline, sweep, listings, check.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grinder listing ("Z… Y…") and the spreadsheet listing: written from a sweep with runs of
 // equal height compacted, and read back. The one home of the listing line's grammar.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs a controller runs as they are: the grinder listing wrapped for an RS-274 interpreter,
 // timed per block in inverse-time mode, ground in passes, kept within the machine's limits.
 #pragma once

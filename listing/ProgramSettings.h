@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program settings (the sweep's step, the rotation word, the decimals), the program they make of
 // an outline, its check, and the fit of a program to a tolerance.
 #pragma once

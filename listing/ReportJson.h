@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What leaves the pipeline for other programs to read: the check's and the follower's reports as
 // JSON (numbers with a full stop, whatever the locale) and the follower's rows as CSV.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line companion run as a user runs it, checked against golden listings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

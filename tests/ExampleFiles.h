@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The examples shipped with the program, read as the tests need them.
 #pragma once
 

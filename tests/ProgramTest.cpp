@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inverse-time timing at constant surface speed, from first principles: a dense circle and an
 // eccentric circle swept as the companion sweeps, their contact points' paths against geometry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files out: only a regular file is replaced, only once complete, with its permissions, and no
 // temporary file outlives its writer.
 #include "ReplaceFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs the companion saves for an RS-274 controller, run through LinuxCNC's standalone
 // G-code interpreter: every listing line must become one straight feed to exactly its Z and Y.
 #include <gtest/gtest.h>

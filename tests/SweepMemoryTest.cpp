@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak heap use of one sweep, counted by replacing the global allocation functions.
 #include <gtest/gtest.h>
 

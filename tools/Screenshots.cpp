@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the README's pictures: the main window with the example job loaded, its results and the
 // ground check's window.
 // Usage: lobewright_screenshots EXAMPLE_JOB WHEEL FACTOR OUT_DIR (on any Qt platform, offscreen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ground-profile check in a window of its own, as a machinist reads it: the deviation of
 // every outline point against its station angle, with named axes, the tolerance band and a key,
 // and a report in words that says what is wrong and what can be done; Copy, Copy JSON, Close.

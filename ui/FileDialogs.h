@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs and questions of job files and saved programs, and the one way files are
 // written: whole or not at all.
 #pragma once

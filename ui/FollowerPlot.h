@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a lift table's follower will see on the ground cam, drawn against the table angle: the
 // lift error (as ground and of the design itself, against the table) above, the acceleration
 // (of the design and as ground) below, each with named axes, units (the report's), a zero line and

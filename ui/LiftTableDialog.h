@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import Lift Table: a follower's lift table kept as the design (the default) or turned into the
 // 82 station distances, previewed with its warnings before anything is filled in. The table is read
 // and converted off the window's thread; the last request wins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small platform layer over Qt 6 Widgets: application, error display, message box, cursor,
 // labelled edit field, text box lines and the sorted string list.
 #pragma once

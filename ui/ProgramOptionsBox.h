@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Save G-code dialog's timing, passes and machine limits, with the figures of the turn they
 // make of the listing, shown as the options are typed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program Settings: the sweep's step, the rotation word and the decimals of a job's program, and
 // the fit of the program to a tolerance with the figures it reached.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's start: the application, the main window, then the hidden results window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program keeps between runs, in a folder of its own under the user's configuration
 // folder: the recent jobs, the last folder, the wrapper option, the feed and the options of a
 // saved program in lobewright.conf, and the state Qt's file dialog saves of itself (its history,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include <QAction>
@@ -687,11 +688,14 @@ void TForm1::MillimetresClick() {
 }
 
 void TForm1::HelpAboutClick() {
-  QMessageBox::about(this, QStringLiteral("About Lobewright"),
-                     QStringLiteral("Lobewright ") + ProgramVersion() +
-                         QStringLiteral("\n\nWrites the G-code for grinding a disc cam from its "
-                                        "radius at 82 angles, the grinding wheel's diameter and a "
-                                        "scale-down factor."));
+  QMessageBox::about(
+      this, QStringLiteral("About Lobewright"),
+      QStringLiteral("Lobewright ") + ProgramVersion() +
+          QStringLiteral("\n\nWrites the G-code for grinding a disc cam from its "
+                         "radius at 82 angles, the grinding wheel's diameter and a "
+                         "scale-down factor.\n\nFree software under the GNU General Public "
+                         "License, version 3 or (at your option) any later "
+                         "version; it comes with no warranty."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

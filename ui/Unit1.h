@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the job's fields, the pasted-distance loader and the generate command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window: either listing at the user's choice, and the diagram of the cam.
 #pragma once
 

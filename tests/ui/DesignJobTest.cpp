@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Design jobs in the main window: a job file holding a radius table or a lift table opened through
 // the File menu, its radius at the stations read-only under the line naming it, Generate writing
 // the design's program, Save writing the design back, and Convert to Station Job after a question.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Jobs and programs as files, through the real menus, keys and file dialogs.
 #include <QCheckBox>
 #include <QComboBox>

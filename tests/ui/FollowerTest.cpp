@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a lift table design's follower will see, where the machinist meets it: the verdict names
 // the largest lift error, the Check window draws the lift error and the acceleration under the
 // deviations, every row inside its panel, and says the figures in its report; a station job's

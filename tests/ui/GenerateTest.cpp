@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command end to end, and the results window with its diagram.
 #include <QClipboard>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a machinist works them all day from the keyboard: every case presses real keys
 // on the real widgets.
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout, tab order, station index, pasted distances and the error display.
 #include <QClipboard>
 #include <QLocale>

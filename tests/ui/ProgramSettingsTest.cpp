@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Program Settings dialog, reached through the menu by keys: what it shows, what Generate
 // then writes, the fit to a tolerance, and the settings kept with the job file.
 #include <QAction>

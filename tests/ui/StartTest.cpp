@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's first minutes: started as scripts/run starts it, the first Open dialog, and the
 // files the file dialogs leave behind.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile jobs through the real windows: each ends in a result or a clear message, and the
 // program keeps working.
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tests share: the two windows of a running program, and a hand that answers
 // every modal window while an action runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tests run on the offscreen platform, in the C locale, in one application:
 // `ui_tests CLASS [Qt Test arguments]` runs one test class, `ui_tests` all of them.
 #include <QDir>

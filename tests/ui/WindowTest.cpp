@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows where the user meets them: the menu bar on screen and clickable, the title bar on
 // a small screen, the keys that reach Generate and each answer, the focus after a refusal, the
 // G-code save's remembered options, the caption.
