@@ -31,13 +31,14 @@ namespace {
 
 constexpr int ExitRefused = 1;
 constexpr int ExitFailure = 2;
+constexpr int ExitOutOfTolerance = 3;
 constexpr int ExitUsage = 64;
 
 constexpr std::string_view Usage =
     "Usage: lobewright-cli [--wheel TEXT] [--scale TEXT] [--units in|mm]\n"
     "                      [--format grinder|spreadsheet] [--crlf]\n"
     "                      [--program rs274 [--feed F] [PROGRAM OPTIONS]] [--limits]\n"
-    "                      [--check [--tolerance IN]]\n"
+    "                      [--check [--tolerance IN] [--strict]]\n"
     "                      [--output OUT] [FILE]\n"
     "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
     "                      [--outline design|stations] [--emit-job] [the options above but FILE]\n"
@@ -100,7 +101,11 @@ constexpr std::string_view Usage =
     "                         max_overcut_in, max_overcut_deg, out_of_tolerance, never_ground,\n"
     "                         tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]],\n"
     "                         phase_deg, max_height_in, step_deg, lines)\n"
-    "  --tolerance IN         the tolerance of --check (default 0.0005 in)\n"
+    "  --tolerance IN         the tolerance of --check (default 0.0005 in), and with --strict\n"
+    "                         of --kinematics's lift error\n"
+    "  --strict               with --check, exit 3 when a point is out of tolerance or never\n"
+    "                         ground (concave stretches included); with --kinematics, when\n"
+    "                         the largest lift error exceeds the tolerance\n"
     "  --kinematics           for a lift table kept as the design, instead of the listing, the\n"
     "                         lift its follower will see on the ground cam, as one JSON object\n"
     "                         (max_lift_error_in, max_lift_error_deg, max_grind_error_in,\n"
@@ -146,6 +151,8 @@ constexpr std::string_view Usage =
     "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
     "      text; a number beyond the double range; the listing cannot be written or OUT is not\n"
     "      a regular file (OUT is then left as it was)\n"
+    "  3   with --strict, the check or the follower's lift is out of tolerance (the JSON is\n"
+    "      written all the same)\n"
     "  64  the command line is wrong\n";
 
 struct Options {
@@ -170,6 +177,7 @@ struct Options {
   std::optional<std::string> Fit;
   bool EmitJob = false;
   bool Check = false;
+  bool Strict = false;
   bool Kinematics = false;
   std::optional<std::string> Rpm;
   std::optional<std::string> KinematicsCsv;
@@ -356,6 +364,8 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.EmitJob = true;
     } else if (arg == "--check") {
       options.Check = true;
+    } else if (arg == "--strict") {
+      options.Strict = true;
     } else if (arg == "--kinematics") {
       options.Kinematics = true;
     } else if (arg == "--rpm") {
@@ -420,7 +430,12 @@ Options ReadOptions(const std::vector<std::string>& args) {
     throw UsageError{"--emit-job goes with --lift or --radii"};
   }
   if (options.Fit && options.Step) throw UsageError{"--fit chooses the step: leave out --step"};
-  if (options.Tolerance && !options.Check) throw UsageError{"--tolerance goes with --check"};
+  if (options.Tolerance && !options.Check && !(options.Kinematics && options.Strict)) {
+    throw UsageError{"--tolerance goes with --check, or with --kinematics --strict"};
+  }
+  if (options.Strict && !options.Check && !options.Kinematics) {
+    throw UsageError{"--strict goes with --check or --kinematics"};
+  }
   if (options.EmitJob && (options.Check || options.Program)) {
     throw UsageError{"--emit-job prints the job, not a listing: leave out --check and --program"};
   }
@@ -666,17 +681,24 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
                       options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines));
 }
 
-// What the follower of a lift-table design sees on the program's cam: JSON, and the rows as CSV
-// to the file --kinematics-csv names.
-std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, const Ground& ground,
-                         const lw::CheckReport& check, lw::LengthUnit unit) {
+// What the follower of a lift-table design sees on the program's cam; the rows also as CSV to
+// the file --kinematics-csv names.
+lw::KinematicsReport KinematicsOf(const Options& options, const lw::DesignTexts& texts,
+                                  const Ground& ground, const lw::CheckReport& check,
+                                  lw::LengthUnit unit) {
   const std::optional<double> rpm =
       options.Rpm ? std::optional<double>(NumberOf(*options.Rpm)) : std::nullopt;
-  const lw::KinematicsReport report =
+  lw::KinematicsReport report =
       lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check, ground.Factor, rpm, unit);
   if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
   if (options.KinematicsCsv) lw::ReplaceFile(*options.KinematicsCsv, lw::KinematicsCsv(report));
-  return lw::KinematicsJson(report, check) + "\n";
+  return report;
+}
+
+// The exit status of a check: with --strict, a point out of tolerance or never ground fails it.
+int StrictStatus(const Options& options, const lw::CheckReport& report) {
+  const bool failed = report.OutOfTolerance > 0 || report.NeverGround > 0;
+  return options.Strict && failed ? ExitOutOfTolerance : 0;
 }
 
 int Run(const Options& options) {
@@ -731,11 +753,11 @@ int Run(const Options& options) {
     // A station job's own road.
     if (options.Check) {
       const lw::CamJob job = JobOf(options, request.File, unit);
-      Deliver(options, lw::CheckJson(lw::RunCheck(job, lw::DecimalSeparator(),
+      const lw::CheckReport report = lw::RunCheck(job, lw::DecimalSeparator(),
                                                   options.Tolerance ? asked : lw::DefaultTolerance)
-                                         .Report) +
-                           "\n");
-      return 0;
+                                         .Report;
+      Deliver(options, lw::CheckJson(report) + "\n");
+      return StrictStatus(options, report);
     }
     const lw::JobListings listings =
         lw::RunJob(JobOf(options, request.File, unit), lw::DecimalSeparator());
@@ -764,8 +786,12 @@ int Run(const Options& options) {
       report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
                                 checkTolerance, {});
     }
-    Deliver(options, KinematicsOf(options, *request.Design, ground, *report, unit));
-    return 0;
+    const lw::KinematicsReport kinematics =
+        KinematicsOf(options, *request.Design, ground, *report, unit);
+    Deliver(options, lw::KinematicsJson(kinematics, *report) + "\n");
+    const double liftTolerance = options.Tolerance ? NumberOf(*options.Tolerance)
+                                                   : lw::FromInches(lw::DefaultTolerance, unit);
+    return options.Strict && kinematics.MaxLiftError > liftTolerance ? ExitOutOfTolerance : 0;
   }
   if (options.Check) {
     if (!report) {
@@ -777,7 +803,7 @@ int Run(const Options& options) {
                                 checkTolerance, concave);
     }
     Deliver(options, lw::CheckJson(*report, unit) + "\n");
-    return 0;
+    return StrictStatus(options, *report);
   }
   Deliver(options, ListingOf(options, options.Spreadsheet ? program.Spreadsheet : program.Grinder,
                              program.CamContacts, unit));

@@ -2,6 +2,7 @@
 #include "JobFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -218,6 +219,13 @@ void ReadJobLines(const std::string& path, const LineHandler& onLine, std::strin
   };
   const Descriptor file(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) throw failure(errno);
+  const std::string tooLarge = name + " is larger than 64 MiB";
+  // A regular file is measured before it is read: a huge one is refused at once.
+  struct stat status {};
+  if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) > MaxJobFileBytes) {
+    throw JobFileError(tooLarge);
+  }
   LineDecoder decoder(onLine);
   std::vector<char> buffer(ChunkBytes);
   std::uint64_t total = 0;
@@ -229,7 +237,7 @@ void ReadJobLines(const std::string& path, const LineHandler& onLine, std::strin
     }
     if (got == 0) break;
     total += static_cast<std::uint64_t>(got);
-    if (total > MaxJobFileBytes) throw JobFileError(name + " is larger than 64 MiB");
+    if (total > MaxJobFileBytes) throw JobFileError(tooLarge);
     if (!decoder.Feed({buffer.data(), static_cast<std::size_t>(got)})) {
       throw JobFileError(name + " is not UTF-8 or UTF-16 text");
     }

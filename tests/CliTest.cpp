@@ -309,19 +309,38 @@ TEST(Cli, NeverReportsAFailedWriteAsSuccess) {
   }
 }
 
+// A file is measured before it is read; a FIFO is refused once 64 MiB have streamed through it.
+// The FIFO's lines are long so that the refusal costs the reading, not a line handler per byte.
 TEST(Cli, RefusesAJobFileLargerThan64MiB) {
   const std::string path = TestDir() + "large.txt";
+  const std::string fifo = TestDir() + "large.fifo";
   {
     std::ofstream large(path, std::ios::binary);
-    const std::string block(1 << 20, '\n');
+    std::string block(1 << 20, 'x');
+    block.back() = '\n';
     for (int i = 0; i < 64; ++i) large << block;
     large << "\n";
   }
-  const Result result = RunCli({"--wheel", "5", "--scale", "1", path});
-  EXPECT_EQ(result.code, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Error: the job file '" + path + "' is larger than 64 MiB\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string before;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"--wheel", "5", "--scale", "1", path}, "", path},
+      {{"--wheel", "5", "--scale", "1", fifo},
+       "rm -f " + Quoted(fifo) + "; mkfifo " + Quoted(fifo) + "; cat " + Quoted(path) + " >" +
+           Quoted(fifo) + " 2>/dev/null &",
+       fifo},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunCli(Invocation{c.args, "", "C", "", c.before});
+    EXPECT_EQ(result.code, 2) << c.named;
+    EXPECT_EQ(result.out, "") << c.named;
+    EXPECT_EQ(result.err, "Error: the job file '" + c.named + "' is larger than 64 MiB\n");
+  }
   std::filesystem::remove(path);
+  std::filesystem::remove(fifo);
 }
 
 // The text in UTF-16 with its mark, low byte first or high byte first (ASCII text only).
@@ -873,6 +892,65 @@ TEST(Cli, GrindsDesignsWithTheProgramSettings) {
        "lobewright-cli: a job FILE and --radii"},
       {"an outline without a lift table", with({"--outline", "design"}), "", 64,
        "lobewright-cli: --base, --follower"},
+  };
+  ExpectFailures(failures);
+}
+
+// --strict lets a script stop on a cam out of tolerance: exit 3 with the JSON written all the same.
+TEST(Cli, StrictFailsACheckOutOfTolerance) {
+  const std::vector<std::string> flat = {"--lift",       Examples + "lift-flat-tappet.txt",
+                                         "--base",       "0.75",
+                                         "--follower",   "flat",
+                                         "--shift",      "285",
+                                         "--outline",    "design",
+                                         "--wheel",      "5.5",
+                                         "--scale",      "1",
+                                         "--kinematics", "--strict"};
+  auto with = [](std::vector<std::string> front, const std::vector<std::string>& more) {
+    front.insert(front.end(), more.begin(), more.end());
+    return front;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {"a circle within", {"--check", "--strict", Examples + "circle-radius-1.lobe"}, 0},
+      {"engine-lobe out", {"--check", "--strict", Examples + "engine-lobe.lobe"}, 3},
+      {"engine-lobe without --strict", {"--check", Examples + "engine-lobe.lobe"}, 0},
+      {"concave flank within an inch",
+       {"--check", "--strict", "--tolerance", "1", Examples + "concave-flank.lobe"},
+       0},
+      {"a radius design within",
+       {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--check",
+        "--strict"},
+       0},
+      {"a radius design out at a tenth of a thou",
+       {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--check",
+        "--strict", "--tolerance", "0.0001"},
+       3},
+      {"the follower within an inch", with(flat, {"--tolerance", "1"}), 0},
+      {"the follower out at a billionth", with(flat, {"--tolerance", "1e-9"}), 3},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunCli(c.args);
+    EXPECT_EQ(result.code, c.code) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out.substr(0, 2), "{\"") << c.name;
+  }
+  const FailureCase failures[] = {
+      {"strict alone",
+       {"--strict", Examples + "circle-radius-1.lobe"},
+       "",
+       64,
+       "lobewright-cli: --strict goes with --check or --kinematics"},
+      {"a tolerance for the follower without --strict",
+       {"--lift", Examples + "lift-flat-tappet.txt", "--base", "0.75", "--follower", "flat",
+        "--outline", "design", "--wheel", "5.5", "--scale", "1", "--kinematics", "--tolerance",
+        "1"},
+       "",
+       64,
+       "lobewright-cli: --tolerance goes with --check"},
   };
   ExpectFailures(failures);
 }
