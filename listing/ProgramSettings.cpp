@@ -250,10 +250,10 @@ std::string FitNote(const Fit& fit) {
     return FormatFixed(FromInches(inches, s.Unit), 6) + " " + std::string(UnitName(s.Unit));
   };
   std::string note = "fitted to " + length(fit.Report.Tolerance) + ": step " +
-                     StepText(s.StepDegrees) + " degrees, " + WordText(s.Word) + " to " +
-                     WholeToText(s.RotationPlaces) + " and Y to " + WholeToText(s.YPlaces) +
-                     " decimals, " + WholeToText(fit.Report.Lines) + " lines; " +
-                     length(fit.Figures.MaxLeft) + " of metal left and " +
+                     StepText(s.StepDegrees) + (s.StepDegrees == 1 ? " degree, " : " degrees, ") +
+                     WordText(s.Word) + " to " + WholeToText(s.RotationPlaces) + " and Y to " +
+                     WholeToText(s.YPlaces) + " decimals, " + WholeToText(fit.Report.Lines) +
+                     " lines; " + length(fit.Figures.MaxLeft) + " of metal left and " +
                      length(fit.Figures.MaxOvercut) + " overcut at most";
   if (!fit.Report.Concave.empty()) note += " outside the concave stretches";
   return note;
