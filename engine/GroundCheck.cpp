@@ -419,36 +419,4 @@ bool WithinTolerance(const CheckReport& report) {
          report.NeverGround == 0 && report.Concave.empty();
 }
 
-std::string CheckVerdict(const CheckReport& report, double wheelRadius, LengthUnit unit) {
-  constexpr int Places = 4;
-  constexpr int AnglePlaces = 1;
-  auto inches = [unit](double value) { return LengthText(value, unit, Places); };
-  if (WithinTolerance(report))
-    return "Ground cam within " + inches(report.Tolerance) + " of the outline";
-  auto degrees = [](double value) {
-    return StationAngleText(value, AnglePlaces, FormatFixed) + " Degrees";
-  };
-  std::vector<std::string> faults;
-  if (report.MaxLeft > report.Tolerance) {
-    faults.push_back(inches(report.MaxLeft) + " of metal left at " +
-                     degrees(report.MaxLeftDegrees));
-  }
-  if (report.MaxOvercut > report.Tolerance) {
-    faults.push_back(inches(report.MaxOvercut) + " ground below the outline at " +
-                     degrees(report.MaxOvercutDegrees));
-  }
-  if (report.NeverGround > 0) {
-    faults.push_back(WholeToText(report.NeverGround) + " outline points the wheel never reaches");
-  }
-  for (const ConcaveStretch& stretch : report.Concave) {
-    faults.push_back("the wheel cannot follow the concave flank from " +
-                     StationAngleText(stretch.FromDegrees, AnglePlaces, FormatFixed) + " to " +
-                     degrees(stretch.ToDegrees) + " (radius " + inches(stretch.SmallestRadius) +
-                     " < wheel " + inches(wheelRadius) + ")");
-  }
-  std::string verdict = "Out of tolerance: ";
-  for (std::size_t i = 0; i < faults.size(); ++i) verdict += (i > 0 ? "; " : "") + faults[i];
-  return verdict;
-}
-
 }  // namespace lw

@@ -123,11 +123,6 @@ OutsideConcave FiguresOutsideConcave(const CheckReport& report);
 // point the wheel never reaches, no hollow tighter than the wheel. The one test every verdict uses.
 bool WithinTolerance(const CheckReport& report);
 
-// The verdict in one line: "Ground cam within 0.0005 in of the outline", or what is out of
-// tolerance and where the wheel cannot follow; lengths in `unit`.
-std::string CheckVerdict(const CheckReport& report, double wheelRadius,
-                         LengthUnit unit = LengthUnit::Inch);
-
 // A station angle as reports print it, `format`ted to `places` decimals: one that rounds up to a
 // full turn is written as 0.
 std::string StationAngleText(double degrees, int places, std::string (*format)(double, int));

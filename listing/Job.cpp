@@ -89,7 +89,6 @@ JobCheck RunCheck(const CamJob& job, char separator, double tolerance) {
   JobCheck check;
   check.Report = CheckGround(swept.Profile, swept.Values.WheelRadius, swept.Table.MaxContactHeight,
                              listings.Printed, tolerance);
-  check.Verdict = CheckVerdict(check.Report, swept.Values.WheelRadius, swept.Values.Unit);
   return check;
 }
 

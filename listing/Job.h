@@ -58,11 +58,9 @@ struct JobListings {
 // check; throws as RunRequest does.
 JobListings RunJob(const CamJob& job, char separator);
 
-// The ground-profile check of one job's station listing, with the verdict line; throws as
-// RunRequest does.
+// The ground-profile check of one job's station listing; throws as RunRequest does.
 struct JobCheck {
   CheckReport Report;
-  std::string Verdict;
 };
 JobCheck RunCheck(const CamJob& job, char separator, double tolerance = DefaultTolerance);
 

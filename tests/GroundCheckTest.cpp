@@ -11,6 +11,7 @@
 #include "ReportJson.h"
 #include "Sweep.h"
 #include "TestJobs.h"
+#include "Words.h"
 
 namespace lw {
 namespace {
@@ -102,9 +103,9 @@ TEST(CheckGround, AHollowNarrowerThanTheWheelLeavesMetalAndIsNamed) {
     EXPECT_LE(stretch.ToDegrees, 60);
     EXPECT_LT(stretch.SmallestRadius, 2.5);
   }
-  EXPECT_EQ(CheckVerdict(report, 2.5).rfind("Out of tolerance: ", 0), 0u);
-  EXPECT_NE(CheckVerdict(report, 2.5).find("the wheel cannot follow the concave flank from "),
-            std::string::npos);
+  const std::string verdict = VerdictWordings(report, LengthUnit::Inch).front();
+  EXPECT_EQ(verdict.rfind("Out of tolerance: ", 0), 0U) << verdict;
+  EXPECT_NE(verdict.find("hollows tighter than the wheel"), std::string::npos) << verdict;
   // Away from the hollow the circle is ground as drawn.
   for (const PointDeviation& point : report.Points) {
     if (point.StationDegrees > 90 && point.StationDegrees < 340) {
@@ -123,7 +124,7 @@ TEST(CheckGround, APointTheWheelNeverMeetsIsCountedNotCrashedOn) {
   for (const PointDeviation& point : report.Points) {
     EXPECT_FALSE(std::isnan(point.Deviation));
   }
-  EXPECT_NE(CheckVerdict(report, 2.5).find(" outline points the wheel never reaches"),
+  EXPECT_NE(VerdictWordings(report, LengthUnit::Inch).front().find(" points never reached"),
             std::string::npos);
 }
 
@@ -176,7 +177,8 @@ TEST(CheckGround, TheAllZeroJobGivesNoNaN) {
             "\"max_overcut_deg\": 0.000, \"out_of_tolerance\": 0, \"never_ground\": 0, "
             "\"tolerance_in\": 0.000500, \"concave\": [], \"phase_deg\": 0.000000, "
             "\"max_height_in\": 2.50000000, \"step_deg\": 1.500000, \"lines\": 2}");
-  EXPECT_EQ(CheckVerdict(report, 2.5), "Ground cam within 0.0005 in of the outline");
+  EXPECT_EQ(VerdictWordings(report, LengthUnit::Inch).front(),
+            "Within 0.0005 in of the outline at every point");
 }
 
 TEST(CheckGround, AWheelAtTheAxisRemovesOnlyWhatItCovers) {
@@ -230,10 +232,10 @@ TEST(CheckGround, PrintsAnglesWithinATurnAndTheToleranceAsGiven) {
       "\"max_overcut_deg\": 359.900, \"out_of_tolerance\": 0, \"never_ground\": 0, "
       "\"tolerance_in\": 1e-300, \"concave\": [[0.000, 0.000, 0.100000]], \"phase_deg\": 0.000000, "
       "\"max_height_in\": 0.00000000, \"step_deg\": 0.000000, \"lines\": 0}");
-  const std::string verdict = CheckVerdict(report, 2.5);
-  EXPECT_NE(verdict.find("of metal left at 0.0 Degrees"), std::string::npos) << verdict;
+  const std::string verdict = VerdictWordings(report, LengthUnit::Inch).front();
+  EXPECT_NE(verdict.find("of metal left at 0 Degrees"), std::string::npos) << verdict;
   EXPECT_NE(verdict.find("at 359.9 Degrees"), std::string::npos) << verdict;
-  EXPECT_EQ(verdict.find("360.0"), std::string::npos) << verdict;
+  EXPECT_EQ(verdict.find("360"), std::string::npos) << verdict;
 }
 
 TEST(CheckGround, ReadsTheListingAsPrintedInTheLocale) {

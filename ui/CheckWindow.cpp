@@ -18,6 +18,7 @@
 #include "ProgramName.h"
 #include "ReportJson.h"
 #include "Stations.h"
+#include "Words.h"
 
 namespace ui {
 namespace {
@@ -88,11 +89,7 @@ QString HollowText(const lw::ConcaveStretch& hollow, double wheelRadius, lw::Len
 }  // namespace
 
 QString StationDegreesText(double degrees) {
-  const double whole = std::round(degrees);
-  if (std::fabs(degrees - whole) < 0.05) {
-    return QString::fromStdString(lw::WholeToText(static_cast<std::int32_t>(whole)));
-  }
-  return QString::fromStdString(lw::FormatFixed(degrees, 1));
+  return QString::fromStdString(lw::StationDegreesText(degrees));
 }
 
 QString CheckReportText(const lw::CheckReport& report, double wheelRadius, lw::LengthUnit unit) {

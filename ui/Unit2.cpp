@@ -21,6 +21,7 @@
 #include "Program.h"
 #include "ProgramName.h"
 #include "Unit1.h"
+#include "Words.h"
 
 namespace ui {
 namespace {
@@ -314,7 +315,10 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
     }
   }
   // The longest wording that fits the line; the whole story is in the Check window.
-  const QStringList wordings = VerdictWordings(report, within, liftError);
+  QStringList wordings;
+  for (const std::string& wording : lw::VerdictWordings(report, Unit, liftError.toStdString())) {
+    wordings << QString::fromStdString(wording);
+  }
   const QFontMetrics metrics(CheckVerdictLabel->font());
   QString verdict = wordings.back();
   for (const QString& wording : wordings) {
@@ -330,71 +334,6 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
   QPalette palette = CheckVerdictLabel->palette();
   palette.setColor(QPalette::WindowText, within ? QColor(0, 100, 0) : QColor(160, 0, 0));
   CheckVerdictLabel->setPalette(palette);
-}
-
-QStringList TResultForm::VerdictWordings(const lw::CheckReport& report, bool within,
-                                         const QString& liftError) const {
-  if (!liftError.isEmpty()) {
-    QStringList with;
-    const QStringList without = VerdictWordings(report, within);
-    const QString see = QStringLiteral(" \u2014 see Check...");
-    for (const QString& wording : without) {
-      with << (wording.endsWith(see)
-                   ? wording.chopped(see.size()) + QStringLiteral("; ") + liftError + see
-                   : wording + QStringLiteral("; ") + liftError);
-    }
-    return with + without;
-  }
-  auto inches = [this](double value) {
-    return QString::fromStdString(lw::LengthText(value, Unit, lw::ListingPlaces));
-  };
-  const auto degrees = &StationDegreesText;
-  if (within) {
-    return {QStringLiteral("Within %1 of the outline at every point").arg(inches(report.Tolerance)),
-            QStringLiteral("Within %1").arg(inches(report.Tolerance))};
-  }
-  QStringList longParts;
-  QStringList shortParts;
-  QStringList keyParts;  // what the shortest wordings keep: metal left and the hollows
-  if (report.MaxLeft > report.Tolerance) {
-    longParts << QStringLiteral("%1 of metal left at %2 Degrees")
-                     .arg(inches(report.MaxLeft), degrees(report.MaxLeftDegrees));
-    shortParts << QStringLiteral("%1 left at %2\u00b0")
-                      .arg(inches(report.MaxLeft), degrees(report.MaxLeftDegrees));
-    keyParts << shortParts.back();
-  }
-  if (report.MaxOvercut > report.Tolerance) {
-    longParts << QStringLiteral("%1 overcut at %2 Degrees")
-                     .arg(inches(report.MaxOvercut), degrees(report.MaxOvercutDegrees));
-    shortParts << QStringLiteral("%1 overcut at %2\u00b0")
-                      .arg(inches(report.MaxOvercut), degrees(report.MaxOvercutDegrees));
-  }
-  if (report.NeverGround > 0) {
-    longParts << QStringLiteral("%1 points never reached").arg(report.NeverGround);
-    shortParts << QStringLiteral("%1 unreached").arg(report.NeverGround);
-  }
-  if (!report.Concave.empty()) {
-    const auto hollows = static_cast<int>(report.Concave.size());
-    longParts << (hollows == 1 ? QStringLiteral("1 hollow tighter than the wheel")
-                               : QStringLiteral("%1 hollows tighter than the wheel").arg(hollows));
-    shortParts << (hollows == 1 ? QStringLiteral("1 hollow")
-                                : QStringLiteral("%1 hollows").arg(hollows));
-    keyParts << shortParts.back();
-  }
-  const QString head = QStringLiteral("Out of tolerance: ");
-  const QString see = QStringLiteral(" \u2014 see Check...");
-  const QString longText = head + longParts.join(QStringLiteral("; "));
-  const QString shortText = head + shortParts.join(QStringLiteral("; "));
-  const QString keyText =
-      head + (keyParts.isEmpty() ? shortParts : keyParts).join(QStringLiteral("; "));
-  return {longText + see,
-          longText,
-          shortText + see,
-          shortText,
-          keyText + see,
-          keyText,
-          head + shortParts.front(),
-          QStringLiteral("Out of tolerance") + see};
 }
 
 void TResultForm::CheckButtonClick() {

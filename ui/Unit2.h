@@ -89,11 +89,6 @@ class TResultForm : public QDialog {
   // The ground-profile check of the request whose listings the window shows: its verdict in one
   // line under the save buttons, the whole report in the Check window.
   void ShowCheck(const lw::CheckReport& report, double wheelRadius);
-  // The verdict's wordings, longest first, each one line.
-  // With `liftError`, each wording also names the follower's largest lift error, before the
-  // wordings without it.
-  QStringList VerdictWordings(const lw::CheckReport& report, bool within,
-                              const QString& liftError = {}) const;
   // Draws ShownStep: a white image with one black pixel per turned outline point.
   void DrawCamDiagram();
 

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Words.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "NumberText.h"
+
+namespace lw {
+namespace {
+
+const std::string See = " \u2014 see Check...";
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "; " : "") + parts[i];
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string StationDegreesText(double degrees) {
+  const double whole = std::round(degrees);
+  if (std::fabs(degrees - whole) < 0.05) {
+    return WholeToText(whole == 360 ? 0 : static_cast<std::int32_t>(whole));
+  }
+  return StationAngleText(degrees, 1, FormatFixed);
+}
+
+std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit unit,
+                                         const std::string& liftError) {
+  if (!liftError.empty()) {
+    const std::vector<std::string> without = VerdictWordings(report, unit);
+    std::vector<std::string> with;
+    for (const std::string& wording : without) {
+      with.push_back(EndsWith(wording, See)
+                         ? wording.substr(0, wording.size() - See.size()) + "; " + liftError + See
+                         : wording + "; " + liftError);
+    }
+    with.insert(with.end(), without.begin(), without.end());
+    return with;
+  }
+  const auto length = [unit](double value) { return LengthText(value, unit, ListingPlaces); };
+  if (WithinTolerance(report)) {
+    return {"Within " + length(report.Tolerance) + " of the outline at every point",
+            "Within " + length(report.Tolerance)};
+  }
+  std::vector<std::string> longParts;
+  std::vector<std::string> shortParts;
+  std::vector<std::string> keyParts;  // what the shortest wordings keep: metal left and hollows
+  if (report.MaxLeft > report.Tolerance) {
+    longParts.push_back(length(report.MaxLeft) + " of metal left at " +
+                        StationDegreesText(report.MaxLeftDegrees) + " Degrees");
+    shortParts.push_back(length(report.MaxLeft) + " left at " +
+                         StationDegreesText(report.MaxLeftDegrees) + "\u00b0");
+    keyParts.push_back(shortParts.back());
+  }
+  if (report.MaxOvercut > report.Tolerance) {
+    longParts.push_back(length(report.MaxOvercut) + " overcut at " +
+                        StationDegreesText(report.MaxOvercutDegrees) + " Degrees");
+    shortParts.push_back(length(report.MaxOvercut) + " overcut at " +
+                         StationDegreesText(report.MaxOvercutDegrees) + "\u00b0");
+  }
+  if (report.NeverGround > 0) {
+    longParts.push_back(WholeToText(report.NeverGround) + " points never reached");
+    shortParts.push_back(WholeToText(report.NeverGround) + " unreached");
+  }
+  if (!report.Concave.empty()) {
+    const auto hollows = static_cast<std::int32_t>(report.Concave.size());
+    longParts.push_back(hollows == 1 ? "1 hollow tighter than the wheel"
+                                     : WholeToText(hollows) + " hollows tighter than the wheel");
+    shortParts.push_back(hollows == 1 ? "1 hollow" : WholeToText(hollows) + " hollows");
+    keyParts.push_back(shortParts.back());
+  }
+  const std::string head = "Out of tolerance: ";
+  const std::string longText = head + Joined(longParts);
+  const std::string shortText = head + Joined(shortParts);
+  const std::string keyText = head + Joined(keyParts.empty() ? shortParts : keyParts);
+  return {longText + See, longText, shortText + See,           shortText,
+          keyText + See,  keyText,  head + shortParts.front(), "Out of tolerance" + See};
+}
+
+}  // namespace lw

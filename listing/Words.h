@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The words a user reads about a check: one owner for the windows and the companion.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GroundCheck.h"
+#include "Units.h"
+
+namespace lw {
+
+// A station angle as the verdict and the check's report name it: the whole degree when within
+// 0.05 of one ("60"), else one decimal ("64.9"); one that rounds to a full turn is "0". With the
+// process-wide separator. Never throws.
+std::string StationDegreesText(double degrees);
+
+// The check's verdict in words, longest first, each shorter than the one before it, so that a
+// line of any width shows the longest that fits: "Within 0.0005 in of the outline at every
+// point", "Within 0.0005 in"; or "Out of tolerance: <metal left>; <overcut>; <points never
+// reached>; <hollows>", with " — see Check..." and down to "Out of tolerance — see Check...".
+// Lengths in `unit` to the listing's 4 decimals. `liftError` ("lift error 0.00032 in"), when
+// not empty, is added to each wording, and the wordings without it follow. Never throws.
+std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit unit,
+                                         const std::string& liftError = {});
+
+}  // namespace lw
