@@ -28,11 +28,6 @@ bool IsBlank(char c) {
   return code >= 1 && code <= 32;
 }
 
-const std::string& Item(const std::vector<std::string>& items, std::size_t index) {
-  if (index >= items.size()) throw EListIndexError(index);
-  return items[index];
-}
-
 }  // namespace
 
 const std::array<std::int32_t, StationCount>& StationTable::Angles() {
@@ -195,59 +190,6 @@ std::string SeparatorNote(const CamJob& job, char separator) {
                : "In this locale numbers are written with a decimal point (1.5), not a comma.";
   }
   return {};
-}
-
-std::vector<std::string> SplitCommaList(std::string_view text) {
-  std::vector<std::string> items;
-  const std::size_t end = text.size();
-  std::size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < end && IsBlank(text[i])) ++i;
-  };
-  skipBlanks();
-  while (i < end) {
-    std::string item;
-    if (text[i] == '"') {
-      ++i;
-      // An unclosed quote keeps everything up to the end of the text.
-      while (i < end) {
-        if (text[i] != '"') {
-          item += text[i++];
-        } else if (i + 1 < end && text[i + 1] == '"') {
-          item += '"';
-          i += 2;
-        } else {
-          ++i;
-          break;
-        }
-      }
-    } else {
-      const std::size_t start = i;
-      while (i < end && text[i] != ',' && !IsBlank(text[i])) ++i;
-      item.assign(text.substr(start, i - start));
-    }
-    items.push_back(std::move(item));
-    skipBlanks();
-    if (i < end && text[i] == ',') {
-      if (i + 1 == end) items.emplace_back();
-      ++i;
-      skipBlanks();
-    }
-  }
-  return items;
-}
-
-StationReading ReadStationLine(std::string_view line) {
-  const std::vector<std::string> items = SplitCommaList(line);
-  StationReading reading;
-  reading.Angle = StoreDouble(ParseNumberOr(Item(items, 0), 0));
-  Item(items, 1);
-  // The distance is read whole, so that a decimal comma stays inside its number.
-  const std::string_view distance = line.substr(line.find(',') + 1);
-  const std::optional<long double> value = DistanceNumber(distance);
-  if (!value) throw EConvertError::NotANumber(distance);
-  reading.Distance = StoreDouble(*value);
-  return reading;
 }
 
 }  // namespace lw

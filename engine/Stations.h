@@ -110,19 +110,4 @@ Validation ValidateJob(const CamJob& job);
 // Each text is tried alone, the others made valid.
 std::string SeparatorNote(const CamJob& job, char separator);
 
-// The items of a comma list: commas and blanks (codes 1 to 32) separate, double quotes quote.
-std::vector<std::string> SplitCommaList(std::string_view text);
-
-// A station line, "angle,distance", as the fuzz target and the row rule's tests write it, read
-// back: the angle (item 0, parsed with fallback 0) and the distance, the whole text after the
-// first comma read by DistanceNumber.
-struct StationReading {
-  double Angle = 0;
-  double Distance = 0;
-};
-// Throws EListIndexError(0) for a line without items (empty or blanks only), EListIndexError(1)
-// when nothing but blanks follows the angle, EConvertError when the distance is not a number
-// (validation refuses such a job first), EOverflow when a number is beyond the double range.
-StationReading ReadStationLine(std::string_view line);
-
 }  // namespace lw

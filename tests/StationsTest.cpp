@@ -228,9 +228,11 @@ TEST(ValidateJob, YieldsTheNumberEachStationLineStandsFor) {
   struct Case {
     std::string Text;
     char Separator;
+    double Distance;
   } cases[] = {
-      {"1.5", '.'},        {" \"0.75\" ", '.'}, {"-0", '.'},     {"1,25", ','},
-      {"\"0,8800\"", ','}, {"1e-320", '.'},     {"2.5E+2", '.'},
+      {"1.5", '.', 1.5},      {" \"0.75\" ", '.', 0.75}, {"-0", '.', -0.0},
+      {"1,25", ',', 1.25},    {"\"0,8800\"", ',', 0.88}, {"1e-320", '.', 1e-320},
+      {"2.5E+2", '.', 250.0},
   };
   for (const Case& c : cases) {
     CamJob job = UniformJob("1");
@@ -239,7 +241,7 @@ TEST(ValidateJob, YieldsTheNumberEachStationLineStandsFor) {
     const std::optional<JobValues> values = ValidateJob(job, c.Separator).Values;
     ASSERT_TRUE(values) << c.Text;
     const double distance = values->Distances[StationOf(25)];
-    EXPECT_EQ(distance, ReadStationLine("25," + c.Text).Distance) << c.Text;
+    EXPECT_EQ(distance, c.Distance) << c.Text;
     EXPECT_EQ(std::signbit(distance), c.Text == "-0") << c.Text;
     EXPECT_EQ(values->Distances[StationOf(30)], 1);
   }
@@ -254,65 +256,6 @@ TEST(ValidateJob, YieldsTheNumberEachStationLineStandsFor) {
   const test::SeparatorScope point('.');
   EXPECT_EQ(ValidateJob(UniformJob("1,5", "5", "1"), ',').Values.value().Distances[0], 1.5);
   EXPECT_FALSE(ValidateJob(UniformJob("1,5", "5", "1"), '.').Values);
-}
-
-TEST(SplitCommaList, SeparatesByCommasAndBlanks) {
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"0,", {"0", ""}},
-      {"0,,5", {"0", "", "5"}},
-      {"0, 1.25 ", {"0", "1.25"}},
-      {"0,1 2", {"0", "1", "2"}},
-      {"0,\"1.25\"", {"0", "1.25"}},
-      {R"(0,"a ""b"", c")", {"0", R"(a "b", c)"}},
-      {"0,\"unclosed", {"0", "unclosed"}},
-      {"0,\"\"", {"0", ""}},
-      {"\t 0 ,\x01 5\x1f", {"0", "5"}},
-      {"0,,", {"0", "", ""}},
-      {"", {}},
-      {"   ", {}},
-      {",", {"", ""}},
-  };
-  for (const auto& [text, items] : cases) EXPECT_EQ(SplitCommaList(text), items) << text;
-}
-
-TEST(ReadStationLine, ReadsTheWholeDistanceText) {
-  const std::pair<std::string, double> cases[] = {
-      {"1.25", 1.25}, {"  1.25  ", 1.25}, {"\"1.25\"", 1.25}, {" \t\"1.25\" ", 1.25}, {"-0", 0},
-  };
-  for (const auto& [distance, value] : cases) {
-    const StationReading reading = ReadStationLine("25," + distance);
-    EXPECT_EQ(reading.Angle, 25) << distance;
-    EXPECT_EQ(reading.Distance, value) << distance;
-  }
-  for (const std::string distance : {"1 25", "1,25", ",5", "abc", "1.25,junk", ""}) {
-    try {
-      ReadStationLine("25," + distance);
-      ADD_FAILURE() << "'" << distance << "' read as a number";
-    } catch (const EConvertError& error) {
-      EXPECT_EQ(error.what(), "'" + distance + "' is not a valid floating point value");
-    }
-  }
-  test::SeparatorScope comma(',');
-  EXPECT_EQ(ReadStationLine("25,1,25").Distance, 1.25);
-  EXPECT_EQ(ReadStationLine("360,\"0,8800\"").Distance, 0.88);
-}
-
-TEST(ReadStationLine, FailsWithoutADistanceItem) {
-  for (const std::string line : {"25,   ", "25", "25 \t"}) {
-    try {
-      ReadStationLine(line);
-      ADD_FAILURE() << "no failure for '" << line << "'";
-    } catch (const EListIndexError& error) {
-      EXPECT_STREQ(error.what(), "List index out of bounds (1)");
-    }
-  }
-  try {
-    ReadStationLine("");
-    ADD_FAILURE() << "no failure for an empty line";
-  } catch (const EListIndexError& error) {
-    EXPECT_STREQ(error.what(), "List index out of bounds (0)");
-  }
-  EXPECT_THROW(ReadStationLine("25,1e400"), EOverflow);
 }
 
 }  // namespace
