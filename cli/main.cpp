@@ -550,13 +550,6 @@ std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
   return text + "}";
 }
 
-// The lines of a table file, as job files are decoded.
-std::vector<std::string> FileLines(const std::string& path) {
-  std::vector<std::string> lines;
-  lw::ReadJobLines(path, [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-
 // What a request grinds (a station job, or a design) with the texts of its wheel, factor and
 // program settings, the options winning over the job file's rows.
 struct Request {
@@ -573,9 +566,10 @@ Request RequestOf(const Options& options) {
   std::optional<lw::JobFile> file;  // the rows a job file gave
   if (options.Radii) {
     request.Design = lw::DesignTexts{};
-    request.Design->Lines = FileLines(*options.Radii);
+    request.Design->Lines = lw::ReadTableLines(*options.Radii, lw::DesignKind::RadiusTable);
   } else if (options.Lift && options.DesignOutline) {
-    request.Design = lw::DesignTexts{lw::DesignKind::LiftTable, FileLines(*options.Lift),
+    request.Design = lw::DesignTexts{lw::DesignKind::LiftTable,
+                                     lw::ReadTableLines(*options.Lift, lw::DesignKind::LiftTable),
                                      *options.Follower, *options.Base, options.Shift.value_or("0")};
   } else if (!options.Lift) {
     file = JobFileOf(options);
@@ -679,7 +673,40 @@ std::string KinematicsOf(const Options& options, const lw::DesignTexts& texts, c
   return lw::KinematicsJson(report, check) + "\n";
 }
 
+// Refuses, before anything is read or written, outputs that would destroy an input or each
+// other, and outputs ReplaceFile would refuse.
+void CheckOutputs(const Options& options) {
+  std::vector<std::pair<std::string, std::string>> outputs;  // the option, the path
+  if (options.Output) outputs.emplace_back("--output", *options.Output);
+  if (options.KinematicsCsv) outputs.emplace_back("--kinematics-csv", *options.KinematicsCsv);
+  std::vector<std::pair<std::string, std::string>> inputs;  // what it is, the path
+  if (options.Radii) {
+    inputs.emplace_back("the radius table", *options.Radii);
+  } else if (options.Lift) {
+    inputs.emplace_back("the lift table", *options.Lift);
+  } else {
+    inputs.emplace_back("the job file", options.File);
+  }
+  for (const auto& [option, path] : outputs) {
+    for (const auto& [what, input] : inputs) {
+      const bool same =
+          input == "-" ? lw::IsOpenFile(path, STDIN_FILENO) : lw::SameFile(path, input);
+      if (same) {
+        throw OutputError(option + " '" + path + "' is " + what + " it reads" +
+                          (input == "-" ? " (standard input)" : "") +
+                          "; writing it would destroy that input");
+      }
+    }
+  }
+  if (outputs.size() == 2 && lw::SameFile(outputs[0].second, outputs[1].second)) {
+    throw OutputError("--output '" + outputs[0].second + "' and --kinematics-csv '" +
+                      outputs[1].second + "' are one file; each needs its own");
+  }
+  for (const auto& output : outputs) lw::CheckReplaceable(output.second);
+}
+
 int Run(const Options& options) {
+  CheckOutputs(options);
   const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
   if (options.EmitJob) {
     // The texts the job will hold, checked as the window checks its fields.
@@ -792,6 +819,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   lw::SetDecimalSeparator(lw::SeparatorFromSetting(std::localeconv()->decimal_point));
   const std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<Options> options;
   try {
     for (const std::string& arg : args) {
       if (arg == "--help" || arg == "-h") {
@@ -799,7 +827,15 @@ int main(int argc, char** argv) {
         return 0;
       }
     }
-    return Run(ReadOptions(args));
+    options = ReadOptions(args);
+    return Run(*options);
+  } catch (const lw::EScaleRefused& refusal) {
+    // The factor named as the user gave it: the option, or the job file's row.
+    std::cerr << "Error: "
+              << (options && options->Scale ? "--scale " + *options->Scale
+                                            : std::string("The job file's scale down factor"))
+              << ' ' << refusal.Reach() << '\n';
+    return ExitRefused;
   } catch (const lw::EJobRefused& refusal) {
     std::cerr << "Error: " << refusal.what() << '\n';
     if (!refusal.Note.empty()) std::cerr << "Note: " << refusal.Note << '\n';

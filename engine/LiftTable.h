@@ -22,6 +22,8 @@ class ELiftTableError : public EngineError {
 };
 
 inline constexpr std::size_t MinLiftRows = 8;
+// A table (of lifts or of radii) holds at most this many rows, and at most as many other lines.
+inline constexpr std::size_t MaxTableRows = 36000;
 inline constexpr double MaxLiftGapDegrees = 10;
 inline constexpr int RadiusPlaces = 6;  // the distance texts the conversion writes
 // How far the cam made may let the follower fall below the table's lift before it is flagged.
@@ -38,14 +40,32 @@ struct LiftTable {
   std::vector<LiftRow> Rows;
 };
 
+// A line of a table (lifts or radii): an angle, a tab and a value, as its reader splits it.
+struct TableLine {
+  enum class Kind {
+    Row,     // the angle is a number
+    Blank,   // no tab, or nothing but blanks in its fields
+    Unread,  // an angle that is not a number: a heading before the first row, else a mistake
+  };
+  Kind Is = Kind::Blank;
+  long double Angle = 0;
+  std::string_view AngleText;
+  std::string_view ValueText;  // the text after the tab, up to any next tab
+};
+// Splits a table line, the angle read with the locale's separator and blanks around it allowed.
+// Throws EOverflow for an angle beyond the double range.
+TableLine SplitTableLine(std::string_view line);
+
 // Reads lift rows a line at a time, each an angle, a tab and a lift, with the locale's separator
 // and blanks around the numbers allowed; keeps only the rows, so that memory grows with the rows
-// and not with the lines. A line whose angle is not a number (a heading, a blank line) is
-// skipped, but counted in the row numbers the messages give.
+// and not with the lines. A blank line or a line without a tab is skipped, as is a heading (a line
+// whose angle is not a number) before the first row; each is counted in the row numbers the
+// messages give.
 class LiftTableReader {
  public:
-  // Throws ELiftTableError for a row whose lift is not a number; EOverflow for a number beyond
-  // the double range.
+  // Throws ELiftTableError for a row whose lift is not a number, a line after the first row whose
+  // angle is not a number (naming the row), and the row beyond MaxTableRows or the line beyond
+  // twice that; EOverflow for a number beyond the double range.
   void AddLine(std::string_view line);
   // The table read; the reader starts again. Throws ELiftTableError for two rows at one angle
   // (modulo 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between
@@ -82,6 +102,12 @@ struct LiftConversion {
   double ChordGapDegrees = 0;  // station angle of that gap
 };
 
+// True when every radius is 0 to RadiusPlaces decimals: a cam made of them grinds nothing.
+bool LeavesNoCam(const std::vector<double>& radii);
+// The refusal of such a cam, in `unit`: "Every radius of the cam made is 0 (to 0.000001 in): "
+// followed by `why`.
+std::string NoCamMessage(LengthUnit unit, const std::string& why);
+
 // The station angle in degrees of a table row at `tableAngle`: (tableAngle + shift) mod 360 in
 // [0, 360), the shift taken as fmod(shift, 360) first (exact) so that a huge shift is not
 // rounded into the sum.
@@ -115,7 +141,8 @@ std::vector<std::string> FollowWarnings(const LiftTable& table, Follower followe
 
 // The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
 // (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps), the table in
-// `unit`. Throws as StationRadii does.
+// `unit`. Throws as StationRadii does (its every station radius 0 refused before the rest are
+// made).
 std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
                                   double shift, const std::vector<double>& degrees,
                                   LengthUnit unit = LengthUnit::Inch);
