@@ -31,13 +31,13 @@ struct CamProfile {
 // this keeps it under a gigabyte while a cam of 10 inches radius (about 12,600 points) passes.
 inline constexpr std::size_t MaxProfilePoints = 250000;
 
-// The farthest a ground cam may reach from its centre, in inches (a 24-inch disc): far beyond the
-// cams a 4 to 6 inch wheel grinds, well short of a factor typed a thousand times too small.
-inline constexpr double MaxCamRadius = 12;
+// The farthest a ground cam may reach from its centre, in inches (a 60-inch disc): far beyond any
+// cam a 4 to 6 inch wheel grinds, and short of a factor typed a hundred times too small.
+inline constexpr double MaxCamRadius = 30;
 
 // Throws EScaleRefused when `scaledReach`, the inches from the cam's centre to its farthest
 // point once divided by the scale down factor, is beyond MaxCamRadius (or not a number): "The
-// scale down factor makes the cam reach 500.0 in from its centre; at most 12.0 in can be
+// scale down factor makes the cam reach 500.0 in from its centre; at most 30.0 in can be
 // ground.", in `unit`. Throws nothing else.
 void RefuseScaledReach(double scaledReach, LengthUnit unit);
 
