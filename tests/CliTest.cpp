@@ -1087,6 +1087,17 @@ TEST(Cli, RefusesTablesAndDesignsThatGrindNothingOrTooMuch) {
     EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.name;
     EXPECT_EQ(ReadFile(out), "old\n") << c.name;
   }
+  // A lift design's job without its table line is refused naming the row, not ground as a
+  // station job of lifts.
+  std::vector<std::string> emit = lift(roller, "roller:0.35", "0.75");
+  emit.emplace_back("--emit-job");
+  std::string job = RunCli(emit).out;
+  ASSERT_NE(job.find("\nLift table\n"), std::string::npos);
+  job.erase(job.find("Lift table\n"), 11);
+  const Result corrupted = RunCli({"--output", out}, job);
+  EXPECT_EQ(corrupted.code, 1);
+  EXPECT_EQ(corrupted.err.substr(0, 60),
+            "Error: Row 7 of the job file '-': the Follower row goes with");
   // A table's 36,000 rows are read; a cam of 30 in is ground.
   std::ofstream(dir + "most.txt") << RoundTable(36000);
   EXPECT_EQ(RunCli({"--radii", dir + "most.txt", "--wheel", "5", "--scale", "1"}).code, 0);
