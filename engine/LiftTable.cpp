@@ -508,6 +508,15 @@ double StationAngleOfRow(double tableAngle, double shift) {
   return WrapDegrees(tableAngle + std::fmod(shift, DegreesPerTurn));
 }
 
+std::optional<std::string> LongLineMessage(std::string_view table, std::size_t line,
+                                           std::size_t bytes) {
+  if (bytes <= MaxTableLineBytes) return std::nullopt;
+  return "Line " + WholeValueToText(static_cast<double>(line)) + " of the " + std::string(table) +
+         " holds " + WholeValueToText(static_cast<double>(bytes)) +
+         " bytes; a table's line holds at most " +
+         WholeValueToText(static_cast<double>(MaxTableLineBytes)) + ".";
+}
+
 TableLine SplitTableLine(std::string_view line) {
   TableLine split;
   const std::size_t tab = line.find('\t');
@@ -534,6 +543,9 @@ void LiftTableReader::AddLine(std::string_view line) {
     throw ELiftTableError("The lift table has more than " +
                           WholeToText(static_cast<std::int32_t>(2 * MaxTableRows)) +
                           " lines; at most that many can be read.");
+  }
+  if (std::optional<std::string> message = LongLineMessage("lift table", lines_, line.size())) {
+    throw ELiftTableError(*message);
   }
   const TableLine split = SplitTableLine(line);
   if (split.Is == TableLine::Kind::Unread && !table_.Rows.empty()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,14 @@ struct LiftTable {
   std::vector<LiftRow> Rows;
 };
 
+// The longest line a table (of lifts or radii) may hold, in bytes: a row's number texts with
+// room to spare, so that a 64 MiB line is refused before it is read as a number.
+inline constexpr std::size_t MaxTableLineBytes = 4096;
+// "Line N of the <table> holds B bytes; a table's line holds at most 4096.", or nothing for a
+// line within MaxTableLineBytes.
+std::optional<std::string> LongLineMessage(std::string_view table, std::size_t line,
+                                           std::size_t bytes);
+
 // A line of a table (lifts or radii): an angle, a tab and a value, as its reader splits it.
 struct TableLine {
   enum class Kind {
@@ -63,9 +72,10 @@ TableLine SplitTableLine(std::string_view line);
 // messages give.
 class LiftTableReader {
  public:
-  // Throws ELiftTableError for a row whose lift is not a number, a line after the first row whose
-  // angle is not a number (naming the row), and the row beyond MaxTableRows or the line beyond
-  // twice that; EOverflow for a number beyond the double range.
+  // Throws ELiftTableError for a line longer than MaxTableLineBytes, a row whose lift is not a
+  // number, a line after the first row whose angle is not a number (naming the row), and the row
+  // beyond MaxTableRows or the line beyond twice that; EOverflow for a number beyond the double
+  // range.
   void AddLine(std::string_view line);
   // The table read; the reader starts again. Throws ELiftTableError for two rows at one angle
   // (modulo 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between

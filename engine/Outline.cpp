@@ -44,6 +44,9 @@ void RadiusTableReader::AddLine(std::string_view line) {
     throw EJobRefused("The radius table has more than " + RowText(2 * MaxRadiusRows) +
                       " lines; at most that many can be read.");
   }
+  if (std::optional<std::string> message = LongLineMessage("radius table", lines_, line.size())) {
+    throw EJobRefused(*message);
+  }
   const TableLine split = SplitTableLine(line);
   const std::string row = "Row " + RowText(lines_) + " of the radius table: the ";
   if (split.Is == TableLine::Kind::Unread && !table_.Rows.empty()) {

@@ -1019,6 +1019,8 @@ TEST(Cli, RefusesTablesAndDesignsThatGrindNothingOrTooMuch) {
     many << RoundTable(36001);
     std::ofstream blank(dir + "blank.txt");
     blank << RoundTable(8) << std::string(72000, '\n');
+    std::ofstream long_(dir + "long.txt");
+    long_ << "Angle\tLift\n" << std::string(5000, '0') << "1\t0\n";
   }
   const std::vector<std::string> design = {"--outline", "design", "--wheel", "5", "--scale", "1"};
   auto lift = [&design](const std::string& table, const std::string& follower,
@@ -1072,6 +1074,12 @@ TEST(Cli, RefusesTablesAndDesignsThatGrindNothingOrTooMuch) {
        "",
        1,
        "Error: The radius table has more than 72000 lines; at most that many can be read.\n"},
+      {"a line longer than a table holds",
+       {"--lift", dir + "long.txt", "--base", "0.75", "--follower", "knife", "--wheel", "5",
+        "--scale", "1"},
+       "",
+       1,
+       "Error: Line 2 of the lift table holds 5003 bytes; a table's line holds at most 4096.\n"},
       {"a radius table named by its file",
        {"--radii", dir + "none.txt", "--wheel", "5", "--scale", "1"},
        "",
