@@ -539,11 +539,6 @@ void LiftTableReader::AddLine(std::string_view line) {
   ++lines_;
   const std::string row =
       "Row " + WholeToText(static_cast<std::int32_t>(lines_)) + " of the lift table: ";
-  if (lines_ > 2 * MaxTableRows) {
-    throw ELiftTableError("The lift table has more than " +
-                          WholeToText(static_cast<std::int32_t>(2 * MaxTableRows)) +
-                          " lines; at most that many can be read.");
-  }
   if (std::optional<std::string> message = LongLineMessage("lift table", lines_, line.size())) {
     throw ELiftTableError(*message);
   }
@@ -557,9 +552,9 @@ void LiftTableReader::AddLine(std::string_view line) {
   if (!lift) {
     throw ELiftTableError(row + "the lift '" + std::string(split.ValueText) + "' is not a number.");
   }
-  if (table_.Rows.size() == MaxTableRows) {
+  if (table_.Rows.size() == MaxLiftRows) {
     throw ELiftTableError("The lift table has more than " +
-                          WholeToText(static_cast<std::int32_t>(MaxTableRows)) +
+                          WholeToText(static_cast<std::int32_t>(MaxLiftRows)) +
                           " rows; at most that many can be read.");
   }
   table_.Rows.push_back({StoreDouble(split.Angle), StoreDouble(*lift), lines_});

@@ -23,8 +23,12 @@ class ELiftTableError : public EngineError {
 };
 
 inline constexpr std::size_t MinLiftRows = 8;
-// A table (of lifts or of radii) holds at most this many rows, and at most as many other lines.
+// A table kept as a design (of lifts or of radii) holds at most this many rows, and at most as
+// many other lines.
 inline constexpr std::size_t MaxTableRows = 36000;
+// A lift table turned into the 82 stations holds at most this many rows: its rows are all it
+// keeps, some 24 MB.
+inline constexpr std::size_t MaxLiftRows = 1000000;
 inline constexpr double MaxLiftGapDegrees = 10;
 inline constexpr int RadiusPlaces = 6;  // the distance texts the conversion writes
 // How far the cam made may let the follower fall below the table's lift before it is flagged.
@@ -74,9 +78,10 @@ class LiftTableReader {
  public:
   // Throws ELiftTableError for a line longer than MaxTableLineBytes, a row whose lift is not a
   // number, a line after the first row whose angle is not a number (naming the row), and the row
-  // beyond MaxTableRows or the line beyond twice that; EOverflow for a number beyond the double
-  // range.
+  // beyond MaxLiftRows; EOverflow for a number beyond the double range.
   void AddLine(std::string_view line);
+  // The rows read so far.
+  std::size_t Rows() const { return table_.Rows.size(); }
   // The table read; the reader starts again. Throws ELiftTableError for two rows at one angle
   // (modulo 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between
   // neighbouring rows (around the turn).

@@ -40,10 +40,6 @@ double FillPieces(ProfilePoint a, ProfilePoint b) {
 
 void RadiusTableReader::AddLine(std::string_view line) {
   ++lines_;
-  if (lines_ > 2 * MaxRadiusRows) {
-    throw EJobRefused("The radius table has more than " + RowText(2 * MaxRadiusRows) +
-                      " lines; at most that many can be read.");
-  }
   if (std::optional<std::string> message = LongLineMessage("radius table", lines_, line.size())) {
     throw EJobRefused(*message);
   }

@@ -41,8 +41,8 @@ class RadiusTableReader {
  public:
   // Throws EJobRefused naming the line for one longer than MaxTableLineBytes, naming the row for
   // a radius that is not a number or is negative and for a line after the first row whose angle
-  // is not a number; for the row beyond MaxRadiusRows and
-  // the line beyond twice that. EOverflow for a number beyond the double range.
+  // is not a number; for the row beyond MaxRadiusRows. EOverflow for a number beyond the double
+  // range.
   void AddLine(std::string_view line);
   // The table read, in increasing angle; the reader starts again. Throws EJobRefused naming both
   // rows for two rows at one angle (mod 360), and for fewer than MinRadiusRows rows.

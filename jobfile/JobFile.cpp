@@ -397,6 +397,16 @@ void TableLinesReader::AddLine(std::string_view line) {
     radii_.AddLine(line);
   } else {
     lifts_.AddLine(line);
+    if (lifts_.Rows() > MaxTableRows) {
+      throw EJobRefused("The lift table has more than " +
+                        WholeToText(static_cast<std::int32_t>(MaxTableRows)) +
+                        " rows; at most that many can be kept as the design.");
+    }
+  }
+  if (lines_.size() == 2 * MaxTableRows) {
+    throw EJobRefused("The " + std::string(TableName(kind_)) + " has more than " +
+                      WholeToText(static_cast<std::int32_t>(2 * MaxTableRows)) +
+                      " lines; at most that many can be read.");
   }
   lines_.emplace_back(line);
 }

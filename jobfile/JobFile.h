@@ -93,11 +93,13 @@ void ReadJobLines(const std::string& path, const LineHandler& onLine,
 
 // Reads a table kept as a design (a radius or lift table) line by line, keeping its lines and
 // reading its rows as they come (RadiusTableReader or LiftTableReader), so that a bad row, the
-// row beyond MaxTableRows or the line beyond twice that ends the reading at once.
+// row beyond MaxTableRows or the line beyond twice that ends the reading at once: the lines kept
+// are at most 72,000 of at most 4096 bytes.
 class TableLinesReader {
  public:
   explicit TableLinesReader(DesignKind kind) : kind_(kind) {}
-  // Throws as the kind's reader's AddLine does.
+  // Throws as the kind's reader's AddLine does, then EJobRefused for the line beyond twice
+  // MaxTableRows and the lift table's row beyond MaxTableRows.
   void AddLine(std::string_view line);
   // The lines kept; the reader starts again. Throws as the kind's reader's Finish does.
   std::vector<std::string> Finish();

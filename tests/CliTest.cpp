@@ -1069,6 +1069,9 @@ TEST(Cli, RefusesTablesAndDesignsThatGrindNothingOrTooMuch) {
        "",
        1,
        "Error: The radius table has more than 36000 rows; at most that many can be read.\n"},
+      {"more lift rows than a design holds", lift(dir + "many.txt", "knife", "1"), "", 1,
+       "Error: The lift table has more than 36000 rows; at most that many can be kept as the "
+       "design.\n"},
       {"more lines than a table holds",
        {"--radii", dir + "blank.txt", "--wheel", "5", "--scale", "1"},
        "",
