@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "GroundCheck.h"
 #include "Job.h"
@@ -238,6 +240,64 @@ void BM_Kinematics(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Kinematics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A legal star: 1,000 rows alternating radius 1 and 2.2, each inner corner tighter than the wheel.
+// Its check measures 2.4 million design points against 1,000 concave stretches.
+lw::CamProfile StarProfile() {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 1000; ++k) {
+    lines.push_back(lw::FormatFixed(k * 0.36, 2) + "\t" + (k % 2 == 0 ? "1" : "2.2"));
+  }
+  return lw::DesignProfile(lw::RadiusTableDesign(lw::ReadRadiusTable(lines)), 1);
+}
+
+// What --check runs on the star at the default settings: the stretches and the check.
+void BM_CheckStar(benchmark::State& state) {
+  const lw::CamProfile profile = StarProfile();
+  const lw::Program made = lw::MakeProgram(profile, 2.5, {}, '.');
+  for (auto _ : state) {
+    const std::vector<lw::ConcaveStretch> concave = lw::DesignStretches(profile, 2.5, 0.0005);
+    lw::CheckReport report = lw::CheckProgram(profile, 2.5, made, {}, 0.0005, concave);
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_CheckStar)->Unit(benchmark::kSecond);
+
+// What --fit 0.001 runs on the star: every step tried, each refused, the refusal made.
+void BM_FitStar(benchmark::State& state) {
+  const lw::CamProfile profile = StarProfile();
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(lw::FitProgram(profile, 2.5, 0.001, '.'));
+    } catch (const lw::EJobRefused& refusal) {
+      benchmark::DoNotOptimize(refusal.what());
+    }
+  }
+}
+BENCHMARK(BM_FitStar)->Unit(benchmark::kSecond);
+
+// A flat face on a base circle of 0 kept as the design, its table of Arg rows: what
+// --outline design does before its program (the follow warnings, then the design), to its
+// refusal of a cam whose every radius is 0.
+void BM_ZeroBaseDesign(benchmark::State& state) {
+  const auto rows = static_cast<int>(state.range(0));
+  lw::LiftTable table;
+  for (int k = 0; k < rows; ++k) {
+    const double angle = k * 360.0 / rows;
+    const double lift = angle < 150 ? 0.125 * (1 - std::cos(angle * 2 * lw::Pi / 150)) : 0;
+    table.Rows.push_back({angle, lift, static_cast<std::size_t>(k + 2)});
+  }
+  const lw::Follower flat{lw::FollowerKind::Flat, 0};
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(lw::FollowWarnings(table, flat, 0, 0));
+      benchmark::DoNotOptimize(lw::LiftTableDesign(table, flat, 0, 0));
+    } catch (const lw::ELiftTableError& refusal) {
+      benchmark::DoNotOptimize(refusal.what());
+    }
+  }
+}
+BENCHMARK(BM_ZeroBaseDesign)->Arg(360)->Arg(1440)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 void BM_WholeJob(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));

@@ -125,7 +125,8 @@ constexpr std::string_view Usage =
     "                         at the 82 stations (--outline stations, the default)\n"
     "  --radii RADII          grind the design a radius table gives: rows of an angle, a tab and\n"
     "                         the cam's radius in inches, 3 to 36000 rows in any order, the\n"
-    "                         outline the polygon through them\n"
+    "                         outline the polygon through them (a heading line before the first\n"
+    "                         row is skipped; a later line whose angle is not a number is refused)\n"
     "  --step DEG             the sweep's step: 360 / DEG a whole number from 36 to 36000\n"
     "                         (default 1.5)\n"
     "  --axis z|a             the rotation word: Z, 0.2 per turn (the default), or A, degrees\n"
@@ -141,18 +142,25 @@ constexpr std::string_view Usage =
     "  --output OUT           write to OUT instead of stdout: replaced only once complete, with\n"
     "                         its permissions kept; a symbolic link is written through to the\n"
     "                         file it names; an OUT that exists and is not a regular file (a\n"
-    "                         device, a FIFO, a folder, a link to one) is refused\n"
+    "                         device, a FIFO, a folder, a link to one), that is an input or the\n"
+    "                         other output, that the user may not write or that has other hard\n"
+    "                         links is refused before anything is written\n"
     "\n"
     "Exit status:\n"
     "  0   the listing was written\n"
     "  1   the job is refused: a value is missing, out of range, not a number or negative, the\n"
-    "      outline is too large to grind, or the wheel cannot reach it; or the lift table or a\n"
-    "      value of its conversion is refused (message on stderr; warnings never change it)\n"
+    "      outline is too large to grind, the factor makes the cam reach beyond 30 in, or the\n"
+    "      wheel cannot reach it; or a table, a row of a design job or a value of the lift\n"
+    "      table's conversion is refused (message on stderr; warnings never change it)\n"
     "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
-    "      text; a number beyond the double range; the listing cannot be written or OUT is not\n"
-    "      a regular file (OUT is then left as it was)\n"
-    "  3   with --strict, the check or the follower's lift is out of tolerance (the JSON is\n"
-    "      written all the same)\n"
+    "      text; a number beyond the double range; the listing cannot be written or OUT is
+"
+    "      refused as above (OUT is then left as it was)
+"
+    "  3   with --strict, the check or the follower's lift is out of tolerance (the JSON is
+"
+    "      written all the same)
+"
     "  64  the command line is wrong\n";
 
 struct Options {
@@ -565,13 +573,6 @@ std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
   return text + "}";
 }
 
-// The lines of a table file, as job files are decoded.
-std::vector<std::string> FileLines(const std::string& path) {
-  std::vector<std::string> lines;
-  lw::ReadJobLines(path, [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-
 // What a request grinds (a station job, or a design) with the texts of its wheel, factor and
 // program settings, the options winning over the job file's rows.
 struct Request {
@@ -588,9 +589,10 @@ Request RequestOf(const Options& options) {
   std::optional<lw::JobFile> file;  // the rows a job file gave
   if (options.Radii) {
     request.Design = lw::DesignTexts{};
-    request.Design->Lines = FileLines(*options.Radii);
+    request.Design->Lines = lw::ReadTableLines(*options.Radii, lw::DesignKind::RadiusTable);
   } else if (options.Lift && options.DesignOutline) {
-    request.Design = lw::DesignTexts{lw::DesignKind::LiftTable, FileLines(*options.Lift),
+    request.Design = lw::DesignTexts{lw::DesignKind::LiftTable,
+                                     lw::ReadTableLines(*options.Lift, lw::DesignKind::LiftTable),
                                      *options.Follower, *options.Base, options.Shift.value_or("0")};
   } else if (!options.Lift) {
     file = JobFileOf(options);
@@ -701,7 +703,40 @@ int StrictStatus(const Options& options, const lw::CheckReport& report) {
   return options.Strict && failed ? ExitOutOfTolerance : 0;
 }
 
+// Refuses, before anything is read or written, outputs that would destroy an input or each
+// other, and outputs ReplaceFile would refuse.
+void CheckOutputs(const Options& options) {
+  std::vector<std::pair<std::string, std::string>> outputs;  // the option, the path
+  if (options.Output) outputs.emplace_back("--output", *options.Output);
+  if (options.KinematicsCsv) outputs.emplace_back("--kinematics-csv", *options.KinematicsCsv);
+  std::vector<std::pair<std::string, std::string>> inputs;  // what it is, the path
+  if (options.Radii) {
+    inputs.emplace_back("the radius table", *options.Radii);
+  } else if (options.Lift) {
+    inputs.emplace_back("the lift table", *options.Lift);
+  } else {
+    inputs.emplace_back("the job file", options.File);
+  }
+  for (const auto& [option, path] : outputs) {
+    for (const auto& [what, input] : inputs) {
+      const bool same =
+          input == "-" ? lw::IsOpenFile(path, STDIN_FILENO) : lw::SameFile(path, input);
+      if (same) {
+        throw OutputError(option + " '" + path + "' is " + what + " it reads" +
+                          (input == "-" ? " (standard input)" : "") +
+                          "; writing it would destroy that input");
+      }
+    }
+  }
+  if (outputs.size() == 2 && lw::SameFile(outputs[0].second, outputs[1].second)) {
+    throw OutputError("--output '" + outputs[0].second + "' and --kinematics-csv '" +
+                      outputs[1].second + "' are one file; each needs its own");
+  }
+  for (const auto& output : outputs) lw::CheckReplaceable(output.second);
+}
+
 int Run(const Options& options) {
+  CheckOutputs(options);
   const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
   if (options.EmitJob) {
     // The texts the job will hold, checked as the window checks its fields.
@@ -818,6 +853,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   lw::SetDecimalSeparator(lw::SeparatorFromSetting(std::localeconv()->decimal_point));
   const std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<Options> options;
   try {
     for (const std::string& arg : args) {
       if (arg == "--help" || arg == "-h") {
@@ -825,7 +861,15 @@ int main(int argc, char** argv) {
         return 0;
       }
     }
-    return Run(ReadOptions(args));
+    options = ReadOptions(args);
+    return Run(*options);
+  } catch (const lw::EScaleRefused& refusal) {
+    // The factor named as the user gave it: the option, or the job file's row.
+    std::cerr << "Error: "
+              << (options && options->Scale ? "--scale " + *options->Scale
+                                            : std::string("The job file's scale down factor"))
+              << ' ' << refusal.Reach() << '\n';
+    return ExitRefused;
   } catch (const lw::EJobRefused& refusal) {
     std::cerr << "Error: " << refusal.what() << '\n';
     if (!refusal.Note.empty()) std::cerr << "Note: " << refusal.Note << '\n';

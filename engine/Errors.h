@@ -31,6 +31,11 @@ class EOverflow : public EngineError {
   EOverflow() : EngineError("Floating point overflow") {}
 };
 
+// A job refused for the size of the cam its scale down factor makes: what() is "The scale down
+// factor " and Reach() ("makes the cam reach ... can be ground."), for a front end that names the
+// factor's own field or option instead.
+class EScaleRefused;
+
 // A list was read at a position it does not have: "List index out of bounds (<index>)".
 class EListIndexError : public EngineError {
  public:
@@ -57,6 +62,16 @@ class EJobRefused : public EngineError {
  private:
   JobField field_;
   std::size_t station_;
+};
+
+class EScaleRefused : public EJobRefused {
+ public:
+  EScaleRefused(const std::string& message, std::string reach)
+      : EJobRefused(message, JobField::Factor), reach_(std::move(reach)) {}
+  const std::string& Reach() const { return reach_; }
+
+ private:
+  std::string reach_;
 };
 
 }  // namespace lw

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "Errors.h"
 #include "Geometry.h"
@@ -78,13 +80,28 @@ std::vector<WheelAt> WheelPath(const std::vector<WheelCorner>& corners) {
   return path;
 }
 
+// The wheel positions a piece's searches have visited, by the search's evaluation: neighbouring
+// rays take nearly the same path through the golden-section search, so most of a search's
+// positions were made (with their sine and cosine) by the one before. A position depends only on
+// the piece and its fraction t, so one kept for the same t is the very one the search would make.
+using PieceProbes = std::vector<std::pair<double, WheelAt>>;
+
 // The least entry along the piece from `a` to `b` (a straight feed between them).
 double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, double squaredRadius,
-                    double atA, double atB, int steps) {
+                    double atA, double atB, int steps, PieceProbes& probes) {
+  std::size_t evaluation = 0;
   auto at = [&](double t) {
-    return Entry(
-        Wheel(a.Rotation + (b.Rotation - a.Rotation) * t, a.Height + (b.Height - a.Height) * t), c,
-        s, squaredRadius);
+    const std::size_t i = evaluation++;
+    if (i < probes.size() && probes[i].first == t)
+      return Entry(probes[i].second, c, s, squaredRadius);
+    const WheelAt w =
+        Wheel(a.Rotation + (b.Rotation - a.Rotation) * t, a.Height + (b.Height - a.Height) * t);
+    if (i < probes.size()) {
+      probes[i] = {t, w};
+    } else {
+      probes.emplace_back(t, w);
+    }
+    return Entry(w, c, s, squaredRadius);
   };
   return std::min({atA, atB, GoldenMinimum(at, 0.0, 1.0, steps)});
 }
@@ -144,16 +161,41 @@ std::vector<ConcaveStretch> ConcaveStretches(const CamProfile& profile, double w
   return stretches;
 }
 
-// Whether a station angle lies within one of the stretches (a stretch may run through 0).
-bool InStretches(const std::vector<ConcaveStretch>& stretches, double degrees) {
-  for (const ConcaveStretch& stretch : stretches) {
-    const bool within = stretch.FromDegrees <= stretch.ToDegrees
-                            ? degrees >= stretch.FromDegrees && degrees <= stretch.ToDegrees
-                            : degrees >= stretch.FromDegrees || degrees <= stretch.ToDegrees;
-    if (within) return true;
+// Whether a station angle lies within one of the stretches (a stretch may run through 0), found
+// by a binary search: a design may have a stretch at every one of thousands of corners, and the
+// check asks for each of millions of points.
+class StretchIndex {
+ public:
+  explicit StretchIndex(const std::vector<ConcaveStretch>& stretches) {
+    constexpr double Beyond = std::numeric_limits<double>::infinity();
+    for (const ConcaveStretch& stretch : stretches) {
+      if (stretch.FromDegrees <= stretch.ToDegrees) {
+        spans_.emplace_back(stretch.FromDegrees, stretch.ToDegrees);
+      } else {
+        spans_.emplace_back(stretch.FromDegrees, Beyond);
+        spans_.emplace_back(-Beyond, stretch.ToDegrees);
+      }
+    }
+    std::sort(spans_.begin(), spans_.end());
+    double reach = -Beyond;
+    for (const auto& span : spans_) {
+      reach = std::max(reach, span.second);
+      reaches_.push_back(reach);
+    }
   }
-  return false;
-}
+  // The same answer as testing degrees >= From and degrees <= To of each stretch in turn.
+  bool Holds(double degrees) const {
+    const auto after = std::upper_bound(
+        spans_.begin(), spans_.end(), degrees,
+        [](double value, const std::pair<double, double>& span) { return value < span.first; });
+    if (after == spans_.begin()) return false;
+    return reaches_[static_cast<std::size_t>(after - spans_.begin()) - 1] >= degrees;
+  }
+
+ private:
+  std::vector<std::pair<double, double>> spans_;  // from, to; sorted by from
+  std::vector<double> reaches_;                   // the largest `to` of the spans up to each
+};
 
 // The wheel's path, with the reach that lets a point's search look only where the wheel can
 // meet its ray.
@@ -163,7 +205,8 @@ class PathReach {
       : path_(path),
         wheelRadius_(wheelRadius),
         squaredRadius_(wheelRadius * wheelRadius),
-        steps_(searchSteps) {
+        steps_(searchSteps),
+        probes_(path.size()) {
     double lowest = Miss;
     bool increasing = true;
     for (std::size_t k = 0; k < path.size(); ++k) {
@@ -176,6 +219,8 @@ class PathReach {
     windowed_ = increasing && !path.empty() && lowest > wheelRadius &&
                 path.back().Rotation - path.front().Rotation < 2 * DegreesPerTurn * Pi / 180;
     if (windowed_) halfWidth_ = std::asin(wheelRadius / lowest) + 1e-6;
+    lowest_ = lowest;
+    for (std::size_t k = 1; k < path.size(); ++k) dipMost_ = std::max(dipMost_, Dip(k));
   }
 
   // The ground radius along the ray through p (of length `radius`), Miss when never met.
@@ -189,9 +234,10 @@ class PathReach {
       const double facing = HalfPi - std::atan2(p.y, p.x);
       const double from = path_.front().Rotation;
       const double to = path_.back().Rotation;
+      const double halfWidth = std::min(halfWidth_, ReachAngle(FacingEntry(facing, c, s)));
       for (double shift = -4 * Pi; shift <= 4 * Pi; shift += 2 * Pi) {
-        const double lo = facing + shift - halfWidth_;
-        const double hi = facing + shift + halfWidth_;
+        const double lo = facing + shift - halfWidth;
+        const double hi = facing + shift + halfWidth;
         if (hi < from || lo > to) continue;
         ranges.emplace_back(StartAt(lo), EndAt(hi));
       }
@@ -206,22 +252,15 @@ class PathReach {
       }
     }
     if (best != Miss) {
-      // Between two path samples the wheel's centre moves along a chord d, and the disc's entry
-      // on a ray can dip below both ends' entries by at most about d^2 / 8R (the sagitta of the
-      // wheel's arc over that chord). The bound used, d^2 / 4R + 1e-9, is twice that plus the
-      // rounding of the ends' entries, so no piece that could hold the minimum is passed over.
       for (const auto& [lo, hi] : ranges) {
         for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
           const double low = std::min(entries[k - 1], entries[k]);
           if (low == Miss) continue;
+          if (low > best + Dip(k)) continue;
           const WheelAt& a = path_[k - 1];
           const WheelAt& b = path_[k];
-          const double dx = b.Height * b.Sine - a.Height * a.Sine;
-          const double dy = b.Height * b.Cosine - a.Height * a.Cosine;
-          const double dip = (dx * dx + dy * dy) / (4 * wheelRadius_) + 1e-9;
-          if (low > best + dip) continue;
-          best = std::min(
-              best, PieceMinimum(a, b, c, s, squaredRadius_, entries[k - 1], entries[k], steps_));
+          best = std::min(best, PieceMinimum(a, b, c, s, squaredRadius_, entries[k - 1], entries[k],
+                                             steps_, probes_[k]));
         }
       }
     }
@@ -233,6 +272,47 @@ class PathReach {
   }
 
  private:
+  // Between two path samples the wheel's centre moves along a chord d, and the disc's entry on a
+  // ray can dip below both ends' entries by at most about d^2 / 8R (the sagitta of the wheel's
+  // arc over that chord). The bound used, d^2 / 4R + 1e-9, is twice that plus the rounding of the
+  // ends' entries, so no piece that could hold the minimum is passed over.
+  double Dip(std::size_t k) const {
+    const WheelAt& a = path_[k - 1];
+    const WheelAt& b = path_[k];
+    const double dx = b.Height * b.Sine - a.Height * a.Sine;
+    const double dy = b.Height * b.Cosine - a.Height * a.Cosine;
+    return (dx * dx + dy * dy) / (4 * wheelRadius_) + 1e-9;
+  }
+
+  // The least entry of the positions on either side of the ray's facing rotation, in any turn:
+  // a bound from above on the ray's least entry; Miss when none meets the ray.
+  double FacingEntry(double facing, double c, double s) const {
+    double entry = Miss;
+    for (double shift = -4 * Pi; shift <= 4 * Pi; shift += 2 * Pi) {
+      const double rotation = facing + shift;
+      if (rotation < path_.front().Rotation || rotation > path_.back().Rotation) continue;
+      const std::size_t k = std::min(IndexAt(rotation), path_.size() - 1);
+      entry = std::min(entry, Entry(path_[k], c, s, squaredRadius_));
+      if (k > 0) entry = std::min(entry, Entry(path_[k - 1], c, s, squaredRadius_));
+    }
+    return entry;
+  }
+
+  // How far from facing the ray a wheel centre can lie and still enter it below `upper` plus the
+  // largest dip: with every centre at least lowest_ from the cam's centre (and outside the
+  // wheel), the entry at a turn phi from facing is at least that of a centre at lowest_, which
+  // grows with |phi|; it is the bound T where T^2 - 2 T h cos(phi) + h^2 = R^2. Entries and pieces
+  // beyond it cannot reach below the least entry nor be searched by the dip's test, so leaving
+  // them out changes no figure. halfWidth_ (every turn that meets the ray) when there is no bound.
+  double ReachAngle(double upper) const {
+    if (upper == Miss) return halfWidth_;
+    const double bound = upper + dipMost_;
+    const double h = lowest_;
+    const double cosine = (bound * bound + h * h - wheelRadius_ * wheelRadius_) / (2 * bound * h);
+    if (!(cosine < 1)) return 1e-6;
+    return std::acos(std::max(-1.0, cosine)) + 1e-6;
+  }
+
   // The first position at or after `rotation`.
   std::size_t IndexAt(double rotation) const {
     const auto it =
@@ -253,6 +333,9 @@ class PathReach {
   int steps_;
   bool windowed_ = false;
   double halfWidth_ = 0;
+  mutable std::vector<PieceProbes> probes_;  // per piece, by the index of its end
+  double lowest_ = 0;                        // the lowest wheel centre of the path
+  double dipMost_ = 0;                       // the largest Dip of its pieces
 };
 
 }  // namespace
@@ -297,6 +380,7 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
   const std::vector<WheelAt> path = WheelPath(corners);
   const PathReach reach(path, wheelRadius, design ? DesignGoldenSteps : GoldenSteps);
   std::vector<double> entries(path.size(), Miss);
+  const StretchIndex stretches(report.Concave);
   const std::vector<ProfilePoint>& points = design ? profile.DesignPoints : profile.Points;
   report.Points.reserve(points.size());
   for (const ProfilePoint& p : points) {
@@ -305,7 +389,7 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
     const double best = reach.GroundRadius(p, radius, entries);
     PointDeviation point;
     point.StationDegrees = StationDegreesOf(p);
-    point.InConcave = InStretches(report.Concave, point.StationDegrees);
+    point.InConcave = stretches.Holds(point.StationDegrees);
     point.Ground = best != Miss;
     if (!point.Ground) {
       ++report.NeverGround;

@@ -508,21 +508,56 @@ double StationAngleOfRow(double tableAngle, double shift) {
   return WrapDegrees(tableAngle + std::fmod(shift, DegreesPerTurn));
 }
 
+std::optional<std::string> LongLineMessage(std::string_view table, std::size_t line,
+                                           std::size_t bytes) {
+  if (bytes <= MaxTableLineBytes) return std::nullopt;
+  return "Line " + WholeValueToText(static_cast<double>(line)) + " of the " + std::string(table) +
+         " holds " + WholeValueToText(static_cast<double>(bytes)) +
+         " bytes; a table's line holds at most " +
+         WholeValueToText(static_cast<double>(MaxTableLineBytes)) + ".";
+}
+
+TableLine SplitTableLine(std::string_view line) {
+  TableLine split;
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return split;
+  split.AngleText = line.substr(0, tab);
+  const std::string_view rest = line.substr(tab + 1);
+  split.ValueText = rest.substr(0, rest.find('\t'));
+  const std::optional<long double> angle = DistanceNumber(split.AngleText);
+  if (angle) {
+    split.Is = TableLine::Kind::Row;
+    split.Angle = *angle;
+    return split;
+  }
+  // A spreadsheet's empty cells: a tab between blanks is no row, nor a mistake.
+  if (line.find_first_not_of(" \t") != std::string_view::npos) split.Is = TableLine::Kind::Unread;
+  return split;
+}
+
 void LiftTableReader::AddLine(std::string_view line) {
   ++lines_;
-  const std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) return;
-  const std::optional<long double> angle = DistanceNumber(line.substr(0, tab));
-  if (!angle) return;  // a heading
-  const std::string_view rest = line.substr(tab + 1);
-  const std::string_view liftText = rest.substr(0, rest.find('\t'));
-  const std::optional<long double> lift = DistanceNumber(liftText);
-  if (!lift) {
-    throw ELiftTableError("Row " + WholeToText(static_cast<std::int32_t>(lines_)) +
-                          " of the lift table: the lift '" + std::string(liftText) +
+  const std::string row =
+      "Row " + WholeToText(static_cast<std::int32_t>(lines_)) + " of the lift table: ";
+  if (std::optional<std::string> message = LongLineMessage("lift table", lines_, line.size())) {
+    throw ELiftTableError(*message);
+  }
+  const TableLine split = SplitTableLine(line);
+  if (split.Is == TableLine::Kind::Unread && !table_.Rows.empty()) {
+    throw ELiftTableError(row + "the angle '" + std::string(split.AngleText) +
                           "' is not a number.");
   }
-  table_.Rows.push_back({StoreDouble(*angle), StoreDouble(*lift), lines_});
+  if (split.Is != TableLine::Kind::Row) return;  // a heading, a blank line
+  const std::optional<long double> lift = DistanceNumber(split.ValueText);
+  if (!lift) {
+    throw ELiftTableError(row + "the lift '" + std::string(split.ValueText) + "' is not a number.");
+  }
+  if (table_.Rows.size() == MaxLiftRows) {
+    throw ELiftTableError("The lift table has more than " +
+                          WholeToText(static_cast<std::int32_t>(MaxLiftRows)) +
+                          " rows; at most that many can be read.");
+  }
+  table_.Rows.push_back({StoreDouble(split.Angle), StoreDouble(*lift), lines_});
 }
 
 LiftTable LiftTableReader::Finish() {
@@ -633,7 +668,39 @@ void CheckConversion(const LiftTable& table, Follower follower, double baseRadiu
   }
 }
 
+// A roller or face that reaches the centre over a long dwell leaves nothing to grind.
+void RefuseNoCam(const std::vector<double>& radii, double baseRadius, LengthUnit unit) {
+  if (!LeavesNoCam(radii)) return;
+  const std::string in = " " + std::string(UnitName(unit));
+  throw ELiftTableError(NoCamMessage(unit, "on a base circle radius of " +
+                                               TableAngleText(baseRadius) + in +
+                                               " the follower reaches the cam's centre and leaves "
+                                               "no cam; a larger base circle radius makes one."));
+}
+
+// The station path's refusal of an envelope whose every station radius is 0, made before the
+// envelope is taken at a design's thousands of angles.
+void RefuseNoCamAtStations(const Envelope& envelope, double baseRadius, LengthUnit unit) {
+  std::vector<double> radii;
+  radii.reserve(StationCount);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    radii.push_back(envelope.RadiusAt(StationTable::Angles()[k] * Radians));
+  }
+  RefuseNoCam(radii, baseRadius, unit);
+}
+
 }  // namespace
+
+bool LeavesNoCam(const std::vector<double>& radii) {
+  constexpr double HalfLastPlace = 0.5e-6;  // half the last of RadiusPlaces decimals
+  return std::all_of(radii.begin(), radii.end(),
+                     [](double r) { return std::fabs(r) < HalfLastPlace; });
+}
+
+std::string NoCamMessage(LengthUnit unit, const std::string& why) {
+  return "Every radius of the cam made is 0 (to 0.000001 " + std::string(UnitName(unit)) +
+         "): " + why;
+}
 
 std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
                                   double shift, const std::vector<double>& degrees,
@@ -641,6 +708,7 @@ std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, dou
   CheckConversion(table, follower, baseRadius, shift, unit);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, ActingFollower(follower), baseRadius, unit, DesignGoldenSteps);
+  RefuseNoCamAtStations(envelope, baseRadius, unit);
   std::vector<double> radii;
   radii.reserve(degrees.size());
   for (const double d : degrees) radii.push_back(envelope.RadiusAt(d * Radians));
@@ -661,6 +729,7 @@ std::vector<std::string> FollowWarnings(const LiftTable& table, Follower followe
   follower = ActingFollower(follower);
   const Profile profile = Arrange(table, shift);
   const Envelope envelope(profile, follower, baseRadius, unit);
+  RefuseNoCamAtStations(envelope, baseRadius, unit);
   std::vector<std::string> warnings;
   if (std::optional<std::string> warning =
           FollowWarning(table, profile, envelope, follower, baseRadius, followTolerance, unit)) {
@@ -682,16 +751,8 @@ LiftConversion StationRadii(const LiftTable& table, Follower follower, double ba
     conversion.Radii[k] = envelope.RadiusAt(p);
     conversion.DistanceTexts[k] = FormatFixed(conversion.Radii[k], RadiusPlaces);
   }
-  // A roller or face that reaches the centre over a long dwell leaves nothing to grind.
-  if (std::all_of(conversion.Radii.begin(), conversion.Radii.end(),
-                  [](double r) { return std::fabs(r) < 0.5e-6; })) {
-    throw ELiftTableError("Every radius of the cam made is 0 (to 0.000001" + in +
-                          "): on a base circle "
-                          "radius of " +
-                          TableAngleText(baseRadius) + in +
-                          " the follower reaches the cam's centre and leaves no cam; a larger "
-                          "base circle radius makes one.");
-  }
+  RefuseNoCam(std::vector<double>(conversion.Radii.begin(), conversion.Radii.end()), baseRadius,
+              unit);
   if (std::optional<std::string> warning =
           FollowWarning(table, profile, envelope, follower, baseRadius, followTolerance, unit)) {
     conversion.Warnings.push_back(std::move(*warning));

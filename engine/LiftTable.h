@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ class ELiftTableError : public EngineError {
 };
 
 inline constexpr std::size_t MinLiftRows = 8;
+// A table kept as a design (of lifts or of radii) holds at most this many rows, and at most as
+// many other lines.
+inline constexpr std::size_t MaxTableRows = 36000;
+// A lift table turned into the 82 stations holds at most this many rows: its rows are all it
+// keeps, some 24 MB.
+inline constexpr std::size_t MaxLiftRows = 1000000;
 inline constexpr double MaxLiftGapDegrees = 10;
 inline constexpr int RadiusPlaces = 6;  // the distance texts the conversion writes
 // How far the cam made may let the follower fall below the table's lift before it is flagged.
@@ -38,15 +45,43 @@ struct LiftTable {
   std::vector<LiftRow> Rows;
 };
 
+// The longest line a table (of lifts or radii) may hold, in bytes: a row's number texts with
+// room to spare, so that a 64 MiB line is refused before it is read as a number.
+inline constexpr std::size_t MaxTableLineBytes = 4096;
+// "Line N of the <table> holds B bytes; a table's line holds at most 4096.", or nothing for a
+// line within MaxTableLineBytes.
+std::optional<std::string> LongLineMessage(std::string_view table, std::size_t line,
+                                           std::size_t bytes);
+
+// A line of a table (lifts or radii): an angle, a tab and a value, as its reader splits it.
+struct TableLine {
+  enum class Kind {
+    Row,     // the angle is a number
+    Blank,   // no tab, or nothing but blanks in its fields
+    Unread,  // an angle that is not a number: a heading before the first row, else a mistake
+  };
+  Kind Is = Kind::Blank;
+  long double Angle = 0;
+  std::string_view AngleText;
+  std::string_view ValueText;  // the text after the tab, up to any next tab
+};
+// Splits a table line, the angle read with the locale's separator and blanks around it allowed.
+// Throws EOverflow for an angle beyond the double range.
+TableLine SplitTableLine(std::string_view line);
+
 // Reads lift rows a line at a time, each an angle, a tab and a lift, with the locale's separator
 // and blanks around the numbers allowed; keeps only the rows, so that memory grows with the rows
-// and not with the lines. A line whose angle is not a number (a heading, a blank line) is
-// skipped, but counted in the row numbers the messages give.
+// and not with the lines. A blank line or a line without a tab is skipped, as is a heading (a line
+// whose angle is not a number) before the first row; each is counted in the row numbers the
+// messages give.
 class LiftTableReader {
  public:
-  // Throws ELiftTableError for a row whose lift is not a number; EOverflow for a number beyond
-  // the double range.
+  // Throws ELiftTableError for a line longer than MaxTableLineBytes, a row whose lift is not a
+  // number, a line after the first row whose angle is not a number (naming the row), and the row
+  // beyond MaxLiftRows; EOverflow for a number beyond the double range.
   void AddLine(std::string_view line);
+  // The rows read so far.
+  std::size_t Rows() const { return table_.Rows.size(); }
   // The table read; the reader starts again. Throws ELiftTableError for two rows at one angle
   // (modulo 360), fewer than MinLiftRows rows, or a gap of more than MaxLiftGapDegrees between
   // neighbouring rows (around the turn).
@@ -82,6 +117,12 @@ struct LiftConversion {
   double ChordGapDegrees = 0;  // station angle of that gap
 };
 
+// True when every radius is 0 to RadiusPlaces decimals: a cam made of them grinds nothing.
+bool LeavesNoCam(const std::vector<double>& radii);
+// The refusal of such a cam, in `unit`: "Every radius of the cam made is 0 (to 0.000001 in): "
+// followed by `why`.
+std::string NoCamMessage(LengthUnit unit, const std::string& why);
+
 // The station angle in degrees of a table row at `tableAngle`: (tableAngle + shift) mod 360 in
 // [0, 360), the shift taken as fmod(shift, 360) first (exact) so that a huge shift is not
 // rounded into the sum.
@@ -115,7 +156,8 @@ std::vector<std::string> FollowWarnings(const LiftTable& table, Follower followe
 
 // The enveloped surface's radius at each station angle of `degrees`, as StationRadii envelops it
 // (its searches a little shorter, as exact for the purpose: see DesignGoldenSteps), the table in
-// `unit`. Throws as StationRadii does.
+// `unit`. Throws as StationRadii does (its every station radius 0 refused before the rest are
+// made).
 std::vector<double> EnvelopeRadii(const LiftTable& table, Follower follower, double baseRadius,
                                   double shift, const std::vector<double>& degrees,
                                   LengthUnit unit = LengthUnit::Inch);

@@ -38,29 +38,33 @@ double FillPieces(ProfilePoint a, ProfilePoint b) {
 
 }  // namespace
 
-RadiusTable ReadRadiusTable(const std::vector<std::string>& lines) {
-  RadiusTable table;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
-    const std::optional<long double> angle = DistanceNumber(line.substr(0, tab));
-    if (!angle) continue;  // a heading
-    const std::string_view rest = line.substr(tab + 1);
-    const std::string_view radiusText = rest.substr(0, rest.find('\t'));
-    const std::optional<long double> radius = DistanceNumber(radiusText);
-    const std::string row = "Row " + RowText(i + 1) + " of the radius table: the radius ";
-    if (!radius) {
-      throw EJobRefused(row + "'" + std::string(radiusText) + "' is not a number.");
-    }
-    if (*radius < 0) throw EJobRefused(row + "must not be negative.");
-    if (table.Rows.size() == MaxRadiusRows) {
-      throw EJobRefused("The radius table has more than " +
-                        WholeValueToText(static_cast<double>(MaxRadiusRows)) +
-                        " rows; at most that many can be read.");
-    }
-    table.Rows.push_back({WrapDegrees(StoreDouble(*angle)), StoreDouble(*radius), i + 1});
+void RadiusTableReader::AddLine(std::string_view line) {
+  ++lines_;
+  if (std::optional<std::string> message = LongLineMessage("radius table", lines_, line.size())) {
+    throw EJobRefused(*message);
   }
+  const TableLine split = SplitTableLine(line);
+  const std::string row = "Row " + RowText(lines_) + " of the radius table: the ";
+  if (split.Is == TableLine::Kind::Unread && !table_.Rows.empty()) {
+    throw EJobRefused(row + "angle '" + std::string(split.AngleText) + "' is not a number.");
+  }
+  if (split.Is != TableLine::Kind::Row) return;  // a heading, a blank line
+  const std::optional<long double> radius = DistanceNumber(split.ValueText);
+  if (!radius) {
+    throw EJobRefused(row + "radius '" + std::string(split.ValueText) + "' is not a number.");
+  }
+  if (*radius < 0) throw EJobRefused(row + "radius must not be negative.");
+  if (table_.Rows.size() == MaxRadiusRows) {
+    throw EJobRefused("The radius table has more than " + RowText(MaxRadiusRows) +
+                      " rows; at most that many can be read.");
+  }
+  table_.Rows.push_back({WrapDegrees(StoreDouble(split.Angle)), StoreDouble(*radius), lines_});
+}
+
+RadiusTable RadiusTableReader::Finish() {
+  RadiusTable table = std::move(table_);
+  table_ = {};
+  lines_ = 0;
   if (table.Rows.size() < MinRadiusRows) {
     throw EJobRefused("The radius table has " + RowText(table.Rows.size()) + " rows; at least " +
                       RowText(MinRadiusRows) + " are needed.");
@@ -77,6 +81,12 @@ RadiusTable ReadRadiusTable(const std::vector<std::string>& lines) {
     }
   }
   return table;
+}
+
+RadiusTable ReadRadiusTable(const std::vector<std::string>& lines) {
+  RadiusTableReader reader;
+  for (const std::string& line : lines) reader.AddLine(line);
+  return reader.Finish();
 }
 
 Design RadiusTableDesign(const RadiusTable& table) {
@@ -134,7 +144,16 @@ std::vector<std::string> DesignWarnings(const DesignTexts& texts, LengthUnit uni
 }
 
 Design ReadDesign(const DesignTexts& texts, LengthUnit unit) {
-  if (texts.Kind == DesignKind::RadiusTable) return RadiusTableDesign(ReadRadiusTable(texts.Lines));
+  if (texts.Kind == DesignKind::RadiusTable) {
+    const RadiusTable table = ReadRadiusTable(texts.Lines);
+    std::vector<double> radii;
+    radii.reserve(table.Rows.size());
+    for (const RadiusRow& row : table.Rows) radii.push_back(row.Radius);
+    if (LeavesNoCam(radii)) {
+      throw EJobRefused(NoCamMessage(unit, "the radius table leaves no cam to grind."));
+    }
+    return RadiusTableDesign(table);
+  }
   const LiftDesign lift = ReadLiftDesign(texts);
   return LiftTableDesign(lift.Table, lift.Kind, lift.BaseRadius, lift.Shift, unit);
 }
@@ -199,6 +218,9 @@ CamProfile DesignProfile(const Design& drawn, double scaleDownFactor, LengthUnit
   if (!(count <= static_cast<double>(MaxProfilePoints))) {
     throw EJobRefused(TooManyPointsMessage(count));
   }
+  double reach = 0;  // unscaled
+  for (const ProfilePoint& p : design.Corners) reach = std::max(reach, std::hypot(p.x, p.y));
+  RefuseScaledReach(reach / scaleDownFactor, unit);
   CamProfile profile;
   auto scaled = [scaleDownFactor](ProfilePoint p) {
     return ProfilePoint{CheckedDouble(p.x / scaleDownFactor), CheckedDouble(p.y / scaleDownFactor)};

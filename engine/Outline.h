@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Geometry.h"
@@ -15,7 +16,7 @@
 namespace lw {
 
 inline constexpr std::size_t MinRadiusRows = 3;
-inline constexpr std::size_t MaxRadiusRows = 36000;
+inline constexpr std::size_t MaxRadiusRows = MaxTableRows;
 // A radius table's edges are measured at points at most this far apart (inches of the design).
 inline constexpr double EdgeCheckSpacing = 0.0005;
 // A lift table's envelope is taken at this step (degrees) and at every row's angle.
@@ -32,11 +33,27 @@ struct RadiusTable {
   std::vector<RadiusRow> Rows;
 };
 
-// Reads rows of an angle, a tab and a radius (the locale's separator, blanks around the numbers
-// allowed; a row whose angle is not a number is a heading and is skipped, as is a line without a
-// tab). Throws EJobRefused naming the row for a radius that is not a number or is negative,
-// naming both rows for two rows at one angle (mod 360), and for fewer than MinRadiusRows or more
-// than MaxRadiusRows rows; EOverflow for a number beyond the double range.
+// Reads radius rows a line at a time, each an angle, a tab and a radius (the locale's separator,
+// blanks around the numbers allowed), keeping only the rows: a blank line, a line without a tab
+// and a heading (a line whose angle is not a number) before the first row are skipped, each
+// counted in the row numbers the messages give.
+class RadiusTableReader {
+ public:
+  // Throws EJobRefused naming the line for one longer than MaxTableLineBytes, naming the row for
+  // a radius that is not a number or is negative and for a line after the first row whose angle
+  // is not a number; for the row beyond MaxRadiusRows. EOverflow for a number beyond the double
+  // range.
+  void AddLine(std::string_view line);
+  // The table read, in increasing angle; the reader starts again. Throws EJobRefused naming both
+  // rows for two rows at one angle (mod 360), and for fewer than MinRadiusRows rows.
+  RadiusTable Finish();
+
+ private:
+  RadiusTable table_;
+  std::size_t lines_ = 0;
+};
+
+// The lines through a RadiusTableReader; throws as it does.
 RadiusTable ReadRadiusTable(const std::vector<std::string>& lines);
 
 // A design, unscaled: the closed polygon through its corners (in increasing station angle) is its
@@ -93,7 +110,8 @@ LiftDesign ReadLiftDesign(const DesignTexts& texts);
 std::vector<std::string> DesignWarnings(const DesignTexts& texts, LengthUnit unit);
 
 // The design the texts give, written in `unit`. Throws as ReadRadiusTable does, or as
-// ReadLiftDesign and LiftTableDesign do.
+// ReadLiftDesign and LiftTableDesign do; EJobRefused (NoCamMessage) for a radius table whose
+// every radius is 0 to RadiusPlaces decimals.
 Design ReadDesign(const DesignTexts& texts, LengthUnit unit = LengthUnit::Inch);
 
 // The number of points DesignProfile makes of the design, whatever the factor.
@@ -106,7 +124,8 @@ double CountDesignPoints(const Design& design);
 // station angle. PhaseOffset is that of the point of largest radius with the smallest station
 // angle; DesignPoints are the check points divided by the factor; StationPoints stay empty.
 // Throws EJobRefused (TooManyPointsMessage) before building anything when the outline would
-// exceed MaxProfilePoints, EOverflow when a scaled point is beyond the double range.
+// exceed MaxProfilePoints, then EScaleRefused (RefuseScaledReach) when a scaled corner lies beyond
+// MaxCamRadius; EOverflow when a scaled point is beyond the double range.
 CamProfile DesignProfile(const Design& design, double scaleDownFactor,
                          LengthUnit unit = LengthUnit::Inch);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -79,6 +80,18 @@ std::string TooManyPointsMessage(double pointCount) {
          " can be ground. Check the distances and the scale down factor.";
 }
 
+void RefuseScaledReach(double scaledReach, LengthUnit unit) {
+  if (scaledReach <= MaxCamRadius) return;
+  const std::string in = " " + std::string(UnitName(unit));
+  const double reach = FromInches(scaledReach, unit);
+  const std::string reachText =
+      std::isfinite(reach) ? FormatFixed(reach, 1) + in : "further than a number holds";
+  const std::string most = FormatFixed(FromInches(MaxCamRadius, unit), 1) + in;
+  const std::string detail =
+      "makes the cam reach " + reachText + " from its centre; at most " + most + " can be ground.";
+  throw EScaleRefused("The scale down factor " + detail, detail);
+}
+
 double CountProfilePoints(const JobValues& values) {
   return PlanProfile(values).PointCount;
 }
@@ -89,6 +102,9 @@ CamProfile BuildProfile(const JobValues& values) {
   if (!(plan.PointCount <= static_cast<double>(MaxProfilePoints))) {
     throw EJobRefused(TooManyPointsMessage(plan.PointCount));
   }
+  double reach = 0;
+  for (const ProfilePoint& p : plan.Stations) reach = std::max(reach, std::hypot(p.x, p.y));
+  RefuseScaledReach(reach, values.Unit);
   CamProfile profile;
   profile.StationPoints = plan.Stations;
   if (!plan.First) return profile;

@@ -31,6 +31,16 @@ struct CamProfile {
 // this keeps it under a gigabyte while a cam of 10 inches radius (about 12,600 points) passes.
 inline constexpr std::size_t MaxProfilePoints = 250000;
 
+// The farthest a ground cam may reach from its centre, in inches (a 60-inch disc): far beyond any
+// cam a 4 to 6 inch wheel grinds, and short of a factor typed a hundred times too small.
+inline constexpr double MaxCamRadius = 30;
+
+// Throws EScaleRefused when `scaledReach`, the inches from the cam's centre to its farthest
+// point once divided by the scale down factor, is beyond MaxCamRadius (or not a number): "The
+// scale down factor makes the cam reach 500.0 in from its centre; at most 30.0 in can be
+// ground.", in `unit`. Throws nothing else.
+void RefuseScaledReach(double scaledReach, LengthUnit unit);
+
 // The message of a refused job, naming its point count (or that it ran beyond counting, as an
 // outline whose coordinates overflow does) and the limit.
 std::string TooManyPointsMessage(double pointCount);
@@ -44,7 +54,8 @@ double CountProfilePoints(const JobValues& values);
 // the points are filled in per inch of the unscaled outline whatever the unit. Throws, at the
 // first station in order that has one, EListIndexError(1) for a distance of blanks only (NaN)
 // and EOverflow for a scaled distance beyond the double range; then EJobRefused
-// (TooManyPointsMessage) before building anything when the outline would exceed MaxProfilePoints.
+// (TooManyPointsMessage) before building anything when the outline would exceed MaxProfilePoints,
+// and EScaleRefused (RefuseScaledReach) when a scaled station lies beyond MaxCamRadius.
 CamProfile BuildProfile(const JobValues& values);
 
 }  // namespace lw

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Errors.h"
 #include "NumberText.h"
 #include "PastedRows.h"
 
@@ -284,24 +285,64 @@ JobFile ReadJobFile(const std::string& path) {
   auto named = [](std::string_view line, std::string_view name) {
     return line.size() > name.size() && StartsWith(line, name) && line[name.size()] == '\t';
   };
+  const std::string file = "the job file '" + path + "'";
+  auto rowOf = [&file](std::size_t row) {
+    return "Row " + WholeToText(static_cast<std::int32_t>(row)) + " of " + file;
+  };
+  std::size_t row = 0;
+  std::size_t firstLiftRow = 0;  // the first Follower, Base circle radius or Shift row
+  std::string firstLiftName;
+  std::size_t firstStationRow = 0;  // the first row of an angle, a tab and a text
+  std::optional<TableLinesReader> table;
   ReadJobLines(path, [&](std::string_view line) {
-    if (job.Design) {
-      job.Design->Lines.emplace_back(line);
+    ++row;
+    if (table) {
+      table->AddLine(line);
       return;
     }
     if (line == RadiusTableLine || line == LiftTableLine) {
+      const DesignKind kind =
+          line == RadiusTableLine ? DesignKind::RadiusTable : DesignKind::LiftTable;
+      // A design job holds no station rows: a table line in a station job is not read past.
+      if (firstStationRow > 0) {
+        throw EJobRefused(rowOf(firstStationRow) +
+                          " is a station row, but the job is a design: its '" + std::string(line) +
+                          "' line is row " + WholeToText(static_cast<std::int32_t>(row)) + ".");
+      }
+      if (kind == DesignKind::RadiusTable && firstLiftRow > 0) {
+        throw EJobRefused(rowOf(firstLiftRow) + ": the " + firstLiftName +
+                          " row goes with a lift table, but the job's table is a radius table.");
+      }
       job.Design = DesignTexts{};
-      job.Design->Kind = line == RadiusTableLine ? DesignKind::RadiusTable : DesignKind::LiftTable;
+      job.Design->Kind = kind;
+      table.emplace(kind);
       return;
     }
     for (const auto& [name, field] : rows) {
       if (named(line, name)) return void(*field = std::string(line.substr(name.size() + 1)));
     }
     for (const auto& [name, field] : liftRows) {
-      if (named(line, name)) return void(*field = std::string(line.substr(name.size() + 1)));
+      if (named(line, name)) {
+        if (firstLiftRow == 0) {
+          firstLiftRow = row;
+          firstLiftName = name;
+        }
+        return void(*field = std::string(line.substr(name.size() + 1)));
+      }
     }
+    const DistanceLoader& loader = reader.Distances();
+    const bool wasNamed = loader.AnyNamed();
+    const std::size_t wasSkipped = loader.Skipped();
     reader.AddLine(line);
+    if (firstStationRow == 0 && (loader.AnyNamed() != wasNamed || loader.Skipped() != wasSkipped)) {
+      firstStationRow = row;
+    }
   });
+  if (!job.Design && firstLiftRow > 0) {
+    throw EJobRefused(rowOf(firstLiftRow) + ": the " + firstLiftName +
+                      " row goes with a lift table, but the job has no '" +
+                      std::string(LiftTableLine) + "' line.");
+  }
   job.WheelDiameterText = reader.WheelDiameterText();
   job.ScaleDownFactorText = reader.ScaleDownFactorText();
   const DistanceLoader& loader = reader.Distances();
@@ -310,6 +351,15 @@ JobFile ReadJobFile(const std::string& path) {
   job.SkippedRows = loader.Skipped();
   job.LooksLikeOtherAngles = loader.LooksLikeOtherAngles();
   if (job.Design) {
+    job.Design->Lines = table->Finish();
+    if (job.Design->Kind == DesignKind::LiftTable) {
+      for (const auto& [name, field] : liftRows) {
+        if (!*field && name != ShiftRowName) {
+          throw EJobRefused("The lift table of " + file + " has no '" + std::string(name) +
+                            "' row before its '" + std::string(LiftTableLine) + "' line.");
+        }
+      }
+    }
     job.Design->Follower = follower.value_or("");
     job.Design->Base = base.value_or("");
     job.Design->Shift = shift.value_or("0");
@@ -350,11 +400,45 @@ std::string JobFileText(const CamJob& job, const SettingsTexts& settings) {
   return text;
 }
 
-std::vector<std::string> ReadTableLines(const std::string& path, std::string_view kind) {
-  std::vector<std::string> lines;
-  ReadJobLines(
-      path, [&lines](std::string_view line) { lines.emplace_back(line); }, kind);
+void TableLinesReader::AddLine(std::string_view line) {
+  if (kind_ == DesignKind::RadiusTable) {
+    radii_.AddLine(line);
+  } else {
+    lifts_.AddLine(line);
+    if (lifts_.Rows() > MaxTableRows) {
+      throw EJobRefused("The lift table has more than " +
+                        WholeToText(static_cast<std::int32_t>(MaxTableRows)) +
+                        " rows; at most that many can be kept as the design.");
+    }
+  }
+  if (lines_.size() == 2 * MaxTableRows) {
+    throw EJobRefused("The " + std::string(TableName(kind_)) + " has more than " +
+                      WholeToText(static_cast<std::int32_t>(2 * MaxTableRows)) +
+                      " lines; at most that many can be read.");
+  }
+  lines_.emplace_back(line);
+}
+
+std::vector<std::string> TableLinesReader::Finish() {
+  std::vector<std::string> lines = std::move(lines_);
+  lines_ = {};
+  if (kind_ == DesignKind::RadiusTable) {
+    radii_.Finish();
+  } else {
+    lifts_.Finish();
+  }
   return lines;
+}
+
+std::string_view TableName(DesignKind kind) {
+  return kind == DesignKind::RadiusTable ? "radius table" : "lift table";
+}
+
+std::vector<std::string> ReadTableLines(const std::string& path, DesignKind kind) {
+  TableLinesReader reader(kind);
+  ReadJobLines(
+      path, [&reader](std::string_view line) { reader.AddLine(line); }, TableName(kind));
+  return reader.Finish();
 }
 
 std::string DesignJobFileText(const std::optional<std::string>& wheelText,

@@ -91,9 +91,33 @@ class LineDecoder {
 void ReadJobLines(const std::string& path, const LineHandler& onLine,
                   std::string_view kind = "job file");
 
-// The lines of a table file (a radius or lift table kept as a design), decoded as job files are.
-// Throws JobFileError naming "the <kind> 'path'" as ReadJobLines does.
-std::vector<std::string> ReadTableLines(const std::string& path, std::string_view kind);
+// Reads a table kept as a design (a radius or lift table) line by line, keeping its lines and
+// reading its rows as they come (RadiusTableReader or LiftTableReader), so that a bad row, the
+// row beyond MaxTableRows or the line beyond twice that ends the reading at once: the lines kept
+// are at most 72,000 of at most 4096 bytes.
+class TableLinesReader {
+ public:
+  explicit TableLinesReader(DesignKind kind) : kind_(kind) {}
+  // Throws as the kind's reader's AddLine does, then EJobRefused for the line beyond twice
+  // MaxTableRows and the lift table's row beyond MaxTableRows.
+  void AddLine(std::string_view line);
+  // The lines kept; the reader starts again. Throws as the kind's reader's Finish does.
+  std::vector<std::string> Finish();
+
+ private:
+  DesignKind kind_;
+  RadiusTableReader radii_;
+  LiftTableReader lifts_;
+  std::vector<std::string> lines_;
+};
+
+// The name a table file of `kind` goes by in messages: "radius table" or "lift table".
+std::string_view TableName(DesignKind kind);
+
+// The lines of a table file of `kind`, decoded as job files are and read through a
+// TableLinesReader. Throws JobFileError naming "the radius table 'path'" (or lift table) as
+// ReadJobLines does, and what the TableLinesReader throws.
+std::vector<std::string> ReadTableLines(const std::string& path, DesignKind kind);
 
 // A lift table file, read as a stream as job files are (the same encodings and limit). Throws
 // JobFileError naming "the lift table 'path'", and what LiftTableReader throws.
@@ -149,8 +173,12 @@ struct SettingsTexts {
   std::string Units;  // written as a row only when not empty
 };
 
-// Reads a job file. Throws JobFileError as ReadJobLines does, and EOverflow for a row whose angle
-// is beyond the double range.
+// Reads a job file. A design job's table is read through a TableLinesReader. Throws JobFileError
+// as ReadJobLines does, EOverflow for a row whose angle is beyond the double range, what the
+// TableLinesReader throws, and EJobRefused naming the file and the row for rows that do not fit
+// the job's kind: a Follower, Base circle radius or Shift row in a job without a lift table, a
+// station row in a design job; and naming the missing row for a lift table without its Follower
+// or Base circle radius row.
 JobFile ReadJobFile(const std::string& path);
 
 // The text of a job file: the two parameter rows, then a row for each of the 82 stations, each

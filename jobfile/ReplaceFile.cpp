@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -134,7 +135,7 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+bool SameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -156,7 +157,7 @@ void RemoveLeftovers(const std::string& target) {
     if (file.Get() < 0 || ::fstat(file.Get(), &open) != 0 || !S_ISREG(open.st_mode)) continue;
     if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        SameFile(open, named)) {
+        SameInode(open, named)) {
       ::unlinkat(folderFd, entry->d_name, 0);
     }
   }
@@ -187,7 +188,7 @@ int CreateLocked(const std::string& target, std::string& temporary) {
     struct stat named {};
     // A cleaner may have taken it between its creation and the lock: then make another.
     if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &open) == 0 &&
-        ::stat(temporary.c_str(), &named) == 0 && SameFile(open, named)) {
+        ::stat(temporary.c_str(), &named) == 0 && SameInode(open, named)) {
       return fd;
     }
     ::close(fd);
@@ -195,10 +196,24 @@ int CreateLocked(const std::string& target, std::string& temporary) {
   throw CannotWrite(target, EAGAIN);
 }
 
+// A file the writer may not write, or one a replacement would part from its other names.
+void RefuseHarm(const std::string& path, const Target& target) {
+  if (!target.Exists) return;
+  if (::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw CannotWrite(path, errno);
+  }
+  if (target.State.st_nlink > 1) {
+    const std::string reason = "it has " + std::to_string(target.State.st_nlink) +
+                               " hard links, which replacing it would part";
+    throw FileWriteError("cannot write '" + path + "': " + reason, reason);
+  }
+}
+
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
   const Target target = Resolve(path);
+  RefuseHarm(path, target);
   const std::lock_guard<std::mutex> one(writing);
   RemoveLeftovers(target.Path);
   std::string temporary;
@@ -228,6 +243,31 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
   if (::fchmod(file.Get(), mode) != 0 || ::fsync(file.Get()) != 0) throw fail(errno);
   // Renamed while still open and locked, so that no cleaner takes the finished file.
   if (::rename(temporary.c_str(), target.Path.c_str()) != 0) throw fail(errno);
+}
+
+void CheckReplaceable(const std::string& path) {
+  RefuseHarm(path, Resolve(path));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  const bool firstExists = ::stat(a.c_str(), &first) == 0;
+  const bool secondExists = ::stat(b.c_str(), &second) == 0;
+  if (firstExists && secondExists) return SameInode(first, second);
+  if (firstExists || secondExists) return false;
+  std::error_code error;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(a, error);
+  if (error) return a == b;
+  const std::filesystem::path y = std::filesystem::weakly_canonical(b, error);
+  if (error) return a == b;
+  return x == y;
+}
+
+bool IsOpenFile(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && SameInode(named, open);
 }
 
 }  // namespace lw

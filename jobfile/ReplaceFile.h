@@ -31,7 +31,23 @@ class FileWriteError : public std::runtime_error {
 // permission bits (and owner, where the process may set it); a new file gets 0666 less the
 // umask. While writing, SIGINT, SIGTERM and SIGHUP (when not ignored or handled) remove the
 // temporary file before the process ends; a temporary file left by a killed writer is removed
-// by the next write to the same target. Throws FileWriteError; the target is then as it was.
+// by the next write to the same target. What CheckReplaceable refuses is refused first. Throws
+// FileWriteError; the target is then as it was.
 void ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Refuses, before anything is written, what ReplaceFile would refuse or do harm to: a target
+// that is not a regular file, an existing file the process may not write (access(2) with the
+// effective ids, as a shell's redirection would find), and a file with other hard links (a
+// replacement would part it from them). A target that does not exist passes. Throws
+// FileWriteError naming the path; changes nothing.
+void CheckReplaceable(const std::string& path);
+
+// Whether two paths name one file: the same device and inode when both exist (through symbolic
+// links), else the same path once made absolute with its links resolved. Throws nothing.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Whether `path` names the file open as `fd` (standard input, for one): the same device and
+// inode. Throws nothing.
+bool IsOpenFile(const std::string& path, int fd);
 
 }  // namespace lw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -264,11 +265,12 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
        circle + "30\t-0.9010\n",
        1,
        "Error: The distance at 30 Degrees must not be negative.\n"},
-      {"wheel out of reach",
+      {"cam too large for its factor",
        {"--wheel", "5", "--scale", "0.001"},
        circle,
        1,
-       "Error: The wheel cannot reach the outline at "},
+       "Error: --scale 0.001 makes the cam reach 1000.0 in from its centre; at most 30.0 in can "
+       "be ground.\n"},
       {"missing file",
        {"--wheel", "5", "--scale", "1", "/nonexistent/job.txt"},
        "",
@@ -518,6 +520,113 @@ TEST(Cli, ReplacesOnlyARegularFile) {
     EXPECT_EQ(entry.path().filename().string().find(".lobewright-partial."), std::string::npos);
   }
   if (!device) GTEST_SKIP() << "no character device node: mknod needs root";
+}
+
+// A radius table of `rows` rows on a circle of radius `radius`, after a heading line.
+std::string RoundTable(int rows, const std::string& radius = "1") {
+  std::string text = "Angle\tRadius\n";
+  for (int k = 0; k < rows; ++k) text += std::to_string(k * 360.0 / rows) + "\t" + radius + "\n";
+  return text;
+}
+
+TEST(Cli, RefusesAnOutputThatWouldHarmAFile) {
+  const std::string dir = TestDir();
+  const std::string job = dir + "job.lobe";
+  const std::string table = dir + "t.txt";
+  const std::string lifts = dir + "lifts.txt";
+  const std::string keep = dir + "keep.csv";
+  const std::string out = dir + "out.json";
+  const std::string linked = dir + "linked.ngc";
+  const std::string readOnly = dir + "read-only.ngc";
+  std::filesystem::create_directories(dir + "folder");
+  auto reset = [&] {
+    for (const std::string& path : {linked, dir + "other-name.ngc", out, keep, readOnly}) {
+      std::filesystem::remove(path);
+    }
+    std::filesystem::copy_file(Examples + "engine-lobe.lobe", job,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(table) << RoundTable(36);
+    std::filesystem::copy_file(Examples + "lift-roller.txt", lifts,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(keep) << "kept\n";
+    std::ofstream(out) << "kept\n";
+    std::ofstream(linked) << "kept\n";
+    std::filesystem::create_hard_link(linked, dir + "other-name.ngc");
+  };
+  const std::vector<std::string> kinematics = {
+      "--lift", lifts,     "--base", "0.75",    "--follower", "roller:0.35", "--outline",
+      "design", "--wheel", "5.5",    "--scale", "1",          "--kinematics"};
+  auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string err;
+    std::string input{};
+  };
+  const Case cases[] = {
+      {"the job file",
+       {"--wheel", "5.5", "--scale", "1", job, "--output", job},
+       "Error: --output '" + job +
+           "' is the job file it reads; writing it would destroy that "
+           "input\n"},
+      {"the job file on standard input",
+       {"--wheel", "5.5", "--scale", "1", "--output", dir + "cli-in.txt"},
+       "Error: --output '" + dir + "cli-in.txt' is the job file it reads (standard input)"},
+      {"the radius table",
+       {"--radii", table, "--wheel", "5", "--scale", "1", "--output", table},
+       "Error: --output '" + table + "' is the radius table it reads"},
+      {"the lift table by another name",
+       with(kinematics, {"--kinematics-csv", dir + "./lifts.txt"}),
+       "Error: --kinematics-csv '" + dir + "./lifts.txt' is the lift table it reads"},
+      {"one file for both outputs", with(kinematics, {"--kinematics-csv", out, "--output", out}),
+       "Error: --output '" + out + "' and --kinematics-csv '" + out + "' are one file"},
+      {"both outputs, new",
+       with(kinematics, {"--kinematics-csv", dir + "new.csv", "--output", dir + "new.csv"}),
+       "Error: --output '" + dir + "new.csv' and --kinematics-csv"},
+      {"a folder after a good file",
+       with(kinematics, {"--kinematics-csv", keep, "--output", dir + "folder"}),
+       "Error: '" + dir + "folder' is not a regular file\n"},
+      {"a hard link",
+       {"--wheel", "5.5", "--scale", "1", job, "--output", linked},
+       "Error: cannot write '" + linked +
+           "': it has 2 hard links, which replacing it would part\n"},
+  };
+  for (const Case& c : cases) {
+    reset();
+    const std::string before = ReadFile(job) + ReadFile(table) + ReadFile(lifts);
+    const Result result = RunCli(Invocation{c.args, ReadFile(job), "C", "", ""});
+    EXPECT_EQ(result.code, 2) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.name << ": " << result.err;
+    EXPECT_EQ(ReadFile(job) + ReadFile(table) + ReadFile(lifts), before) << c.name;
+    for (const std::string& kept : {keep, out, linked}) {
+      EXPECT_EQ(ReadFile(kept), "kept\n") << c.name << " " << kept;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "new.csv")) << c.name;
+  }
+  // A read-only file of the running user is refused as the shell's redirection refuses it. The
+  // companion runs as an unprivileged user, for whom the permission bits hold.
+  reset();
+  std::ofstream(readOnly) << "kept\n";
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  std::string as;
+  if (::geteuid() == 0) {
+    if (::chown(readOnly.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "chown";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const Result refused = RunCli(Invocation{{"--wheel", "5.5", "--scale", "1", "--output", readOnly},
+                                           ReadFile(job),
+                                           "C",
+                                           "",
+                                           as + " env"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.err, "Error: cannot write '" + readOnly + "': Permission denied\n");
+  EXPECT_EQ(ReadFile(readOnly), "kept\n");
 }
 
 TEST(Cli, ChecksTheGroundProfileAsJson) {
@@ -953,6 +1062,135 @@ TEST(Cli, StrictFailsACheckOutOfTolerance) {
        "lobewright-cli: --tolerance goes with --check"},
   };
   ExpectFailures(failures);
+}
+
+TEST(Cli, RefusesTablesAndDesignsThatGrindNothingOrTooMuch) {
+  const std::string dir = TestDir();
+  const std::string out = dir + "out.ngc";
+  const std::string flat = Examples + "lift-flat-tappet.txt";
+  const std::string roller = Examples + "lift-roller.txt";
+  // Tables whose row 3 holds a mistyped angle; the heading before the first row is read past.
+  const std::string typos[] = {"9O", "45,5", "45 deg", "abc", "nan", "inf"};
+  for (const std::string& typo : typos) {
+    std::ofstream(dir + "radii.txt") << "Angle\tRadius\n0\t1\n" << typo << "\t1\n90\t1\n180\t1\n";
+    const Result radii = RunCli({"--radii", dir + "radii.txt", "--wheel", "5", "--scale", "1"});
+    EXPECT_EQ(radii.code, 1) << typo;
+    EXPECT_EQ(radii.err,
+              "Error: Row 3 of the radius table: the angle '" + typo + "' is not a number.\n")
+        << typo;
+    std::string lifts = ReadFile(flat);
+    lifts.insert(lifts.find("\n3\t") + 1, typo + "\t0.001\n");
+    std::ofstream(dir + "lifts.txt") << lifts;
+    for (const char* outline : {"design", "stations"}) {
+      const Result lift = RunCli({"--lift", dir + "lifts.txt", "--base", "0.75", "--follower",
+                                  "flat", "--outline", outline, "--wheel", "5", "--scale", "1"});
+      EXPECT_EQ(lift.code, 1) << typo << outline;
+      EXPECT_EQ(lift.err,
+                "Error: Row 5 of the lift table: the angle '" + typo + "' is not a number.\n")
+          << typo << outline;
+    }
+  }
+  std::ofstream(dir + "zeros.txt") << "0\t0\n120\t0\n240\t0.0000004\n";
+  std::ofstream(dir + "star.txt") << RoundTable(36);
+  {
+    std::ofstream many(dir + "many.txt");
+    many << RoundTable(36001);
+    std::ofstream blank(dir + "blank.txt");
+    blank << RoundTable(8) << std::string(72000, '\n');
+    std::ofstream long_(dir + "long.txt");
+    long_ << "Angle\tLift\n" << std::string(5000, '0') << "1\t0\n";
+  }
+  const std::vector<std::string> design = {"--outline", "design", "--wheel", "5", "--scale", "1"};
+  auto lift = [&design](const std::string& table, const std::string& follower,
+                        const std::string& base) {
+    std::vector<std::string> args = {"--lift", table, "--base", base, "--follower", follower};
+    args.insert(args.end(), design.begin(), design.end());
+    return args;
+  };
+  const std::string noCam = "Error: Every radius of the cam made is 0 (to 0.000001 in): ";
+  const FailureCase cases[] = {
+      // A follower on no base circle that reaches the cam's centre: refused as the station
+      // path refuses it, before the envelope is taken at eighteen thousand angles.
+      {"flat face on no base circle", lift(flat, "flat", "0"), "", 1, noCam + "on a base circle"},
+      {"roller on no base circle", lift(roller, "roller:0.5", "0"), "", 1, noCam + "on a base"},
+      {"roller on a base circle of 1e-9", lift(roller, "roller:0.5", "1e-9"), "", 1, noCam},
+      {"radius table of zeros",
+       {"--radii", dir + "zeros.txt", "--wheel", "5", "--scale", "1"},
+       "",
+       1,
+       noCam + "the radius table leaves no cam to grind.\n"},
+      {"design scaled beyond grinding",
+       {"--radii", dir + "star.txt", "--wheel", "5", "--scale", "1e-12"},
+       "",
+       1,
+       "Error: --scale 1e-12 makes the cam reach 1000000000000.0 in from its centre; at most "
+       "30.0 in can be ground.\n"},
+      {"station job scaled beyond grinding",
+       {"--wheel", "5", "--scale", "0.002", Examples + "engine-lobe.lobe"},
+       "",
+       1,
+       "Error: --scale 0.002 makes the cam reach 518.8 in from its centre; at most 30.0 in can "
+       "be ground.\n"},
+      {"the job file's factor",
+       {"--wheel", "5"},
+       ReadFile(Examples + "circle-radius-1.lobe") + "Scale down factor\t0.01\n",
+       1,
+       "Error: The job file's scale down factor makes the cam reach 100.0 in from its centre"},
+      {"a lift design scaled beyond grinding",
+       {"--lift", flat, "--base", "0.75", "--follower", "flat", "--outline", "design", "--wheel",
+        "5", "--scale", "0.01"},
+       "",
+       1,
+       "Error: --scale 0.01 makes the cam reach 100.0 in"},
+      {"more rows than a table holds",
+       {"--radii", dir + "many.txt", "--wheel", "5", "--scale", "1"},
+       "",
+       1,
+       "Error: The radius table has more than 36000 rows; at most that many can be read.\n"},
+      {"more lift rows than a design holds", lift(dir + "many.txt", "knife", "1"), "", 1,
+       "Error: The lift table has more than 36000 rows; at most that many can be kept as the "
+       "design.\n"},
+      {"more lines than a table holds",
+       {"--radii", dir + "blank.txt", "--wheel", "5", "--scale", "1"},
+       "",
+       1,
+       "Error: The radius table has more than 72000 lines; at most that many can be read.\n"},
+      {"a line longer than a table holds",
+       {"--lift", dir + "long.txt", "--base", "0.75", "--follower", "knife", "--wheel", "5",
+        "--scale", "1"},
+       "",
+       1,
+       "Error: Line 2 of the lift table holds 5003 bytes; a table's line holds at most 4096.\n"},
+      {"a radius table named by its file",
+       {"--radii", dir + "none.txt", "--wheel", "5", "--scale", "1"},
+       "",
+       2,
+       "Error: cannot read the radius table '" + dir + "none.txt': No such file or directory\n"},
+  };
+  for (const FailureCase& c : cases) {
+    std::ofstream(out) << "old\n";
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--output", out});
+    const Result result = RunCli(args, c.input);
+    EXPECT_EQ(result.code, c.code) << c.name;
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.name;
+    EXPECT_EQ(ReadFile(out), "old\n") << c.name;
+  }
+  // A lift design's job without its table line is refused naming the row, not ground as a
+  // station job of lifts.
+  std::vector<std::string> emit = lift(roller, "roller:0.35", "0.75");
+  emit.emplace_back("--emit-job");
+  std::string job = RunCli(emit).out;
+  ASSERT_NE(job.find("\nLift table\n"), std::string::npos);
+  job.erase(job.find("Lift table\n"), 11);
+  const Result corrupted = RunCli({"--output", out}, job);
+  EXPECT_EQ(corrupted.code, 1);
+  EXPECT_EQ(corrupted.err.substr(0, 60),
+            "Error: Row 7 of the job file '-': the Follower row goes with");
+  // A table's 36,000 rows are read; a cam of 30 in is ground.
+  std::ofstream(dir + "most.txt") << RoundTable(36000);
+  EXPECT_EQ(RunCli({"--radii", dir + "most.txt", "--wheel", "5", "--scale", "1"}).code, 0);
+  EXPECT_EQ(RunCli({"--radii", dir + "star.txt", "--wheel", "5", "--scale", "0.034"}).code, 0);
 }
 
 TEST(Cli, PrintsTheFollowersLiftOnTheGroundCam) {

@@ -185,5 +185,73 @@ TEST(JobFile, RefusesWhatCannotBeReadNamingTheFile) {
   }
 }
 
+// A design job whose rows do not fit its kind is refused naming the row, never read as another
+// kind of job: lifts are not radii, and a lift job's rows are not skipped.
+TEST(JobFile, RefusesADesignJobWhoseRowsDoNotFitItsKind) {
+  DesignTexts lift{DesignKind::LiftTable, {"Angle\tLift"}, "roller:0.35", "0.75", "285"};
+  for (int a = 0; a < 360; a += 5) lift.Lines.push_back(std::to_string(a) + "\t0.1");
+  const SettingsTexts settings{"1.5", "z", "4", "4", ""};
+  const std::string liftJob = DesignJobFileText("5.5", "1", settings, lift);
+  // Rows 1 to 6: wheel, factor, step, word, decimals; 7 to 9 the follower, base and shift.
+  ASSERT_EQ(liftJob.find("Follower\t"), liftJob.find("\nFollower") + 1);
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "design.lobe").string();
+  const std::string file = "the job file '" + path + "'";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no table line", replaced(liftJob, "Lift table\n", ""),
+       "Row 7 of " + file +
+           ": the Follower row goes with a lift table, but the job has no 'Lift table' line."},
+      {"a radius table in its place", replaced(liftJob, "Lift table\n", "Radius table\n"),
+       "Row 7 of " + file +
+           ": the Follower row goes with a lift table, but the job's table is a radius table."},
+      {"a shift row in a radius job",
+       replaced(replaced(replaced(liftJob, "Lift table\n", "Radius table\n"),
+                         "Follower\troller:0.35\n", ""),
+                "Base circle radius\t0.75\n", ""),
+       "Row 7 of " + file +
+           ": the Shift row goes with a lift table, but the job's table is a radius table."},
+      {"a base circle row in a station job",
+       "Wheel diameter\t5\nScale down factor\t1\n0\t1\nBase circle radius\t0.75\n",
+       "Row 4 of " + file +
+           ": the Base circle radius row goes with a lift table, but the job has no 'Lift table' "
+           "line."},
+      {"station rows before the table", replaced(liftJob, "Lift table\n", "0\t1.25\nLift table\n"),
+       "Row 10 of " + file +
+           " is a station row, but the job is a design: its 'Lift table' line "
+           "is row 11."},
+      {"no follower row", replaced(liftJob, "Follower\troller:0.35\n", ""),
+       "The lift table of " + file + " has no 'Follower' row before its 'Lift table' line."},
+      {"no base circle row", replaced(liftJob, "Base circle radius\t0.75\n", ""),
+       "The lift table of " + file +
+           " has no 'Base circle radius' row before its 'Lift table' line."},
+      {"a mistyped angle in the table", replaced(liftJob, "\n15\t0.1\n", "\n1S\t0.1\n"),
+       "Row 5 of the lift table: the angle '1S' is not a number."},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    try {
+      const JobFile read = ReadJobFile(path);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const std::exception& refusal) {
+      EXPECT_EQ(refusal.what(), c.message) << c.name;
+    }
+  }
+  // The job as written, and the same job as a radius table without the lift rows, are read.
+  std::ofstream(path, std::ios::binary) << liftJob;
+  EXPECT_EQ(ReadJobFile(path).Design, lift);
+  DesignTexts radii{DesignKind::RadiusTable, lift.Lines, "", "", "0"};
+  std::ofstream(path, std::ios::binary) << DesignJobFileText("5.5", "1", settings, radii);
+  EXPECT_EQ(ReadJobFile(path).Design, radii);
+}
+
 }  // namespace
 }  // namespace lw

@@ -446,9 +446,13 @@ TEST(ReadLiftTable, RefusesWhatItCannotReadNamingTheRowOrValue) {
       {with(4, "10\t0.2"), "Rows 3 and 5 of the lift table are both at 10 degrees."},
       {with(4, "370\t0.2"), "Rows 3 and 5 of the lift table are both at 10 degrees."},
       {{"0\t0", "10\t0", "20\t0"}, "The lift table has 3 rows; at least 8 are needed."},
-      {with(4, "Heading\t0.2"),
-       "The lift table leaves a gap of 20 degrees between 20 and 40 degrees; at most 10 are "
-       "allowed."},
+      {with(4, "Heading\t0.2"), "Row 5 of the lift table: the angle 'Heading' is not a number."},
+      // A mistyped angle after the first row is refused as its lift would be, never dropped.
+      {with(4, "3O\t0.2"), "Row 5 of the lift table: the angle '3O' is not a number."},
+      {with(4, "30,5\t0.2"), "Row 5 of the lift table: the angle '30,5' is not a number."},
+      {with(4, "30 deg\t0.2"), "Row 5 of the lift table: the angle '30 deg' is not a number."},
+      {with(4, "nan\t0.2"), "Row 5 of the lift table: the angle 'nan' is not a number."},
+      {with(4, "inf\t0.2"), "Row 5 of the lift table: the angle 'inf' is not a number."},
   };
   for (const auto& [lines, message] : cases) {
     try {

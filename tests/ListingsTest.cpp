@@ -228,21 +228,21 @@ TEST(RunRequest, RefusesABadJobWithItsMessageBeforeAnyHook) {
   }
 }
 
-TEST(RunRequest, RefusesAWheelThatCannotReachTheOutline) {
-  // At a factor of a thousandth the points lie farther apart than the wheel is wide.
+TEST(RunRequest, RefusesAFactorThatSpreadsTheOutlineBeyondGrinding) {
+  // At a factor of a thousandth the cam would be 1000 in across its radius (and its points lie
+  // farther apart than the wheel is wide): refused for its size, naming the factor's field.
   try {
     RunRequest(test::UniformJob("1", "5", "0.001"), '.');
     ADD_FAILURE() << "not refused";
-  } catch (const EJobRefused& refusal) {
-    const std::string message = refusal.what();
-    EXPECT_EQ(message.rfind("The wheel cannot reach the outline at ", 0), 0u) << message;
-    EXPECT_NE(message.find(" of 241 steps; check the distances and the scale down factor."),
-              std::string::npos)
-        << message;
+  } catch (const EScaleRefused& refusal) {
+    EXPECT_EQ(std::string(refusal.what()),
+              "The scale down factor makes the cam reach 1000.0 in from its centre; at most 30.0 "
+              "in can be ground.");
+    EXPECT_EQ(refusal.Field(), JobField::Factor);
   }
-  EXPECT_EQ(NoContactMessage(7),
-            "The wheel cannot reach the outline at 7 of 241 steps; check the distances and the "
-            "scale down factor.");
+  // Just inside the limit the job is ground.
+  EXPECT_NO_THROW(RunRequest(test::UniformJob("1", "5", "0.034"), '.'));
+  EXPECT_THROW(RunRequest(test::UniformJob("1", "5", "0.033"), '.'), EScaleRefused);
 }
 
 TEST(RunRequest, AnnouncesTheSweepBeforeItsFirstStep) {

@@ -474,7 +474,8 @@ void TForm1::ImportLiftTableClick() {
     const QString path = dialog.FileEdit->text();
     lw::DesignTexts texts = dialog.DesignTexts();
     try {
-      texts.Lines = lw::ReadTableLines(QFile::encodeName(path).toStdString(), "lift table");
+      texts.Lines =
+          lw::ReadTableLines(QFile::encodeName(path).toStdString(), lw::DesignKind::LiftTable);
     } catch (const std::exception& error) {
       MessageBox(this, QString::fromUtf8(error.what()), QStringLiteral("Error"));
       return;
@@ -584,7 +585,8 @@ void TForm1::ImportRadiusTableClick() {
   lw::DesignTexts texts;
   texts.Kind = lw::DesignKind::RadiusTable;
   try {
-    texts.Lines = lw::ReadTableLines(QFile::encodeName(*path).toStdString(), "radius table");
+    texts.Lines =
+        lw::ReadTableLines(QFile::encodeName(*path).toStdString(), lw::DesignKind::RadiusTable);
   } catch (const std::exception& error) {
     MessageBox(this, QString::fromUtf8(error.what()), QStringLiteral("Error"));
     return;
