@@ -20,6 +20,8 @@ inline constexpr const char* JobFilter =
     "Lobewright jobs (*.lobe);;Text files (*.txt);;All files (*)";
 inline constexpr const char* GcodeFilter = "G-code programs (*.ngc);;All files (*)";
 inline constexpr const char* SpreadsheetFilter = "Tab-separated values (*.tsv);;All files (*)";
+inline constexpr const char* DxfFilter = "DXF drawings (*.dxf);;All files (*)";
+inline constexpr const char* PdfFilter = "PDF documents (*.pdf);;All files (*)";
 
 inline constexpr const char* LiftFilter = "Lift tables (*.txt *.tsv *.csv);;All files (*)";
 inline constexpr const char* RadiusFilter = "Radius tables (*.txt *.tsv *.csv);;All files (*)";
