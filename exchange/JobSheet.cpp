@@ -29,7 +29,7 @@ constexpr std::array CheckNames{
     FigureName{"phase_deg", "Phase", false, " deg"},
     FigureName{"max_height", "Largest wheel-centre height", true, ""},
     FigureName{"step_deg", "Program step", false, " deg"},
-    FigureName{"lines", "Program lines", false, ""},
+    FigureName{"lines", "Listing lines checked", false, ""},
     FigureName{"max_lift_error", "Lift error, at most", true, ""},
     FigureName{"max_lift_error_deg", "  at table angle", false, " deg"},
     FigureName{"max_grind_error", "Grinding's part of it", true, ""},
@@ -42,6 +42,11 @@ void AddFigures(std::vector<SheetRow>& rows, const std::vector<JsonField>& field
                 LengthUnit unit) {
   const std::string ending = "_" + std::string(UnitName(unit));
   for (const JsonField& field : fields) {
+    // The follower's report repeats the check's phase and height.
+    const bool shown = std::any_of(rows.begin(), rows.end(), [&field](const SheetRow& row) {
+      return row.Label.find("(" + field.Key + ")") != std::string::npos;
+    });
+    if (shown) continue;
     for (const FigureName& name : CheckNames) {
       const std::string key = std::string(name.Key) + (name.Length ? ending : "");
       if (field.Key != key) continue;

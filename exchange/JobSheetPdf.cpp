@@ -28,6 +28,8 @@ constexpr double Margin = 15;       // millimetres round the page
 constexpr double Gap = 4;           // between blocks, millimetres
 constexpr double BodyPoints = 8.5;  // the body text's size
 constexpr std::size_t HeadLines = 14;
+constexpr qsizetype MaxVerdict = 600;  // characters
+constexpr std::size_t MaxHollows = 6;
 constexpr double DiagramRoom = 1.08;  // the outline's largest radius this far inside the box
 // Paper millimetres per cam millimetre, largest first: 10:1 down to 1:50.
 constexpr double Scales[] = {10, 5, 2, 1, 0.5, 0.2, 0.1, 0.05, 0.02};
@@ -344,23 +346,34 @@ void FirstPage(Page& page, const JobSheet& sheet) {
   page.Font(BodyPoints);
   y += page.Text(x, y + 0.8, w, QStringLiteral("Date: ") + Q(sheet.Date), Qt::AlignRight) + 3;
 
-  const double column = (w - Gap) / 2;
+  // The job's rows are short; the check's figures take the wider column.
+  const double column = 75;
+  const double wide = w - Gap - column;
+  const double rightX = x + column + Gap;
   page.Font(BodyPoints + 1, true);
   const double heading = page.Text(x, y, column, QStringLiteral("Job and program"));
-  page.Text(x + column + Gap, y, column, QStringLiteral("Check of the program"));
+  page.Text(rightX, y, wide, QStringLiteral("Check of the program"));
   page.Font(BodyPoints);
   const double left = Rows(page, x, y + heading + 1, column, 36, JobRows(sheet));
   double right = y + heading + 1;
+  // A verdict or a list of hollows long enough to crowd out the diagram is cut short: the
+  // figures above say how many, and --check lists them all.
+  QString verdict = Q(sheet.Verdict);
+  if (verdict.size() > MaxVerdict) verdict = verdict.left(MaxVerdict) + QStringLiteral("\u2026");
   page.Font(BodyPoints, true);
-  right += page.Text(x + column + Gap, right, column, Q(sheet.Verdict)) + 1.5;
+  right += page.Text(rightX, right, wide, verdict) + 1.5;
   page.Font(BodyPoints);
-  right += Rows(page, x + column + Gap, right, column, 58, FigureRows(sheet));
-  for (const std::string& hollow : HollowLines(sheet)) {
-    right += page.Text(x + column + Gap, right, column, Q(hollow)) + 0.5;
+  right += Rows(page, rightX, right, wide, wide - 42, FigureRows(sheet));
+  const std::vector<std::string> hollows = HollowLines(sheet);
+  for (std::size_t i = 0; i < hollows.size() && i < MaxHollows; ++i) {
+    right += page.Text(rightX, right, wide, Q(hollows[i])) + 0.5;
+  }
+  if (hollows.size() > MaxHollows) {
+    right += page.Text(rightX, right, wide,
+                       QStringLiteral("... and %1 more hollows").arg(hollows.size() - MaxHollows));
   }
   y = std::max(y + heading + 1 + left, right) + Gap;
-  const double room = page.Bottom() - y - 12;
-  const double side = std::min(w, room);
+  const double side = std::clamp(page.Bottom() - y - 12, 60.0, w);
   CamDiagram(page, x + (w - side) / 2, y, side, sheet.Outlines);
 }
 
