@@ -55,6 +55,17 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
                                           const QString& proposed,
                                           lw::LengthUnit unit = lw::LengthUnit::Inch);
 
+// The program Save G-code writes of `lines` with the choices it last remembered: wrapped for an
+// RS-274 controller with the last feed and options, or the listing as it stands (also when the
+// remembered options no longer fit the listing); `Kind` names which, and why.
+struct SavedProgram {
+  std::string Kind;
+  std::string Text;
+};
+SavedProgram LastSavedProgram(const std::vector<std::string>& lines,
+                              const std::vector<lw::ProfilePoint>& contacts,
+                              lw::LengthUnit unit = lw::LengthUnit::Inch);
+
 // The name offered for a file saved from the job at `jobPath`: its base name with `suffix`
 // ("untitled" for a job never saved).
 QString ProposedName(const QString& jobPath, const QString& suffix);

@@ -923,8 +923,9 @@ lw::JobSheet TForm1::SheetOf(const lw::RequestResult& made) const {
       // The Check window says why; the sheet goes without the follower's plots.
     }
   }
-  sheet.ProgramKind = "grinder listing";
-  sheet.Program = lw::ListingText(made.Grinder);
+  SavedProgram program = LastSavedProgram(made.Grinder, made.Contacts, made.Unit);
+  sheet.ProgramKind = std::move(program.Kind);
+  sheet.Program = std::move(program.Text);
   return sheet;
 }
 

@@ -93,7 +93,7 @@ class TForm1 : public QWidget {
   void HelpAboutClick();
   // Each asks where to (or, printing, for the printer), runs the job's request as Generate does
   // and writes what it made: the cam's outlines as DXF, or the job sheet (the program in it is the
-  // grinder listing as Save G-code writes it without the RS-274 wrapper). A refused job is shown
+  // generated listing as Save G-code writes it with its last choices). A refused job is shown
   // as Generate shows it; a file that cannot be written is named with the reason, and left as it
   // was.
   void ExportDxfClick();

@@ -73,15 +73,20 @@ class ExchangeTest : public QObject {
 void ExchangeTest::writesThroughTheFileMenu_data() {
   QTest::addColumn<int>("key");  // after Alt+F; 0 for Ctrl+P
   QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("wrap");  // Save G-code last wrapped its program, at a feed of 12
   // Names that complete no file in the folder: the dialog's completer would take the Enter.
-  QTest::newRow("ExportDxf") << int(Qt::Key_E) << QStringLiteral("cam.dxf");
-  QTest::newRow("ExportJobSheetPdf") << int(Qt::Key_D) << QStringLiteral("cam.pdf");
-  QTest::newRow("PrintJobSheet") << 0 << QStringLiteral("printed.pdf");
+  QTest::newRow("ExportDxf") << int(Qt::Key_E) << QStringLiteral("cam.dxf") << false;
+  QTest::newRow("ExportJobSheetPdf") << int(Qt::Key_D) << QStringLiteral("cam.pdf") << false;
+  QTest::newRow("ExportJobSheetPdfWrapped") << int(Qt::Key_D) << QStringLiteral("cam.pdf") << true;
+  QTest::newRow("PrintJobSheet") << 0 << QStringLiteral("printed.pdf") << false;
 }
 
 void ExchangeTest::writesThroughTheFileMenu() {
   QFETCH(int, key);
   QFETCH(QString, file);
+  QFETCH(bool, wrap);
+  ui::RememberWrap(wrap);
+  ui::RememberFeed(QStringLiteral("12"));
   const QString dir = TestFolder("ExchangeTest");
   const QString job = dir + QStringLiteral("lobe.lobe");
   QVERIFY(QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), job));
@@ -118,17 +123,22 @@ void ExchangeTest::writesThroughTheFileMenu() {
   QVERIFY2(bytes.startsWith("%PDF"), bytes.left(20).constData());
   const QString info = Output(QStringLiteral("pdfinfo"), {path});
   QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +2\n"))), qPrintable(info));
-  // The sheet names the job and the grinder listing's checksum, as the companion writes the
-  // listing of the same file.
+  // The sheet names the job and the checksum of the program Save G-code would write, as the
+  // companion writes it of the same file.
   const QString text = Output(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
   QVERIFY(text.contains(QStringLiteral("lobe.lobe")));
   const QByteArray listing = [&] {
     QProcess cli;
-    cli.start(QStringLiteral(LOBEWRIGHT_CLI), {job});
+    QStringList arguments{job};
+    if (wrap)
+      arguments << QStringLiteral("--program") << QStringLiteral("rs274")
+                << QStringLiteral("--feed") << QStringLiteral("12");
+    cli.start(QStringLiteral(LOBEWRIGHT_CLI), arguments);
     cli.waitForFinished(60000);
     return cli.readAllStandardOutput();
   }();
-  QVERIFY(listing.startsWith("Z0.0000 Y"));
+  ui::RememberWrap(false);
+  QVERIFY(listing.startsWith(wrap ? "G20" : "Z0.0000 Y"));
   const QString sum =
       QString::fromLatin1(QCryptographicHash::hash(listing, QCryptographicHash::Sha256).toHex());
   QVERIFY2(text.contains(sum), qPrintable(sum));
