@@ -744,8 +744,12 @@ void RefuseInputAsOutput(const Options& options) {
        {std::pair{"--dxf", options.Dxf}, std::pair{"--sheet", options.Sheet}}) {
     if (!out) continue;
     for (const auto& [name, in] : inputs) {
+      // The same file, or (one not yet written) the same name.
       std::error_code error;
-      if (name != option && std::filesystem::equivalent(*out, in, error)) {
+      const bool same = std::filesystem::equivalent(*out, in, error) ||
+                        std::filesystem::weakly_canonical(*out, error) ==
+                            std::filesystem::weakly_canonical(in, error);
+      if (name != option && same) {
         throw UsageError{std::string(option) + " '" + *out + "' is the file of " + name +
                          ": nothing was written"};
       }

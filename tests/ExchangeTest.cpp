@@ -416,6 +416,7 @@ TEST(Exchange, RefusesToWriteOverTheJobAndOptionsThatWouldWriteMore) {
   const std::vector<std::string> runs[] = {
       {dir + "job.lobe", "--dxf", dir + "job.lobe"},
       {dir + "job.lobe", "--sheet", dir + "job.lobe"},
+      {dir + "job.lobe", "--dxf", dir + "a.out", "--sheet", dir + "./a.out"},
       {dir + "job.lobe", "--dxf", dir + "a.dxf", "--check"},
       {dir + "job.lobe", "--sheet", dir + "a.pdf", "--output", dir + "a.ngc"},
       {dir + "job.lobe", "--dxf", dir + "a.dxf", "--paper", "a4"},
@@ -426,7 +427,7 @@ TEST(Exchange, RefusesToWriteOverTheJobAndOptionsThatWouldWriteMore) {
     EXPECT_EQ(result.code, 64) << args[1] << " " << args.back();
     EXPECT_EQ(ReadFile(dir + "job.lobe"), before);
     EXPECT_FALSE(fs::exists(dir + "a.dxf") || fs::exists(dir + "a.pdf") ||
-                 fs::exists(dir + "a.ngc"));
+                 fs::exists(dir + "a.ngc") || fs::exists(dir + "a.out"));
   }
 }
 
