@@ -2,11 +2,11 @@
 #include "Dxf.h"
 
 #include <dl_dxf.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,7 +167,7 @@ std::string DxfText(const CamOutlines& outlines) {
   if (!in.is_open() || !bytes) {
     throw FileWriteError("cannot read back the DXF's temporary file", "temporary file unreadable");
   }
-  const std::string text = std::move(bytes).str();
+  std::string text = std::move(bytes).str();
   if (text.find("EOF") == std::string::npos) {
     throw FileWriteError("the DXF's temporary file was cut short (is the temporary folder full?)",
                          "temporary file cut short");

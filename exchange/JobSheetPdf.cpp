@@ -168,16 +168,18 @@ void Key(Page& page, const QRectF& frame, const std::vector<std::pair<QString, Q
   QPainter& p = page.Painter();
   page.Font(BodyPoints - 1.5);
   double right = frame.right();
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    const double textWidth = QFontMetricsF(p.font(), p.device()).horizontalAdvance(it->first);
+  // From the right edge leftwards, the last entry first.
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const auto& [caption, colour] = entries[i];
+    const double textWidth = QFontMetricsF(p.font(), p.device()).horizontalAdvance(caption);
     const double left = right - textWidth - page.Dots(7);
     const double y = frame.top() - page.Dots(3.5);
-    page.Pen(it->second, 0.4);
+    page.Pen(colour, 0.4);
     p.drawLine(QPointF(left, y), QPointF(left + page.Dots(5), y));
     p.setPen(Ink);
     p.drawText(
         QRectF(left + page.Dots(6), y - page.Dots(2), textWidth + page.Dots(1), page.Dots(4)),
-        Qt::AlignLeft | Qt::AlignVCenter, it->first);
+        Qt::AlignLeft | Qt::AlignVCenter, caption);
     right = left - page.Dots(3);
   }
 }
@@ -326,7 +328,11 @@ double CamDiagram(Page& page, double x, double y, double side, const CamOutlines
     const QRectF box(std::clamp(left, page.Dots(x), page.Dots(x + side) - labelW),
                      std::clamp(at.y(), page.Dots(top), page.Dots(top + side) - labelH), labelW,
                      labelH);
-    p.drawText(box, (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop, text);
+    if (right) {
+      p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    } else {
+      p.drawText(box, Qt::AlignRight | Qt::AlignTop, text);
+    }
   };
   label(place(zero), !noseRight, QStringLiteral("0 deg"));
   label(place(nose), noseRight,
