@@ -7,17 +7,23 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CamDrawing.h"
 #include "DesignJob.h"
+#include "Dxf.h"
 #include "Errors.h"
 #include "Job.h"
 #include "JobFile.h"
+#include "JobSheet.h"
+#include "JobSheetPdf.h"
 #include "Kinematics.h"
 #include "LiftTable.h"
+#include "Listings.h"
 #include "NumberText.h"
 #include "Outline.h"
 #include "Program.h"
@@ -26,6 +32,7 @@
 #include "ReportJson.h"
 #include "Stations.h"
 #include "Units.h"
+#include "Words.h"
 
 namespace {
 
@@ -39,7 +46,7 @@ constexpr std::string_view Usage =
     "                      [--format grinder|spreadsheet] [--crlf]\n"
     "                      [--program rs274 [--feed F] [PROGRAM OPTIONS]] [--limits]\n"
     "                      [--check [--tolerance IN] [--strict]]\n"
-    "                      [--output OUT] [FILE]\n"
+    "                      [--output OUT | --dxf DXF | --sheet PDF [--paper a4|letter]] [FILE]\n"
     "       lobewright-cli --lift LIFTS --base RB --follower knife|roller:RF|flat [--shift DEG]\n"
     "                      [--outline design|stations] [--emit-job] [the options above but FILE]\n"
     "                      [--kinematics [--rpm N] [--kinematics-csv FILE]] (with --outline "
@@ -139,6 +146,22 @@ constexpr std::string_view Usage =
     "  --emit-job             print the job instead of the listing: for stations the wheel and\n"
     "                         factor rows when given, then the 82 station rows; for a design the\n"
     "                         table with its parameters and the program settings\n"
+    "  --dxf DXF              instead of the listing, write the cam as a DXF drawing (R2000,\n"
+    "                         $INSUNITS 1 for inches, 4 for millimetres) in the job's unit at\n"
+    "                         the cam's size (the drawing divided by the factor), its centre at\n"
+    "                         the origin, station 0 on +Y, stations clockwise: closed\n"
+    "                         LWPOLYLINEs on the layers DESIGN (the radius table's rows, the\n"
+    "                         lift table's envelope or the 82 stations), GROUND (the cam as the\n"
+    "                         program grinds it, at the check's points) and WHEEL_PATH (the\n"
+    "                         wheel centre in the cam's frame); MARKS holds the centre, the\n"
+    "                         0-degree line and the nose's line with their names\n"
+    "  --sheet PDF            instead of the listing, write the job sheet: the job, its program\n"
+    "                         settings, the check's verdict and figures (as --check writes\n"
+    "                         them, at --tolerance), the cam to a stated scale, the deviation\n"
+    "                         plot (and a lift design's lift error and acceleration), the\n"
+    "                         program's first lines and the SHA-256 of the program this command\n"
+    "                         writes without --sheet; with --dxf and --sheet both are written\n"
+    "  --paper a4|letter      the sheet's paper (default a4)\n"
     "  --output OUT           write to OUT instead of stdout: replaced only once complete, with\n"
     "                         its permissions kept; a symbolic link is written through to the\n"
     "                         file it names; an OUT that exists and is not a regular file (a\n"
@@ -153,14 +176,10 @@ constexpr std::string_view Usage =
     "      wheel cannot reach it; or a table, a row of a design job or a value of the lift\n"
     "      table's conversion is refused (message on stderr; warnings never change it)\n"
     "  2   any other failure: the job file cannot be read, is larger than 64 MiB or is not\n"
-    "      text; a number beyond the double range; the listing cannot be written or OUT is
-"
-    "      refused as above (OUT is then left as it was)
-"
-    "  3   with --strict, the check or the follower's lift is out of tolerance (the JSON is
-"
-    "      written all the same)
-"
+    "      text; a number beyond the double range; the listing cannot be written or OUT is\n"
+    "      refused as above (OUT is then left as it was); likewise DXF and PDF\n"
+    "  3   with --strict, the check or the follower's lift is out of tolerance (the JSON is\n"
+    "      written all the same)\n"
     "  64  the command line is wrong\n";
 
 struct Options {
@@ -196,6 +215,9 @@ struct Options {
   int Timings = 0;  // --rev-time and --surface-speed given
   bool Limits = false;
   std::optional<std::string> Output;
+  std::optional<std::string> Dxf;
+  std::optional<std::string> Sheet;
+  std::optional<lw::Paper> Paper;
   std::string File = "-";
 };
 
@@ -389,6 +411,14 @@ Options ReadOptions(const std::vector<std::string>& args) {
       }
     } else if (arg == "--output") {
       options.Output = value();
+    } else if (arg == "--dxf") {
+      options.Dxf = value();
+    } else if (arg == "--sheet") {
+      options.Sheet = value();
+    } else if (arg == "--paper") {
+      const std::string& paper = value();
+      options.Paper = lw::PaperNamed(paper);
+      if (!options.Paper) throw UsageError{"--paper takes a4 or letter, not '" + paper + "'"};
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       throw UsageError{"unknown option " + arg};
     } else if (!file) {
@@ -438,11 +468,19 @@ Options ReadOptions(const std::vector<std::string>& args) {
     throw UsageError{"--emit-job goes with --lift or --radii"};
   }
   if (options.Fit && options.Step) throw UsageError{"--fit chooses the step: leave out --step"};
-  if (options.Tolerance && !options.Check && !(options.Kinematics && options.Strict)) {
-    throw UsageError{"--tolerance goes with --check, or with --kinematics --strict"};
+  const bool exporting = options.Dxf || options.Sheet;
+  if (options.Tolerance && !options.Check && !exporting && !(options.Kinematics && options.Strict)) {
+    throw UsageError{"--tolerance goes with --check, --dxf or --sheet, or with --kinematics --strict"};
   }
   if (options.Strict && !options.Check && !options.Kinematics) {
     throw UsageError{"--strict goes with --check or --kinematics"};
+  }
+  if (options.Paper && !options.Sheet) throw UsageError{"--paper goes with --sheet"};
+  if (exporting && (options.Output || options.Check || options.Limits || options.Kinematics ||
+                    options.EmitJob)) {
+    throw UsageError{
+        "--dxf and --sheet write only those files: leave out --output, --check, --limits, "
+        "--kinematics and --emit-job"};
   }
   if (options.EmitJob && (options.Check || options.Program)) {
     throw UsageError{"--emit-job prints the job, not a listing: leave out --check and --program"};
@@ -735,6 +773,126 @@ void CheckOutputs(const Options& options) {
   for (const auto& output : outputs) lw::CheckReplaceable(output.second);
 }
 
+// What the job came from, for the sheet: the job file's, the radius table's or the lift table's
+// name without its folder.
+std::string JobName(const Options& options) {
+  const std::string& path = options.Radii  ? *options.Radii
+                            : options.Lift ? *options.Lift
+                                           : options.File;
+  if (path == "-") return "standard input";
+  return std::filesystem::path(path).filename().string();
+}
+
+// Refuses an output that is one of the run's inputs, or both outputs the same file.
+void RefuseInputAsOutput(const Options& options) {
+  std::vector<std::pair<std::string, std::string>> inputs;
+  if (options.Radii) inputs.emplace_back("--radii", *options.Radii);
+  if (options.Lift) inputs.emplace_back("--lift", *options.Lift);
+  if (!options.Radii && !options.Lift && options.File != "-")
+    inputs.emplace_back("FILE", options.File);
+  if (options.Dxf && options.Sheet) inputs.emplace_back("--dxf", *options.Dxf);
+  for (const auto& [option, out] :
+       {std::pair{"--dxf", options.Dxf}, std::pair{"--sheet", options.Sheet}}) {
+    if (!out) continue;
+    for (const auto& [name, in] : inputs) {
+      // The same file, or (one not yet written) the same name.
+      std::error_code error;
+      const bool same = std::filesystem::equivalent(*out, in, error) ||
+                        std::filesystem::weakly_canonical(*out, error) ==
+                            std::filesystem::weakly_canonical(in, error);
+      if (name != option && same) {
+        throw UsageError{std::string(option) + " '" + *out + "' is the file of " + name +
+                         ": nothing was written"};
+      }
+    }
+  }
+}
+
+// --dxf and --sheet: the program the same command writes without them, its check (at
+// --tolerance) and the outlines, written to those files only once both are complete.
+int Export(const Options& options, const Request& request, double tolerance) {
+  RefuseInputAsOutput(options);
+  const lw::LengthUnit unit = request.Unit;
+  lw::CamProfile profile;
+  double wheelRadius = 0;
+  std::vector<std::string> grinder;
+  std::vector<std::string> spreadsheet;
+  std::vector<lw::ProfilePoint> contacts;
+  double maxHeight = 0;
+  lw::CheckReport report;
+  Ground ground;
+  lw::ProgramSettings settings = request.Settings;
+  if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
+    // A station job's own road, as --check and the listing take it.
+    lw::RequestResult result =
+        lw::RunRequest(JobOf(options, request.File, unit), lw::DecimalSeparator(), settings);
+    wheelRadius = result.Values.WheelRadius;
+    maxHeight = result.MaxContactHeight;
+    report = tolerance == lw::DefaultTolerance
+                 ? std::move(result.Check)
+                 : lw::CheckListing(result.Profile, wheelRadius, maxHeight, result.Grinder,
+                                    tolerance, unit);
+    profile = std::move(result.Profile);
+    grinder = std::move(result.Grinder);
+    spreadsheet = std::move(result.Spreadsheet);
+    contacts = std::move(result.Contacts);
+  } else {
+    ground = GroundOf(options, request);
+    lw::Program program;
+    if (options.Fit) {
+      lw::Fit fit = FitOf(options, ground, settings);
+      settings = fit.Settings;
+      program = std::move(fit.Made);
+    } else {
+      program =
+          lw::MakeProgram(ground.Profile, ground.WheelRadius, settings, lw::DecimalSeparator());
+    }
+    const std::vector<lw::ConcaveStretch> concave =
+        ground.Profile.DesignPoints.empty()
+            ? std::vector<lw::ConcaveStretch>{}
+            : lw::DesignStretches(ground.Profile, ground.WheelRadius, tolerance);
+    report =
+        lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings, tolerance, concave);
+    profile = ground.Profile;
+    wheelRadius = ground.WheelRadius;
+    maxHeight = program.MaxHeight;
+    grinder = std::move(program.Grinder);
+    spreadsheet = std::move(program.Spreadsheet);
+    contacts = std::move(program.CamContacts);
+  }
+  settings.Unit = unit;
+  const lw::CamOutlines outlines = lw::CamOutlinesOf(profile, ground.Drawn.Corners, ground.Factor,
+                                                     report, grinder, maxHeight, unit);
+  std::string dxf;
+  std::string pdf;
+  if (options.Dxf) dxf = lw::DxfText(outlines);
+  if (options.Sheet) {
+    lw::JobSheet sheet;
+    sheet.Name = JobName(options);
+    sheet.Date = lw::TodayText();
+    sheet.WheelText = request.Wheel.value_or("");
+    sheet.FactorText = request.Scale.value_or("");
+    sheet.WheelRadius = wheelRadius;
+    sheet.Design = request.Design;
+    sheet.Settings = settings;
+    sheet.Check = report;
+    sheet.Verdict = lw::VerdictLine(report, unit);
+    sheet.Outlines = outlines;
+    if (request.Design && request.Design->Kind == lw::DesignKind::LiftTable) {
+      sheet.Kinematics = lw::DesignKinematics(*request.Design, ground.Drawn.CheckPoints, report,
+                                              ground.Factor, std::nullopt, unit);
+    }
+    sheet.ProgramKind = options.Program       ? "RS-274 program"
+                        : options.Spreadsheet ? "spreadsheet listing"
+                                              : "grinder listing";
+    sheet.Program = ListingOf(options, options.Spreadsheet ? spreadsheet : grinder, contacts, unit);
+    pdf = lw::JobSheetPdf(sheet, options.Paper.value_or(lw::Paper::A4));
+  }
+  if (options.Dxf) lw::ReplaceFile(*options.Dxf, dxf);
+  if (options.Sheet) lw::ReplaceFile(*options.Sheet, pdf);
+  return 0;
+}
+
 int Run(const Options& options) {
   CheckOutputs(options);
   const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
@@ -784,6 +942,12 @@ int Run(const Options& options) {
   }
   // Lengths asked in the job's unit, in inches.
   const double asked = options.Tolerance ? lw::ToInches(NumberOf(*options.Tolerance), unit) : 0;
+  if (options.Dxf || options.Sheet) {
+    return Export(options, request,
+                  options.Tolerance ? asked
+                  : options.Fit     ? lw::ToInches(NumberOf(*options.Fit), unit)
+                                    : lw::DefaultTolerance);
+  }
   if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
     // A station job's own road.
     if (options.Check) {

@@ -41,21 +41,6 @@ double Entry(const WheelAt& w, double c, double s, double squaredRadius) {
   return RayEntry(w.Height, w.Cosine * c + w.Sine * s, w.Sine * c - w.Cosine * s, squaredRadius);
 }
 
-// The program's lines as the wheel meets them.
-std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxContactHeight,
-                                        const std::vector<PrintedLine>& lines, LengthUnit unit) {
-  std::vector<WheelCorner> corners;
-  corners.reserve(lines.size());
-  for (const PrintedLine& line : lines) {
-    // Z and Y are lengths, in the listing's unit; A is degrees either way.
-    corners.push_back({line.Axis == 'A'
-                           ? RotationOfA(line.Rotation, profile.PhaseOffset)
-                           : RotationOfZ(ToInches(line.Rotation, unit), profile.PhaseOffset),
-                       maxContactHeight + ToInches(line.Y, unit)});
-  }
-  return corners;
-}
-
 // Each feed cut into pieces of at most PieceRadians. Throws EConvertError past MaxCheckedTurns.
 std::vector<WheelAt> WheelPath(const std::vector<WheelCorner>& corners) {
   std::vector<WheelAt> path;
@@ -347,6 +332,28 @@ std::string MaxCheckedTurnsMessage(std::size_t line) {
          " turns in all; a listing turns it once.";
 }
 
+std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxContactHeight,
+                                        const std::vector<PrintedLine>& lines, LengthUnit unit) {
+  std::vector<WheelCorner> corners;
+  corners.reserve(lines.size());
+  for (const PrintedLine& line : lines) {
+    // Z and Y are lengths, in the listing's unit; A is degrees either way.
+    corners.push_back({line.Axis == 'A'
+                           ? RotationOfA(line.Rotation, profile.PhaseOffset)
+                           : RotationOfZ(ToInches(line.Rotation, unit), profile.PhaseOffset),
+                       maxContactHeight + ToInches(line.Y, unit)});
+  }
+  return corners;
+}
+
+std::vector<ProfilePoint> WheelCentres(const std::vector<WheelCorner>& corners) {
+  std::vector<ProfilePoint> centres;
+  for (const WheelAt& w : WheelPath(corners)) {
+    centres.push_back({w.Height * w.Cosine, w.Height * w.Sine});
+  }
+  return centres;
+}
+
 double RotationOfZ(double z, double phaseOffset) {
   return DegreesToRadians(TurnedDegrees(z) - 180) + phaseOffset;
 }
@@ -398,6 +405,7 @@ CheckReport CheckPath(const CamProfile& profile, double wheelRadius,
       continue;
     }
     point.Deviation = best - radius;
+    point.GroundRadius = best;
     if (point.Deviation > report.MaxLeft) {
       report.MaxLeft = point.Deviation;
       report.MaxLeftDegrees = point.StationDegrees;

@@ -26,6 +26,7 @@ struct ConcaveStretch {
 struct PointDeviation {
   double StationDegrees = 0;  // (90 - the point's polar angle) mod 360
   double Deviation = 0;       // ground radius less the point's radius; + metal left, - overcut
+  double GroundRadius = 0;    // where the ray through the point first enters the wheel (if Ground)
   bool Ground = false;        // false: no wheel position ever meets the point's ray
   bool InConcave = false;     // within one of the report's concave stretches
 };
@@ -96,6 +97,17 @@ struct PrintedLine {
   double Rotation = 0;
   double Y = 0;
 };
+
+// The program's lines as the wheel meets them: line i turns the cam to RotationOfZ(Z) (or
+// RotationOfA(A)) and puts the wheel centre at maxContactHeight + Y, Z and Y in `unit` taken into
+// inches. Throws nothing.
+std::vector<WheelCorner> ListingCorners(const CamProfile& profile, double maxContactHeight,
+                                        const std::vector<PrintedLine>& lines, LengthUnit unit);
+
+// The wheel centre in the cam's frame along the path through `corners` (rotation and height
+// change linearly between them, as the check takes the path): at the first corner and at every
+// quarter degree of rotation or less up to each next one. Throws as CheckPath does.
+std::vector<ProfilePoint> WheelCentres(const std::vector<WheelCorner>& corners);
 
 // The path the listing sends the wheel along: line i turns the cam to RotationOfZ(Z) (or
 // RotationOfA(A), for a line with an A word) and puts the wheel centre at maxContactHeight + Y

@@ -36,9 +36,18 @@ std::vector<double> RowFigures(const KinematicsRow& row) {
           row.VPredicted, row.ATable,    row.APredicted,    row.JTable, row.JPredicted};
 }
 
+// The fields as one JSON object, with `rest` (", ...") before its closing brace.
+std::string JsonObject(const std::vector<JsonField>& fields, const std::string& rest = {}) {
+  std::string json = "{";
+  for (const JsonField& field : fields) {
+    json += (json.size() > 1 ? ", \"" : "\"") + field.Key + "\": " + field.Value;
+  }
+  return json + rest + "}";
+}
+
 }  // namespace
 
-std::string CheckJson(const CheckReport& report, LengthUnit unit) {
+std::vector<JsonField> CheckJsonFields(const CheckReport& report, LengthUnit unit) {
   constexpr int Places = 6;
   constexpr int AnglePlaces = 3;
   auto number = [](double value, int places) { return FormatFixedPoint(value, places); };
@@ -46,60 +55,62 @@ std::string CheckJson(const CheckReport& report, LengthUnit unit) {
     return FormatFixedPoint(FromInches(inches, unit), places);
   };
   // "_in" or "_mm" after a length's key.
-  const std::string in = "_" + std::string(UnitName(unit)) + "\": ";
+  const std::string in = "_" + std::string(UnitName(unit));
   auto angle = [](double value) { return StationAngleText(value, AnglePlaces, FormatFixedPoint); };
-  std::string json = "{";
-  json += "\"max_left" + in + length(report.MaxLeft, Places);
-  json += ", \"max_left_deg\": " + angle(report.MaxLeftDegrees);
-  json += ", \"max_overcut" + in + length(report.MaxOvercut, Places);
-  json += ", \"max_overcut_deg\": " + angle(report.MaxOvercutDegrees);
-  json += ", \"out_of_tolerance\": " + WholeToText(report.OutOfTolerance);
-  json += ", \"never_ground\": " + WholeToText(report.NeverGround);
-  json += ", \"tolerance" + in + ExactNumber(FromInches(report.Tolerance, unit), Places);
-  json += ", \"concave\": [";
+  std::string concave = "[";
   for (std::size_t i = 0; i < report.Concave.size(); ++i) {
     const ConcaveStretch& stretch = report.Concave[i];
-    json += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " + angle(stretch.ToDegrees) +
-            ", " + length(stretch.SmallestRadius, Places) + "]";
+    concave += (i > 0 ? ", [" : "[") + angle(stretch.FromDegrees) + ", " +
+               angle(stretch.ToDegrees) + ", " + length(stretch.SmallestRadius, Places) + "]";
   }
-  json += "]";
-  json += ", \"phase_deg\": " + number(report.PhaseDegrees, AnglePlaces + 3);
-  json += ", \"max_height" + in + length(report.MaxHeight, Places + 2);
-  json += ", \"step_deg\": " + number(report.StepDegrees, AnglePlaces + 3);
-  json += ", \"lines\": " + WholeToText(report.Lines);
-  json += "}";
-  return json;
+  concave += "]";
+  return {{"max_left" + in, length(report.MaxLeft, Places)},
+          {"max_left_deg", angle(report.MaxLeftDegrees)},
+          {"max_overcut" + in, length(report.MaxOvercut, Places)},
+          {"max_overcut_deg", angle(report.MaxOvercutDegrees)},
+          {"out_of_tolerance", WholeToText(report.OutOfTolerance)},
+          {"never_ground", WholeToText(report.NeverGround)},
+          {"tolerance" + in, ExactNumber(FromInches(report.Tolerance, unit), Places)},
+          {"concave", concave},
+          {"phase_deg", number(report.PhaseDegrees, AnglePlaces + 3)},
+          {"max_height" + in, length(report.MaxHeight, Places + 2)},
+          {"step_deg", number(report.StepDegrees, AnglePlaces + 3)},
+          {"lines", WholeToText(report.Lines)}};
+}
+
+std::string CheckJson(const CheckReport& report, LengthUnit unit) {
+  return JsonObject(CheckJsonFields(report, unit));
+}
+
+std::vector<JsonField> KinematicsJsonFields(const KinematicsReport& report,
+                                            const CheckReport& check) {
+  constexpr int Places = 7;
+  constexpr int AnglePlaces = 3;
+  // "_in" or "_mm" after a length's key.
+  const std::string in = "_" + std::string(UnitName(report.Unit));
+  return {{"max_lift_error" + in, FormatFixedPoint(report.MaxLiftError, Places)},
+          {"max_lift_error_deg", FormatFixedPoint(report.MaxLiftErrorDegrees, AnglePlaces)},
+          {"max_grind_error" + in, FormatFixedPoint(report.MaxGrindError, Places)},
+          {"max_grind_error_deg", FormatFixedPoint(report.MaxGrindErrorDegrees, AnglePlaces)},
+          {"max_accel_diff", Shortest(report.MaxAccelDiff)},
+          {"max_accel_diff_deg", FormatFixedPoint(report.MaxAccelDiffDegrees, AnglePlaces)},
+          {"phase_deg", FormatFixedPoint(check.PhaseDegrees, 6)},
+          {"max_height" + in, FormatFixedPoint(FromInches(check.MaxHeight, report.Unit), 8)},
+          {"rpm", report.Rpm ? Shortest(*report.Rpm) : "null"},
+          {"note", report.Note.empty() ? "null" : "\"" + report.Note + "\""}};
 }
 
 std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check) {
-  constexpr int Places = 7;
-  constexpr int AnglePlaces = 3;
-  auto field = [](std::string& json, const std::string& name, const std::string& value) {
-    json += std::string(json.size() > 1 ? ", \"" : "\"") + name + "\": " + value;
-  };
-  // "_in" or "_mm" after a length's key.
-  const std::string in = "_" + std::string(UnitName(report.Unit));
-  std::string json = "{";
-  field(json, "max_lift_error" + in, FormatFixedPoint(report.MaxLiftError, Places));
-  field(json, "max_lift_error_deg", FormatFixedPoint(report.MaxLiftErrorDegrees, AnglePlaces));
-  field(json, "max_grind_error" + in, FormatFixedPoint(report.MaxGrindError, Places));
-  field(json, "max_grind_error_deg", FormatFixedPoint(report.MaxGrindErrorDegrees, AnglePlaces));
-  field(json, "max_accel_diff", Shortest(report.MaxAccelDiff));
-  field(json, "max_accel_diff_deg", FormatFixedPoint(report.MaxAccelDiffDegrees, AnglePlaces));
-  field(json, "phase_deg", FormatFixedPoint(check.PhaseDegrees, 6));
-  field(json, "max_height" + in, FormatFixedPoint(FromInches(check.MaxHeight, report.Unit), 8));
-  field(json, "rpm", report.Rpm ? Shortest(*report.Rpm) : "null");
-  field(json, "note", report.Note.empty() ? "null" : "\"" + report.Note + "\"");
-  json += ", \"rows\": [";
+  std::string rows = ", \"rows\": [";
   for (std::size_t i = 0; i < report.Rows.size(); ++i) {
-    json += i > 0 ? ", [" : "[";
+    rows += i > 0 ? ", [" : "[";
     const std::vector<double> figures = RowFigures(report.Rows[i]);
     for (std::size_t f = 0; f < figures.size(); ++f) {
-      json += (f > 0 ? ", " : "") + Shortest(figures[f]);
+      rows += (f > 0 ? ", " : "") + Shortest(figures[f]);
     }
-    json += "]";
+    rows += "]";
   }
-  return json + "]}";
+  return JsonObject(KinematicsJsonFields(report, check), rows + "]");
 }
 
 std::string KinematicsCsv(const KinematicsReport& report) {

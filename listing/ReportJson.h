@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "GroundCheck.h"
 #include "Kinematics.h"
@@ -11,7 +12,21 @@
 
 namespace lw {
 
-// The check's report as one JSON object; lengths in `unit`, whose name ends their keys
+// One field of a JSON object: its key and its value as written.
+struct JsonField {
+  std::string Key;
+  std::string Value;
+};
+
+// The check's fields in the order CheckJson writes them, each value as written there.
+std::vector<JsonField> CheckJsonFields(const CheckReport& report,
+                                       LengthUnit unit = LengthUnit::Inch);
+// The follower's figures in the order KinematicsJson writes them, its rows left out.
+std::vector<JsonField> KinematicsJsonFields(const KinematicsReport& report,
+                                            const CheckReport& check);
+
+// The check's report as one JSON object, its fields those of CheckJsonFields; lengths in `unit`,
+// whose name ends their keys
 // ("max_left_in", "max_left_mm").
 std::string CheckJson(const CheckReport& report, LengthUnit unit = LengthUnit::Inch);
 

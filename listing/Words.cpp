@@ -84,4 +84,10 @@ std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit u
           keyText + See,  keyText,  head + shortParts.front(), "Out of tolerance" + See};
 }
 
+std::string VerdictLine(const CheckReport& report, LengthUnit unit) {
+  const std::vector<std::string> wordings = VerdictWordings(report, unit);
+  const std::string& longest = wordings.front();
+  return EndsWith(longest, See) ? longest.substr(0, longest.size() - See.size()) : longest;
+}
+
 }  // namespace lw

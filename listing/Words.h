@@ -24,4 +24,8 @@ std::string StationDegreesText(double degrees);
 std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit unit,
                                          const std::string& liftError = {});
 
+// The verdict in one line for a page or a report that stands alone: the longest wording, with no
+// pointer to the Check window. Never throws.
+std::string VerdictLine(const CheckReport& report, LengthUnit unit);
+
 }  // namespace lw

@@ -83,6 +83,38 @@ TEST(CheckGround, ACircleGroundByItsOwnListingStaysWithinTheChordsAndTheRounding
     const ProfilePoint p = circle.Profile.Points[i];
     const double slow = BruteForceGround(circle, p) - std::hypot(p.x, p.y);
     EXPECT_NEAR(report.Points[i].Deviation, slow, 2e-6) << "point " << i;
+    EXPECT_NEAR(report.Points[i].GroundRadius, BruteForceGround(circle, p), 2e-6) << "point " << i;
+  }
+}
+
+struct CentreCase {
+  const char* Name;
+  std::vector<WheelCorner> Corners;
+  std::size_t Count;  // the corners and the quarter-degree points between them
+  ProfilePoint First;
+  ProfilePoint Last;
+};
+
+TEST(CheckGround, TheWheelCentreFollowsThePathInTheCamsFrame) {
+  const CentreCase cases[] = {
+      {"a quarter turn at one height", {{0, 3}, {Pi / 2, 3}}, 361, {0, 3}, {3, 0}},
+      {"a feed without turning", {{Pi, 2}, {Pi, 4}}, 2, {0, -2}, {0, -4}},
+      {"back and forth", {{0, 1}, {Pi / 4, 1}, {0, 1}}, 361, {0, 1}, {0, 1}},
+  };
+  for (const CentreCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<ProfilePoint> centres = WheelCentres(c.Corners);
+    ASSERT_EQ(centres.size(), c.Count);
+    EXPECT_NEAR(centres.front().x, c.First.x, 1e-9);
+    EXPECT_NEAR(centres.front().y, c.First.y, 1e-9);
+    EXPECT_NEAR(centres.back().x, c.Last.x, 1e-9);
+    EXPECT_NEAR(centres.back().y, c.Last.y, 1e-9);
+    // Every centre lies at a height between its corners' heights.
+    for (const ProfilePoint& p : centres) {
+      const double height = std::hypot(p.x, p.y);
+      EXPECT_GE(height, std::min(c.Corners.front().Height, c.Corners.back().Height) - 1e-9);
+      EXPECT_LE(height, std::max(c.Corners.front().Height, c.Corners.back().Height) + 1e-9);
+    }
   }
 }
 

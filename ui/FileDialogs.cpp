@@ -132,6 +132,19 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
   }
 }
 
+SavedProgram LastSavedProgram(const std::vector<std::string>& lines,
+                              const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit) {
+  if (!LastWrap()) return {"grinder listing", lw::ListingText(lines)};
+  const auto chosen = ProgramOptionsFor(LastProgramOptions(), LastFeed(), lines, contacts, unit);
+  if (const auto* message = std::get_if<QString>(&chosen)) {
+    return {
+        "grinder listing (the last RS-274 options do not fit it: " + message->toStdString() + ")",
+        lw::ListingText(lines)};
+  }
+  return {"RS-274 program, as Save G-code last wrapped one",
+          lw::Rs274Program(lines, std::get<lw::ProgramOptions>(chosen))};
+}
+
 QString ProposedName(const QString& jobPath, const QString& suffix) {
   const QString base =
       jobPath.isEmpty() ? QStringLiteral("untitled") : QFileInfo(jobPath).completeBaseName();

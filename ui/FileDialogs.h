@@ -20,6 +20,8 @@ inline constexpr const char* JobFilter =
     "Lobewright jobs (*.lobe);;Text files (*.txt);;All files (*)";
 inline constexpr const char* GcodeFilter = "G-code programs (*.ngc);;All files (*)";
 inline constexpr const char* SpreadsheetFilter = "Tab-separated values (*.tsv);;All files (*)";
+inline constexpr const char* DxfFilter = "DXF drawings (*.dxf);;All files (*)";
+inline constexpr const char* PdfFilter = "PDF documents (*.pdf);;All files (*)";
 
 inline constexpr const char* LiftFilter = "Lift tables (*.txt *.tsv *.csv);;All files (*)";
 inline constexpr const char* RadiusFilter = "Radius tables (*.txt *.tsv *.csv);;All files (*)";
@@ -52,6 +54,17 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
                                           const std::vector<lw::ProfilePoint>& contacts,
                                           const QString& proposed,
                                           lw::LengthUnit unit = lw::LengthUnit::Inch);
+
+// The program Save G-code writes of `lines` with the choices it last remembered: wrapped for an
+// RS-274 controller with the last feed and options, or the listing as it stands (also when the
+// remembered options no longer fit the listing); `Kind` names which, and why.
+struct SavedProgram {
+  std::string Kind;
+  std::string Text;
+};
+SavedProgram LastSavedProgram(const std::vector<std::string>& lines,
+                              const std::vector<lw::ProfilePoint>& contacts,
+                              lw::LengthUnit unit = lw::LengthUnit::Inch);
 
 // The name offered for a file saved from the job at `jobPath`: its base name with `suffix`
 // ("untitled" for a job never saved).

@@ -207,28 +207,35 @@ void ProgramOptionsBox::SetTexts(const ProgramOptionTexts& texts) {
   MaxYAccelerationEdit->setText(texts.MaxYAcceleration);
 }
 
-std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
-  auto read = ReadProgramOptions(
-      Texts(), feed_ ? feed_()
-                     : QString::fromLatin1(lw::DefaultFeed.data(),
-                                           static_cast<int>(lw::DefaultFeed.size())));
+std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
+    const ProgramOptionTexts& texts, const QString& feed, const std::vector<std::string>& lines,
+    const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit) {
+  auto read = ReadProgramOptions(texts, feed);
   auto* options = std::get_if<lw::ProgramOptions>(&read);
-  if (options != nullptr) *options = lw::OptionsInUnit(std::move(*options), unit_);
+  if (options != nullptr) *options = lw::OptionsInUnit(std::move(*options), unit);
   // The plain program is the listing as it stands, whatever its lines.
   if (options == nullptr || lw::IsPlain(*options)) return read;
   try {
-    const std::vector<lw::ListingBlock> blocks = lw::ReadListingBlocks(lines_);
+    const std::vector<lw::ListingBlock> blocks = lw::ReadListingBlocks(lines);
     if (options->Timing == lw::TimingKind::SurfaceSpeed) {
-      if (contacts_.empty()) {
+      if (contacts.empty()) {
         return QStringLiteral("Surface speed needs the contact points of a generated listing.");
       }
-      options->ContactPath = lw::ContactPaths(blocks, contacts_, unit_);
+      options->ContactPath = lw::ContactPaths(blocks, contacts, unit);
     }
     lw::TimeTurn(blocks, *options);
   } catch (const lw::EngineError& refusal) {
     return QString::fromStdString(refusal.what());
   }
   return read;
+}
+
+std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
+  return ProgramOptionsFor(
+      Texts(),
+      feed_ ? feed_()
+            : QString::fromLatin1(lw::DefaultFeed.data(), static_cast<int>(lw::DefaultFeed.size())),
+      lines_, contacts_, unit_);
 }
 
 void ProgramOptionsBox::Refresh() {

@@ -26,6 +26,13 @@ namespace ui {
 std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOptionTexts& texts,
                                                              const QString& feed);
 
+// The options of `texts` with `feed`, taken into `unit` (the listing's), with the contact paths of
+// `lines` for a surface speed and timed against them, as Save G-code takes them; or the message
+// that names what is in the way. Never throws.
+std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
+    const ProgramOptionTexts& texts, const QString& feed, const std::vector<std::string>& lines,
+    const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit);
+
 // The turn's figures in one line ("One turn: 60.000 s; rotation up to 360.0 deg/min …").
 // Lengths in `unit`, the program's.
 QString TimingSummary(const lw::TurnTiming& timing, lw::LengthUnit unit = lw::LengthUnit::Inch);

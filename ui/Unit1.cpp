@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,18 +25,23 @@
 #include <algorithm>
 
 #include "DesignJob.h"
+#include "Dxf.h"
 #include "Errors.h"
 #include "FileDialogs.h"
 #include "Job.h"
 #include "JobFile.h"
+#include "JobSheetPaint.h"
+#include "JobSheetPdf.h"
 #include "LiftTableDialog.h"
 #include "NumberText.h"
 #include "PastedRows.h"
 #include "Program.h"
 #include "ProgramName.h"
 #include "ProgramSettingsDialog.h"
+#include "ReplaceFile.h"
 #include "Settings.h"
 #include "Unit2.h"
+#include "Words.h"
 
 namespace ui {
 namespace {
@@ -233,6 +241,15 @@ void TForm1::BuildMenus() {
   file->addSeparator();
   add(file, QStringLiteral("&Import Lift Table..."), {}, &TForm1::ImportLiftTableClick);
   add(file, QStringLiteral("Import Radius &Table..."), {}, &TForm1::ImportRadiusTableClick);
+  file->addSeparator();
+  ExportDxfAction = add(file, QStringLiteral("&Export DXF..."), {}, &TForm1::ExportDxfClick);
+  ExportDxfAction->setObjectName(QStringLiteral("ExportDxfAction"));
+  PrintSheetAction = add(file, QStringLiteral("&Print Job Sheet..."), QKeySequence::Print,
+                         &TForm1::PrintJobSheetClick);
+  PrintSheetAction->setObjectName(QStringLiteral("PrintSheetAction"));
+  ExportPdfAction =
+      add(file, QStringLiteral("Export Job Sheet P&DF..."), {}, &TForm1::ExportPdfClick);
+  ExportPdfAction->setObjectName(QStringLiteral("ExportPdfAction"));
   file->addSeparator();
   RecentMenu = file->addMenu(QStringLiteral("Open &Recent"));
   RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
@@ -617,45 +634,6 @@ void TForm1::ImportRadiusTableClick() {
   UpdateCaption();
 }
 
-void TForm1::GenerateDesign() {
-  TResultForm& results = *resultForm_;
-  std::optional<Request> request;
-  lw::RequestResult made;
-  try {
-    made = lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
-                                ScaleDownFactorEdit->text().toStdString(), lw::DecimalSeparator(),
-                                drawn_, programSettings_, lw::DefaultTolerance,
-                                [&](double /*angle*/, int position) {
-                                  if (!request) {
-                                    // The values passed and the outline is built: from here on the
-                                    // request runs.
-                                    request.emplace(*this);
-                                    SetScreenCursor(ScreenCursor::Busy);
-                                    ProgressBar->setValue(0);
-                                  }
-                                  ProgressBar->setValue(position);
-                                  ProcessMessages();
-                                  if (closePending_) throw RequestAbandoned{};
-                                });
-  } catch (const lw::EJobRefused& refusal) {
-    request.reset();
-    ShowRefusal(refusal);
-    return;
-  } catch (const RequestAbandoned&) {
-    return;
-  }
-  CamProfile = made.Profile;
-  std::optional<FollowerSource> follower;
-  if (design_->Kind == lw::DesignKind::LiftTable) {
-    follower = FollowerSource{*design_, drawn_.CheckPoints, made.Values.ScaleDownFactor};
-  }
-  results.ShowResult(std::move(made), std::move(follower));
-  results.GrinderOutputRadioButton->setChecked(true);
-  results.GrinderOutputRadioButtonClick();
-  SetScreenCursor(ScreenCursor::Default);
-  results.exec();
-}
-
 void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
       this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
@@ -868,41 +846,154 @@ lw::CamJob TForm1::CollectJob() const {
   return job;
 }
 
-void TForm1::ProcessButtonClick() {
-  if (requestRunning_ || resultForm_ == nullptr) return;
-  if (design_) {
-    GenerateDesign();
-    return;
-  }
-  const lw::CamJob job = CollectJob();
-  TResultForm& results = *resultForm_;
-  std::optional<Request> request;
-  const lw::RequestHooks hooks{[&] {
-                                 request.emplace(*this);
-                                 SetScreenCursor(ScreenCursor::Busy);
-                                 ProgressBar->setValue(0);
-                               },
-                               [this](double /*angle*/, int position) {
-                                 ProgressBar->setValue(position);
-                                 ProcessMessages();
-                                 if (closePending_) throw RequestAbandoned{};
-                               }};
+std::optional<lw::RequestResult> TForm1::RunShown(std::optional<Request>& request) {
+  auto start = [&] {
+    // The values passed and the outline is built: from here on the request runs.
+    request.emplace(*this);
+    SetScreenCursor(ScreenCursor::Busy);
+    ProgressBar->setValue(0);
+  };
+  auto progress = [this](double /*angle*/, int position) {
+    ProgressBar->setValue(position);
+    ProcessMessages();
+    if (closePending_) throw RequestAbandoned{};
+  };
   try {
     // The separator is read here, at the window, and handed down with the job.
-    lw::RequestResult result = lw::RunRequest(job, lw::DecimalSeparator(), programSettings_, hooks);
-    CamProfile = result.Profile;
-    results.ShowResult(std::move(result));
+    if (design_) {
+      return lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
+                                  ScaleDownFactorEdit->text().toStdString(), lw::DecimalSeparator(),
+                                  drawn_, programSettings_, lw::DefaultTolerance,
+                                  [&](double angle, int position) {
+                                    if (!request) start();
+                                    progress(angle, position);
+                                  });
+    }
+    return lw::RunRequest(CollectJob(), lw::DecimalSeparator(), programSettings_,
+                          lw::RequestHooks{start, progress});
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     ShowRefusal(refusal);
-    return;
   } catch (const RequestAbandoned&) {
-    return;  // the window closes as soon as the request has cleaned up
+    // The window closes as soon as the request has cleaned up.
   }
+  return std::nullopt;
+}
+
+void TForm1::ProcessButtonClick() {
+  if (requestRunning_ || resultForm_ == nullptr) return;
+  TResultForm& results = *resultForm_;
+  std::optional<Request> request;
+  std::optional<lw::RequestResult> made = RunShown(request);
+  if (!made) return;
+  CamProfile = made->Profile;
+  std::optional<FollowerSource> follower;
+  if (design_ && design_->Kind == lw::DesignKind::LiftTable) {
+    follower = FollowerSource{*design_, drawn_.CheckPoints, made->Values.ScaleDownFactor};
+  }
+  results.ShowResult(std::move(*made), std::move(follower));
   results.GrinderOutputRadioButton->setChecked(true);
   results.GrinderOutputRadioButtonClick();
   SetScreenCursor(ScreenCursor::Default);
   results.exec();
+}
+
+lw::CamOutlines TForm1::OutlinesOf(const lw::RequestResult& made) const {
+  return lw::CamOutlinesOf(made.Profile, design_ ? drawn_.Corners : std::vector<lw::ProfilePoint>{},
+                           made.Values.ScaleDownFactor, made.Check, made.Grinder,
+                           made.MaxContactHeight, programSettings_.Unit);
+}
+
+lw::JobSheet TForm1::SheetOf(const lw::RequestResult& made) const {
+  const lw::LengthUnit unit = programSettings_.Unit;
+  lw::JobSheet sheet;
+  sheet.Name =
+      jobPath_.isEmpty() ? std::string("Untitled") : QFileInfo(jobPath_).fileName().toStdString();
+  sheet.Date = lw::TodayText();
+  sheet.WheelText = WheelDiameterEdit->text().toStdString();
+  sheet.FactorText = ScaleDownFactorEdit->text().toStdString();
+  sheet.WheelRadius = made.Values.WheelRadius;
+  sheet.Design = design_;
+  sheet.Settings = programSettings_;
+  sheet.Check = made.Check;
+  sheet.Verdict = lw::VerdictLine(made.Check, unit);
+  sheet.Outlines = OutlinesOf(made);
+  if (design_ && design_->Kind == lw::DesignKind::LiftTable) {
+    try {
+      sheet.Kinematics = lw::DesignKinematics(*design_, drawn_.CheckPoints, made.Check,
+                                              made.Values.ScaleDownFactor, std::nullopt, unit);
+    } catch (const lw::EngineError&) {
+      // The Check window says why; the sheet goes without the follower's plots.
+    }
+  }
+  SavedProgram program = LastSavedProgram(made.Grinder, made.Contacts, made.Unit);
+  sheet.ProgramKind = std::move(program.Kind);
+  sheet.Program = std::move(program.Text);
+  return sheet;
+}
+
+void TForm1::ExportDxfClick() {
+  if (requestRunning_) return;
+  const std::optional<QString> path =
+      AskSavePath(this, QStringLiteral("Export DXF"), QString::fromLatin1(DxfFilter),
+                  QStringLiteral("dxf"), ProposedName(jobPath_, QStringLiteral("dxf")));
+  if (!path) return;
+  std::optional<Request> request;
+  const std::optional<lw::RequestResult> made = RunShown(request);
+  if (!made) return;
+  std::optional<QString> reason;
+  try {
+    reason = WriteFileWhole(*path, QByteArray::fromStdString(lw::DxfText(OutlinesOf(*made))));
+  } catch (const lw::FileWriteError& error) {
+    reason = QString::fromUtf8(error.what());
+  }
+  if (reason) {
+    MessageBox(this, QStringLiteral("The DXF could not be written to '%1': %2").arg(*path, *reason),
+               QStringLiteral("Error"));
+  }
+}
+
+void TForm1::ExportPdfClick() {
+  if (requestRunning_) return;
+  const std::optional<QString> path =
+      AskSavePath(this, QStringLiteral("Export Job Sheet PDF"), QString::fromLatin1(PdfFilter),
+                  QStringLiteral("pdf"), ProposedName(jobPath_, QStringLiteral("pdf")));
+  if (!path) return;
+  std::optional<Request> request;
+  const std::optional<lw::RequestResult> made = RunShown(request);
+  if (!made) return;
+  // Letter where the locale measures in inches, A4 elsewhere.
+  const lw::Paper paper = QLocale().measurementSystem() == QLocale::ImperialUSSystem
+                              ? lw::Paper::Letter
+                              : lw::Paper::A4;
+  const std::string pdf = lw::JobSheetPdf(SheetOf(*made), paper);
+  if (const auto reason = WriteFileWhole(*path, QByteArray::fromStdString(pdf))) {
+    MessageBox(this,
+               QStringLiteral("The job sheet could not be written to '%1': %2").arg(*path, *reason),
+               QStringLiteral("Error"));
+  }
+}
+
+void TForm1::PrintJobSheetClick() {
+  if (requestRunning_) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(true);
+  printer.setDocName(QStringLiteral("Job sheet"));
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  dialog.setWindowTitle(QStringLiteral("Print Job Sheet"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  std::optional<Request> request;
+  const std::optional<lw::RequestResult> made = RunShown(request);
+  if (!made) return;
+  try {
+    lw::PaintJobSheet(printer, SheetOf(*made));
+  } catch (const std::runtime_error& error) {
+    MessageBox(this,
+               QStringLiteral("The job sheet could not be printed: %1")
+                   .arg(QString::fromUtf8(error.what())),
+               QStringLiteral("Error"));
+  }
 }
 
 }  // namespace ui

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "CamDrawing.h"
 #include "Errors.h"
+#include "Job.h"
+#include "JobSheet.h"
 #include "Outline.h"
 #include "PastedRows.h"
 #include "Platform.h"
@@ -44,6 +47,9 @@ class TForm1 : public QWidget {
   QAction* GenerateAction;     // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
   QMenu* RecentMenu;           // the recent jobs, in the File menu
   QAction* MillimetresAction;  // Program > Millimetres: checked, the job is in millimetres
+  QAction* ExportDxfAction;    // File > Export DXF...
+  QAction* PrintSheetAction;   // File > Print Job Sheet... (Ctrl+P)
+  QAction* ExportPdfAction;    // File > Export Job Sheet PDF...
   QScrollArea* ScrollBox;
   TLabeledEdit* WheelDiameterEdit;
   TLabeledEdit* ScaleDownFactorEdit;
@@ -85,6 +91,14 @@ class TForm1 : public QWidget {
   // Program > Millimetres: the job's lengths and its program in millimetres, or inches.
   void MillimetresClick();
   void HelpAboutClick();
+  // Each asks where to (or, printing, for the printer), runs the job's request as Generate does
+  // and writes what it made: the cam's outlines as DXF, or the job sheet (the program in it is the
+  // generated listing as Save G-code writes it with its last choices). A refused job is shown
+  // as Generate shows it; a file that cannot be written is named with the reason, and left as it
+  // was.
+  void ExportDxfClick();
+  void PrintJobSheetClick();
+  void ExportPdfClick();
 
   // Opens a job file into the two parameter fields and the 82 station fields (a station without
   // a row becomes empty); a design job's fields show the design's radius at each station,
@@ -130,8 +144,13 @@ class TForm1 : public QWidget {
   // The line naming the held design and its tooltip, its lengths in `unit`.
   void NameDesign(lw::LengthUnit unit);
   void DropDesign();
-  // Generate for a design job: its program at the settings, checked against the design.
-  void GenerateDesign();
+  // Runs the job's request as Generate does, its progress shown, `request` started with its
+  // sweep: for a design job its program at the settings, checked against the design. Nothing
+  // when the job is refused (the refusal shown) or the window closed meanwhile.
+  std::optional<lw::RequestResult> RunShown(std::optional<Request>& request);
+  // The job sheet of a request's result.
+  lw::JobSheet SheetOf(const lw::RequestResult& made) const;
+  lw::CamOutlines OutlinesOf(const lw::RequestResult& made) const;
   void ShowJob(const lw::CamJob& job);
   bool SaveJobTo(const QString& path);
   // Asks to save changed input before it is replaced; false when the user cancels.

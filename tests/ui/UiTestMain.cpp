@@ -24,6 +24,7 @@ int RunWindowTest(int argc, char** argv);
 int RunProgramSettingsTest(int argc, char** argv);
 int RunFollowerTest(int argc, char** argv);
 int RunDesignJobTest(int argc, char** argv);
+int RunExchangeTest(int argc, char** argv);
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr TestClass Classes[] = {
     {"ProgramSettingsTest", RunProgramSettingsTest},
     {"FollowerTest", RunFollowerTest},
     {"DesignJobTest", RunDesignJobTest},
+    {"ExchangeTest", RunExchangeTest},
 };
 
 }  // namespace
