@@ -427,7 +427,7 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
       {"feed 0",
        {"--program", "rs274", "--feed", "0"},
        64,
-       "lobewright-cli: --feed takes a number above 0",
+       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '0'",
        ""},
       {"feed alone", {"--feed", "10"}, 64, "lobewright-cli: --feed goes with --program rs274", ""},
       {"program of the spreadsheet",

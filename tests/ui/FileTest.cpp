@@ -431,7 +431,8 @@ void FileTest::savesATimedProgramInPasses() {
                      });
                });
   QVERIFY(!boxEnabledUnwrapped);
-  QCOMPARE(refused, QStringLiteral("The turn time must be a number above 0, in seconds."));
+  QCOMPARE(refused,
+           QStringLiteral("The turn time must be a number from 0.1 to 86400, in seconds."));
   // 400 degrees a minute is slower than 45 s a turn: the turn takes 54 s.
   QVERIFY2(figures.startsWith(QStringLiteral("One turn: 54.000 s; rotation up to 400.0 deg/min")),
            qPrintable(figures));
