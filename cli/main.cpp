@@ -579,11 +579,9 @@ std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
   return text + "}";
 }
 
-// The lines of a table file, as job files are decoded.
-std::vector<std::string> FileLines(const std::string& path) {
-  std::vector<std::string> lines;
-  lw::ReadJobLines(path, [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
+// The lines of a table file, as job files are decoded; a failure names the table, `kind`.
+std::vector<std::string> FileLines(const std::string& path, std::string_view kind) {
+  return lw::ReadTableLines(path, kind);
 }
 
 // What a request grinds (a station job, or a design) with the texts of its wheel, factor and
@@ -602,10 +600,11 @@ Request RequestOf(const Options& options) {
   std::optional<lw::JobFile> file;  // the rows a job file gave
   if (options.Radii) {
     request.Design = lw::DesignTexts{};
-    request.Design->Lines = FileLines(*options.Radii);
+    request.Design->Lines = FileLines(*options.Radii, "radius table");
   } else if (options.Lift && options.DesignOutline) {
-    request.Design = lw::DesignTexts{lw::DesignKind::LiftTable, FileLines(*options.Lift),
-                                     *options.Follower, *options.Base, options.Shift.value_or("0")};
+    request.Design =
+        lw::DesignTexts{lw::DesignKind::LiftTable, FileLines(*options.Lift, "lift table"),
+                        *options.Follower, *options.Base, options.Shift.value_or("0")};
   } else if (!options.Lift) {
     file = JobFileOf(options);
     request.File = *file;

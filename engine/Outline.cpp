@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "Errors.h"
@@ -51,7 +52,10 @@ RadiusTable ReadRadiusTable(const std::vector<std::string>& lines) {
     const std::optional<long double> radius = DistanceNumber(radiusText);
     const std::string row = "Row " + RowText(i + 1) + " of the radius table: the radius ";
     if (!radius) {
-      throw EJobRefused(row + "'" + std::string(radiusText) + "' is not a number.");
+      throw EJobRefused(row + "'" + Excerpt(radiusText) + "' is not a number.");
+    }
+    if (*radius > std::numeric_limits<double>::max()) {
+      throw EJobRefused(row + "'" + Excerpt(radiusText) + "' is too large.");
     }
     if (*radius < 0) throw EJobRefused(row + "must not be negative.");
     if (table.Rows.size() == MaxRadiusRows) {

@@ -1491,6 +1491,41 @@ TEST(Cli, NamesTheFitToleranceAndQuotesLittleOfItsFailure) {
   EXPECT_LE(refused.err.size(), 700u);
 }
 
+TEST(Cli, NamesTheTableAndTheRowOfAnUnreadableRadius) {
+  const std::string dir = TestDir();
+  const std::string huge = dir + "huge.txt";
+  std::ofstream(huge) << "0\t1\n120\t1e4000\n240\t1\n";
+  const std::string blanks = dir + "blanks.txt";
+  std::ofstream(blanks) << "0\t1\n120\t" + std::string(500, ' ') + "1x" + "\n240\t1\n";
+  const std::string digits = dir + "digits.txt";
+  std::ofstream(digits) << "0\t1\n120\t" + std::string(900, '9') + "x\n240\t1\n";
+  const RefusalCase cases[] = {
+      {"a radius table that cannot be read",
+       {"--radii", dir + "missing.txt", "--wheel", "5", "--scale", "1"},
+       2,
+       "Error: cannot read the radius table '" + dir + "missing.txt': No such file or directory"},
+      {"a lift table that cannot be read",
+       {"--lift", dir + "missing.txt", "--base", "1", "--follower", "flat", "--outline", "design",
+        "--wheel", "5", "--scale", "1"},
+       2,
+       "Error: cannot read the lift table '" + dir + "missing.txt': No such file or directory"},
+      {"a radius beyond the double range",
+       {"--radii", huge, "--wheel", "5", "--scale", "1"},
+       1,
+       "Error: Row 2 of the radius table: the radius '1e4000' is too large."},
+      {"a radius after 500 blanks",
+       {"--radii", blanks, "--wheel", "5", "--scale", "1"},
+       1,
+       "Error: Row 2 of the radius table: the radius '1x' is not a number."},
+      {"a radius of 900 digits",
+       {"--radii", digits, "--wheel", "5", "--scale", "1"},
+       1,
+       "Error: Row 2 of the radius table: the radius '99999999999999999999999999999999... (901 "
+       "bytes)' is not a number."},
+  };
+  ExpectRefusedUnwritten(cases, "");
+}
+
 TEST(Cli, HelpPrintsTheUsage) {
   const Result result = RunCli({"--help"});
   EXPECT_EQ(result.code, 0);
