@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ground check of an outline and a listing from the fuzzer's bytes: 82 small station radii
-// from the first bytes, the wheel from the next, then a few listing lines as text. Every run ends in a
-// report of finite figures within their bounds, or in the refusal of a line that is no listing
+// from the first bytes, the wheel from the next, then a few listing lines as text. Every run ends
+// in a report of finite figures within their bounds, or in the refusal of a line that is no listing
 // line.
 #include <cmath>
 #include <cstddef>

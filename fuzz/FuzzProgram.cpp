@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.SparkOutTurns = data[8] % 3;
   if (options.Timing != lw::TimingKind::Feed) {
     const std::uint8_t which = data[9];
-    if ((which & 1U) != 0) options.Limits.RotationSpeed = Within(lw::RotationSpeedRange, data[10], 0);
+    if ((which & 1U) != 0)
+      options.Limits.RotationSpeed = Within(lw::RotationSpeedRange, data[10], 0);
     if ((which & 2U) != 0) {
       options.Limits.RotationAcceleration = Within(lw::RotationAccelerationRange, data[11], 0);
     }

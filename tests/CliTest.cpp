@@ -1451,6 +1451,7 @@ TEST(Cli, WritesEveryNumberOfAProgramAsAPlainDecimalWithAFullStop) {
     const Result point = RunCli(args, job);
     ASSERT_EQ(point.code, 0) << point.err;
     std::vector<std::string> withCommas;
+    withCommas.reserve(args.size());
     for (const std::string& arg : args) withCommas.push_back(Replaced(arg, ".", ","));
     const Result comma = RunCli(Invocation{withCommas, commas, "de_DE.UTF-8", "", ""});
     EXPECT_EQ(comma.code, 0) << comma.err;
@@ -1532,6 +1533,13 @@ TEST(Cli, HelpPrintsTheUsage) {
   EXPECT_EQ(result.out.rfind("Usage: lobewright-cli [--wheel TEXT] [--scale TEXT]", 0), 0u);
   for (const char* status : {"  0 ", "  1 ", "  2 ", "  64 "}) {
     EXPECT_NE(result.out.find(status), std::string::npos) << "exit status" << status;
+  }
+  // The bounds of the program options, what a grinder can do.
+  for (const char* bound : {"in units per minute,\n                         0.001 to 10000",
+                            "SECONDS from 0.1 to 86400", "at most 100000 in/min",
+                            "degrees per minute (at most\n                         360000)",
+                            "(TOL from 0.000001 to 1 inch)"}) {
+    EXPECT_NE(result.out.find(bound), std::string::npos) << bound;
   }
 }
 
