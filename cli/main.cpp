@@ -27,6 +27,7 @@
 #include "NumberText.h"
 #include "Outline.h"
 #include "Program.h"
+#include "ProgramLimits.h"
 #include "ProgramSettings.h"
 #include "ReplaceFile.h"
 #include "ReportJson.h"
@@ -76,29 +77,35 @@ constexpr std::string_view Usage =
     "  --crlf                 end lines with CR LF instead of LF\n"
     "  --program rs274        the grinder listing as a program an RS-274 controller runs:\n"
     "                         \"G20 G90 G94\" and \"G1 F<feed>\" before it, \"M2\" after it\n"
-    "  --feed F               the feed of --program rs274 (default 10), in units per minute;\n"
-    "                         with the options below the feed of every turn's first line\n"
+    "  --feed F               the feed of --program rs274 (default 10), in units per minute,\n"
+    "                         0.001 to 10000, written as a plain decimal of at most 6\n"
+    "                         decimals; with the options below the feed of every turn's first\n"
+    "                         line\n"
     "  --rev-time SECONDS     inverse-time feed (G93): every line after the first carries\n"
     "                         F = 1 / its time in minutes, its share of one turn of SECONDS by\n"
     "                         its rotation as printed (the cam turns at one speed); G94 at the\n"
-    "                         end\n"
+    "                         end; SECONDS from 0.1 to 86400\n"
     "  --surface-speed IPM    inverse-time feed (G93) instead at one speed of the grinding\n"
     "                         point along the cam's surface, inches per minute: a line's time\n"
     "                         is the path of the sweep's touching points over its move at that\n"
     "                         speed (a move about a corner of the outline, where the touching\n"
-    "                         point stands still, at --max-rot-speed); the turn's time follows\n"
+    "                         point stands still, at --max-rot-speed); the turn's time follows;\n"
+    "                         at most 100000 in/min (2540000 mm/min)\n"
     "  --rough N --stock S    N roughing turns with Y raised by S, S(N-1)/N, ... S/N inches\n"
     "                         before the finish turn; the turn is written once, as subroutine\n"
     "                         o100 called with its Y offset and turn number, and the rotation\n"
-    "                         goes on from turn to turn\n"
-    "  --spark-out K          K more turns at the finish height\n"
-    "  --max-rot-speed DPM    the machine's largest rotation speed, degrees per minute\n"
-    "  --max-rot-accel DPS2   its largest rotation acceleration, degrees per second squared\n"
-    "  --max-y-speed IPM      its largest Y speed, inches per minute\n"
-    "  --max-y-accel IPS2     its largest Y acceleration, inches per second squared: blocks\n"
-    "                         that would exceed a limit are slowed (with --rev-time or\n"
-    "                         --surface-speed); the program's header says by how much the\n"
-    "                         turn became longer\n"
+    "                         goes on from turn to turn; N up to 1000, S from 0.000001 to 1\n"
+    "                         inch\n"
+    "  --spark-out K          K more turns at the finish height (up to 1000)\n"
+    "  --max-rot-speed DPM    the machine's largest rotation speed, degrees per minute (at most\n"
+    "                         360000)\n"
+    "  --max-rot-accel DPS2   its largest rotation acceleration, degrees per second squared (at\n"
+    "                         most 360000)\n"
+    "  --max-y-speed IPM      its largest Y speed, inches per minute (at most 10000; 254000 mm)\n"
+    "  --max-y-accel IPS2     its largest Y acceleration, inches per second squared (at most\n"
+    "                         1000; 25400 mm): blocks that would exceed a limit are slowed\n"
+    "                         (with --rev-time or --surface-speed); the program's header says\n"
+    "                         by how much the turn became longer\n"
     "  --limits               instead of the program, the figures of its turn as one JSON\n"
     "                         object (timing, turn_s, unlimited_turn_s, slowed_blocks, blocks,\n"
     "                         max_rot_speed_deg_per_min, max_rot_accel_deg_per_s2,\n"
@@ -139,10 +146,12 @@ constexpr std::string_view Usage =
     "  --axis z|a             the rotation word: Z, 0.2 per turn (the default), or A, degrees\n"
     "                         from 0 to 360\n"
     "  --places R,Y           the decimals of the rotation word and of Y, 0 to 9 (default 4,4;\n"
-    "                         3,3 in millimetres, an A word keeping 4)\n"
+    "                         3,3 in millimetres, an A word keeping 4); a rotation word whose\n"
+    "                         last digit turns the cam more than the step is refused\n"
     "  --fit TOL              choose the coarsest step of 1.5, 1, 0.5, 0.25, 0.1 and 0.05 degrees\n"
     "                         (with decimals to match) whose program stays within TOL inches of\n"
-    "                         the design; the choice as a Note: line on standard error\n"
+    "                         the design (TOL from 0.000001 to 1 inch); the choice as a Note:\n"
+    "                         line on standard error\n"
     "  --emit-job             print the job instead of the listing: for stations the wheel and\n"
     "                         factor rows when given, then the 82 station rows; for a design the\n"
     "                         table with its parameters and the program settings\n"
@@ -210,6 +219,10 @@ struct Options {
   std::optional<std::string> KinematicsCsv;
   std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
+  // Read once the job's unit is known (LengthOptionsOf), as --stock is.
+  std::optional<std::string> SurfaceSpeed;
+  std::optional<std::string> MaxYSpeed;
+  std::optional<std::string> MaxYAcceleration;
   lw::ProgramOptions Program274;
   bool ProgramOptionGiven = false;
   int Timings = 0;  // --rev-time and --surface-speed given
@@ -239,32 +252,40 @@ double PositiveValue(const std::string& option, const std::string& text, double 
   const std::optional<long double> value = lw::ReadNumber(text);
   if (!value || !(*value > 0) || *value > most) {
     throw UsageError{option + " takes a number above 0 and at most " + lw::WholeValueToText(most) +
-                     ", not '" + text + "'"};
+                     ", not '" + lw::Excerpt(text) + "'"};
   }
   return static_cast<double>(*value);
+}
+
+// A number option's value within what a grinder can do; `units` names its unit in the refusal.
+double RangeValue(const std::string& option, const std::string& text, const lw::OptionRange& range,
+                  const std::string& units) {
+  const std::optional<double> value = lw::ValueInRange(text, range);
+  if (!value) {
+    throw UsageError{option + " takes a number " + lw::RangeText(range) + " " + units + ", not '" +
+                     lw::Excerpt(text) + "'"};
+  }
+  return *value;
 }
 
 int WholeValue(const std::string& option, const std::string& text, int least, int most) {
   const std::optional<long double> value = lw::ReadNumber(text);
   if (!value || *value != std::floor(*value) || *value < least || *value > most) {
     throw UsageError{option + " takes a whole number from " + lw::WholeToText(least) + " to " +
-                     lw::WholeToText(most) + ", not '" + text + "'"};
+                     lw::WholeToText(most) + ", not '" + lw::Excerpt(text) + "'"};
   }
   return static_cast<int>(*value);
 }
 
-constexpr double MostSeconds = 86400;
-constexpr double MostSpeed = 1e9;
-constexpr double MostStock = 1;
-constexpr double LeastStock = 0.000001;
-constexpr int MostTurns = 1000;
+constexpr double MostStock = lw::StockRange.Most;
+constexpr double LeastStock = lw::StockRange.Least;
 
 // The --stock text in the job's unit: above 0, from a millionth of an inch to an inch.
 double StockOf(const std::string& text, lw::LengthUnit unit) {
   if (unit == lw::LengthUnit::Inch) {
     const double stock = PositiveValue("--stock", text, MostStock);
     if (stock < LeastStock) {
-      throw UsageError{"--stock takes at least 0.000001 in, not '" + text + "'"};
+      throw UsageError{"--stock takes at least 0.000001 in, not '" + lw::Excerpt(text) + "'"};
     }
     return stock;
   }
@@ -273,7 +294,7 @@ double StockOf(const std::string& text, lw::LengthUnit unit) {
   const double least = lw::FromInches(LeastStock, unit);
   if (!value || !(*value >= least) || *value > most) {
     throw UsageError{"--stock takes a number from " + lw::FormatFixed(least, 7) + " to " +
-                     lw::FormatFixed(most, 1) + " mm, not '" + text + "'"};
+                     lw::FormatFixed(most, 1) + " mm, not '" + lw::Excerpt(text) + "'"};
   }
   return static_cast<double>(*value);
 }
@@ -301,54 +322,60 @@ Options ReadOptions(const std::vector<std::string>& args) {
     } else if (arg == "--units") {
       const std::string& units = value();
       options.Units = lw::UnitNamed(units);
-      if (!options.Units) throw UsageError{"--units takes in or mm, not '" + units + "'"};
+      if (!options.Units)
+        throw UsageError{"--units takes in or mm, not '" + lw::Excerpt(units) + "'"};
     } else if (arg == "--format") {
       const std::string& format = value();
       if (format != "grinder" && format != "spreadsheet") {
-        throw UsageError{"--format takes grinder or spreadsheet, not '" + format + "'"};
+        throw UsageError{"--format takes grinder or spreadsheet, not '" + lw::Excerpt(format) +
+                         "'"};
       }
       options.Spreadsheet = format == "spreadsheet";
     } else if (arg == "--crlf") {
       options.Crlf = true;
     } else if (arg == "--program") {
       const std::string& program = value();
-      if (program != "rs274") throw UsageError{"--program takes rs274, not '" + program + "'"};
+      if (program != "rs274")
+        throw UsageError{"--program takes rs274, not '" + lw::Excerpt(program) + "'"};
       options.Program = true;
     } else if (arg == "--feed") {
       options.Feed = value();
-      if (!lw::IsFeed(*options.Feed)) {
-        throw UsageError{"--feed takes a number above 0, not '" + *options.Feed + "'"};
-      }
+      RangeValue(arg, *options.Feed, lw::FeedRange, "units a minute");
     } else if (arg == "--rev-time") {
       options.Program274.Timing = lw::TimingKind::WorkSpeed;
-      options.Program274.TurnSeconds = PositiveValue(arg, value(), MostSeconds);
+      options.Program274.TurnSeconds = RangeValue(arg, value(), lw::TurnSecondsRange, "s");
       options.ProgramOptionGiven = true;
       ++options.Timings;
     } else if (arg == "--surface-speed") {
       options.Program274.Timing = lw::TimingKind::SurfaceSpeed;
-      options.Program274.SurfaceSpeed = PositiveValue(arg, value(), MostSpeed);
+      options.SurfaceSpeed = value();
       options.ProgramOptionGiven = true;
       ++options.Timings;
     } else if (arg == "--rough") {
-      options.Program274.RoughPasses = WholeValue(arg, value(), 1, MostTurns);
+      options.Program274.RoughPasses = WholeValue(arg, value(), 1, lw::MostTurns);
       options.ProgramOptionGiven = true;
     } else if (arg == "--stock") {
       options.Stock = value();  // read once the job's unit is known (StockOf)
       options.ProgramOptionGiven = true;
     } else if (arg == "--spark-out") {
-      options.Program274.SparkOutTurns = WholeValue(arg, value(), 0, MostTurns);
+      options.Program274.SparkOutTurns = WholeValue(arg, value(), 0, lw::MostTurns);
       options.ProgramOptionGiven = true;
     } else if (arg == "--max-rot-speed") {
-      options.Program274.Limits.RotationSpeed = PositiveValue(arg, value(), MostSpeed);
+      options.Program274.Limits.RotationSpeed =
+          RangeValue(arg, value(), lw::RotationSpeedRange, "deg/min");
       options.ProgramOptionGiven = true;
     } else if (arg == "--max-rot-accel") {
-      options.Program274.Limits.RotationAcceleration = PositiveValue(arg, value(), MostSpeed);
+      options.Program274.Limits.RotationAcceleration =
+          RangeValue(arg, value(), lw::RotationAccelerationRange, "deg/s2");
       options.ProgramOptionGiven = true;
     } else if (arg == "--max-y-speed") {
-      options.Program274.Limits.YSpeed = PositiveValue(arg, value(), MostSpeed);
+      options.MaxYSpeed = value();
+      // Only whether it is given counts before the job's unit is known.
+      options.Program274.Limits.YSpeed = 1;
       options.ProgramOptionGiven = true;
     } else if (arg == "--max-y-accel") {
-      options.Program274.Limits.YAcceleration = PositiveValue(arg, value(), MostSpeed);
+      options.MaxYAcceleration = value();
+      options.Program274.Limits.YAcceleration = 1;
       options.ProgramOptionGiven = true;
     } else if (arg == "--limits") {
       options.Limits = true;
@@ -363,7 +390,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
     } else if (arg == "--outline") {
       const std::string& outline = value();
       if (outline != "design" && outline != "stations") {
-        throw UsageError{"--outline takes design or stations, not '" + outline + "'"};
+        throw UsageError{"--outline takes design or stations, not '" + lw::Excerpt(outline) + "'"};
       }
       options.DesignOutline = outline == "design";
       if (!options.DesignOutline) options.Outline = true;
@@ -374,13 +401,14 @@ Options ReadOptions(const std::vector<std::string>& args) {
     } else if (arg == "--axis") {
       options.Axis = value();
       if (*options.Axis != "z" && *options.Axis != "a") {
-        throw UsageError{"--axis takes z or a, not '" + *options.Axis + "'"};
+        throw UsageError{"--axis takes z or a, not '" + lw::Excerpt(*options.Axis) + "'"};
       }
     } else if (arg == "--places") {
       const std::string& places = value();
       const std::size_t comma = places.find(',');
       if (comma == std::string::npos) {
-        throw UsageError{"--places takes R,Y (two whole numbers), not '" + places + "'"};
+        throw UsageError{"--places takes R,Y (two whole numbers), not '" + lw::Excerpt(places) +
+                         "'"};
       }
       options.RotationPlaces = places.substr(0, comma);
       options.YPlaces = places.substr(comma + 1);
@@ -388,7 +416,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Fit = value();
       const std::optional<long double> fit = lw::ReadNumber(*options.Fit);
       if (!fit || !(*fit > 0)) {
-        throw UsageError{"--fit takes a number above 0, not '" + *options.Fit + "'"};
+        throw UsageError{"--fit takes a number above 0, not '" + lw::Excerpt(*options.Fit) + "'"};
       }
     } else if (arg == "--emit-job") {
       options.EmitJob = true;
@@ -407,7 +435,8 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Tolerance = value();
       const std::optional<long double> tolerance = lw::ReadNumber(*options.Tolerance);
       if (!tolerance || !(*tolerance > 0)) {
-        throw UsageError{"--tolerance takes a number above 0, not '" + *options.Tolerance + "'"};
+        throw UsageError{"--tolerance takes a number above 0, not '" +
+                         lw::Excerpt(*options.Tolerance) + "'"};
       }
     } else if (arg == "--output") {
       options.Output = value();
@@ -420,7 +449,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
       options.Paper = lw::PaperNamed(paper);
       if (!options.Paper) throw UsageError{"--paper takes a4 or letter, not '" + paper + "'"};
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      throw UsageError{"unknown option " + arg};
+      throw UsageError{"unknown option " + lw::Excerpt(arg)};
     } else if (!file) {
       options.File = arg;
       file = true;
@@ -689,10 +718,16 @@ double NumberOf(const std::string& text) {
   return lw::StoreDouble(lw::ParseNumber(text));
 }
 
+// The tolerance --fit asks for, in `unit`.
+double FitTolerance(const Options& options, lw::LengthUnit unit) {
+  return RangeValue("--fit", *options.Fit, lw::InUnit(lw::FitToleranceRange, unit),
+                    std::string(lw::UnitName(unit)));
+}
+
 // The fit the options ask for, its choice told on standard error.
 lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
   lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius,
-                               lw::ToInches(NumberOf(*options.Fit), start.Unit),
+                               lw::ToInches(FitTolerance(options, start.Unit), start.Unit),
                                lw::DecimalSeparator(), start);
   std::cerr << "Note: " << lw::FitNote(fit) << '\n';
   return fit;
@@ -713,6 +748,20 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
   program.Unit = unit;
   program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
   if (options.Stock) program.Stock = StockOf(*options.Stock, unit);
+  const std::string units(lw::UnitName(unit));
+  if (options.SurfaceSpeed) {
+    program.SurfaceSpeed = RangeValue("--surface-speed", *options.SurfaceSpeed,
+                                      lw::InUnit(lw::SurfaceSpeedRange, unit), units + "/min");
+  }
+  if (options.MaxYSpeed) {
+    program.Limits.YSpeed = RangeValue("--max-y-speed", *options.MaxYSpeed,
+                                       lw::InUnit(lw::YSpeedRange, unit), units + "/min");
+  }
+  if (options.MaxYAcceleration) {
+    program.Limits.YAcceleration =
+        RangeValue("--max-y-accel", *options.MaxYAcceleration,
+                   lw::InUnit(lw::YAccelerationRange, unit), units + "/s2");
+  }
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
@@ -932,7 +981,11 @@ int Run(const Options& options) {
   }
   if (options.EmitJob) {
     lw::ProgramSettings settings = request.Settings;
-    if (options.Fit) settings = FitOf(options, GroundOf(options, request), settings).Settings;
+    if (options.Fit) {
+      settings = FitOf(options, GroundOf(options, request), settings).Settings;
+    } else {
+      lw::CheckRotationPlaces(settings);
+    }
     const lw::SettingsTexts texts{lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
                                   lw::WholeToText(settings.RotationPlaces),
                                   lw::WholeToText(settings.YPlaces),
@@ -970,7 +1023,7 @@ int Run(const Options& options) {
   lw::Program program;
   std::optional<lw::CheckReport> report;
   const double checkTolerance = options.Tolerance ? asked
-                                : options.Fit     ? lw::ToInches(NumberOf(*options.Fit), unit)
+                                : options.Fit     ? lw::ToInches(FitTolerance(options, unit), unit)
                                                   : lw::DefaultTolerance;
   if (options.Fit) {
     lw::Fit fit = FitOf(options, ground, settings);

@@ -10,6 +10,21 @@
 
 namespace lw {
 
+// The most of a text a message quotes.
+inline constexpr std::size_t ExcerptBytes = 40;
+
+// A text as a message quotes it: whole up to ExcerptBytes (or once the blanks around it are
+// dropped), else its first bytes (never half a UTF-8 character), "..." and its length.
+inline std::string Excerpt(std::string_view text) {
+  if (text.size() <= ExcerptBytes) return std::string(text);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() <= ExcerptBytes) return std::string(text);
+  std::size_t end = ExcerptBytes - 8;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // Base of every error the computation raises; what() is the message as shown to the user.
 class EngineError : public std::runtime_error {
  public:
@@ -21,7 +36,7 @@ class EConvertError : public EngineError {
  public:
   using EngineError::EngineError;
   static EConvertError NotANumber(std::string_view text) {
-    return EConvertError{"'" + std::string(text) + "' is not a valid floating point value"};
+    return EConvertError{"'" + Excerpt(text) + "' is not a valid floating point value"};
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "Errors.h"
@@ -46,12 +47,15 @@ void RadiusTableReader::AddLine(std::string_view line) {
   const TableLine split = SplitTableLine(line);
   const std::string row = "Row " + RowText(lines_) + " of the radius table: the ";
   if (split.Is == TableLine::Kind::Unread && !table_.Rows.empty()) {
-    throw EJobRefused(row + "angle '" + std::string(split.AngleText) + "' is not a number.");
+    throw EJobRefused(row + "angle '" + Excerpt(split.AngleText) + "' is not a number.");
   }
   if (split.Is != TableLine::Kind::Row) return;  // a heading, a blank line
   const std::optional<long double> radius = DistanceNumber(split.ValueText);
   if (!radius) {
-    throw EJobRefused(row + "radius '" + std::string(split.ValueText) + "' is not a number.");
+    throw EJobRefused(row + "radius '" + Excerpt(split.ValueText) + "' is not a number.");
+  }
+  if (*radius > std::numeric_limits<double>::max()) {
+    throw EJobRefused(row + "radius '" + Excerpt(split.ValueText) + "' is too large.");
   }
   if (*radius < 0) throw EJobRefused(row + "radius must not be negative.");
   if (table_.Rows.size() == MaxRadiusRows) {

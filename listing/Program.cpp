@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "Geometry.h"
 #include "NumberText.h"
+#include "ProgramLimits.h"
 
 namespace lw {
 namespace {
@@ -17,6 +18,8 @@ constexpr double SecondsPerMinute = 60;
 constexpr double FeedTolerance = 1e-4;
 constexpr int FewestFeedPlaces = 4;
 constexpr int MostFeedPlaces = 12;
+// The decimals of a feed word at most: a thousandth of a unit a minute is the slowest feed.
+constexpr int FeedPlaces = 6;
 // LinuxCNC's interpreter runs an inverse-time move at no less than this many units per minute
 // along its path, whatever its F asks.
 constexpr double SlowestInverseRate = 0.1;
@@ -41,6 +44,22 @@ double PlainValue(std::string_view text) {
   double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
+}
+
+// A listing line as a program holds it: a listing line's numbers with a full stop, which a
+// controller reads whatever the locale the listing was written in; any other line as it is.
+std::string PointedLine(const std::string& line) {
+  const char separator = DecimalSeparator();
+  if (separator == '.' || !ReadListingLine(line)) return line;
+  std::string text = line;
+  std::replace(text.begin(), text.end(), separator, '.');
+  return text;
+}
+
+std::string PointedNumber(const std::string& number) {
+  std::string text = number;
+  std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
+  return text;
 }
 
 std::string Figure(double value, int places) {
@@ -189,7 +208,7 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
                                    const std::vector<std::string>& lines) {
   std::vector<double> minutes(blocks.size(), 0.0);
   if (options.Timing == TimingKind::Feed) {
-    const double feed = static_cast<double>(ReadNumber(Trimmed(options.Feed)).value_or(0));
+    const double feed = PlainValue(FeedWord(options.Feed));
     for (std::size_t i = 1; i < blocks.size(); ++i) {
       const double turn = blocks[i].Rotation - blocks[i - 1].Rotation;
       const double y = moves.Y[i];
@@ -275,8 +294,8 @@ std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) 
     case TimingKind::Feed:
       break;
   }
-  return "(one turn: " + Figure(timing.Seconds, 3) + " s at feed " +
-         std::string(Trimmed(options.Feed)) + " per minute G94)";
+  return "(one turn: " + Figure(timing.Seconds, 3) + " s at feed " + FeedWord(options.Feed) +
+         " per minute G94)";
 }
 
 std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
@@ -326,18 +345,29 @@ std::string ListingText(const std::vector<std::string>& lines) {
 
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
                          LengthUnit unit) {
-  feed = Trimmed(feed);
-  std::string text = ModeLine(unit) + "G1 F";
-  text.append(feed);
-  text += '\n';
-  text += ListingText(lines);
+  std::string text = ModeLine(unit) + "G1 F" + FeedWord(feed) + "\n";
+  for (const std::string& line : lines) {
+    text += PointedLine(line);
+    text += '\n';
+  }
   text += "M2\n";
   return text;
 }
 
 bool IsFeed(std::string_view feed) {
-  const std::optional<long double> value = ReadNumber(feed);
-  return value && *value > 0;
+  return ValueInRange(feed, FeedRange).has_value();
+}
+
+std::string FeedWord(std::string_view feed) {
+  const std::optional<double> value = ValueInRange(feed, FeedRange);
+  if (!value) {
+    throw EJobRefused("The feed must be a number " + RangeText(FeedRange) + " a minute, not '" +
+                      Excerpt(Trimmed(feed)) + "'.");
+  }
+  std::string text = FormatFixedPoint(*value, FeedPlaces);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
 }
 
 std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines) {
@@ -457,16 +487,16 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   if (IsPlain(options)) return Rs274Program(lines, options.Feed, options.Unit);
   const std::vector<ListingBlock> blocks = ReadListingBlocks(lines);
   const TurnTiming timing = TimeTurn(blocks, options);
-  const std::string feed(Trimmed(options.Feed));
+  const std::string feed = FeedWord(options.Feed);
   const bool inverse = options.Timing != TimingKind::Feed;
   std::string text = Header(timing, options);
   text += ModeLine(options.Unit) + "G1 F" + feed + "\n";
   const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
   if (!passes) {
-    text += lines.front() + "\n";
+    text += PointedLine(lines.front()) + "\n";
     text += "G93\n";
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      text += lines[i] + " F" + timing.FeedTexts[i] + "\n";
+      text += PointedLine(lines[i]) + " F" + timing.FeedTexts[i] + "\n";
     }
     text += "G94 F" + feed + "\nM2\n";
     return text;
@@ -478,8 +508,8 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   text += "#<along> = [#2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const ListingBlock& block = blocks[i];
-    const std::string words =
-        Shifted(block.Axis, block.RotationText, "#<along>") + " " + Shifted('Y', block.YText, "#1");
+    const std::string words = Shifted(block.Axis, PointedNumber(block.RotationText), "#<along>") +
+                              " " + Shifted('Y', PointedNumber(block.YText), "#1");
     if (i == 0 && inverse) text += "G94 G1 ";
     text += words;
     if (inverse) {

@@ -20,13 +20,19 @@ inline constexpr std::string_view DefaultFeed = "10";
 std::string ListingText(const std::vector<std::string>& lines);
 
 // The listing as a program: "G20 G90 G94" (inches, absolute, feed per minute; "G21" for words in
-// millimetres) and "G1 F<feed>" before it, "M2" after it; the listing's lines themselves
-// unchanged. `feed` is written as given, without the blanks around it.
+// millimetres) and "G1 F<feed>" before it, "M2" after it; the listing's lines unchanged but for
+// the decimal separator of their numbers, a full stop whatever the locale. `feed` is written as
+// FeedWord writes it. Throws as FeedWord does.
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
                          LengthUnit unit = LengthUnit::Inch);
 
-// Whether a feed text is a number above 0 (blanks around it allowed).
+// Whether a feed text is a number in FeedRange (blanks around it allowed).
 bool IsFeed(std::string_view feed);
+
+// A feed text (in the process-wide separator) as a program writes it after F: a plain decimal
+// with a full stop, at most 6 decimals and no trailing zeros ("1e2" is "100"). Throws
+// EJobRefused quoting the text when it is no number in FeedRange.
+std::string FeedWord(std::string_view feed);
 
 // The listing's lines read back: "<Z|A><number> Y<number>" (a blank or a tab between the words),
 // numbers in the current decimal separator. Throws EJobRefused naming the line when a line
@@ -105,7 +111,8 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
 // - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, rotation
 //   advanced by #2 turns), called in a loop for the roughing turns (offsets Stock·(N−k)/N), the
 //   finish turn and the spark-out turns (offset 0); every turn's first line is its infeed.
-// "G94 F<feed>" before "M2" whenever G93 was used. The listing's words are kept as printed.
+// "G94 F<feed>" before "M2" whenever G93 was used. The listing's words are kept as printed but
+// for their decimal separator, a full stop whatever the locale; the feed as FeedWord writes it.
 // Throws as ReadListingBlocks and TimeTurn do.
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
 

@@ -15,6 +15,10 @@ namespace lw {
 namespace {
 
 constexpr double DegreesPerZ = DegreesPerTurn / ZPerTurn;
+// The concave flanks a refused fit names; a star outline has hundreds, in one line.
+constexpr std::size_t NamedStretches = 3;
+// A digit of the rotation word equal to the step up to rounding still tells the steps apart.
+constexpr double StepSlack = 1 + 1e-9;
 // Has one decimal, so it equals no Y text and the first line always opens a run.
 constexpr std::string_view NoPreviousY = "999999.9";
 
@@ -68,7 +72,7 @@ double ReadStepDegrees(std::string_view text) {
   const double step = value ? StoreDouble(*value) : 0;
   const double steps = StepsPerTurn(step);
   if (!(steps >= MinStepsPerTurn && steps <= MaxStepsPerTurn)) {
-    throw EJobRefused("The step '" + std::string(text) +
+    throw EJobRefused("The step '" + Excerpt(text) +
                       "' must divide 360 degrees into a whole number of steps from 36 to 36000.");
   }
   return step;
@@ -77,7 +81,7 @@ double ReadStepDegrees(std::string_view text) {
 RotationAxis ReadRotationWord(std::string_view text) {
   if (text == "z" || text == "Z") return RotationAxis::Z;
   if (text == "a" || text == "A") return RotationAxis::A;
-  throw EJobRefused("The rotation word must be Z or A, not '" + std::string(text) + "'.");
+  throw EJobRefused("The rotation word must be Z or A, not '" + Excerpt(text) + "'.");
 }
 
 int ReadPlaces(std::string_view text, std::string_view what) {
@@ -85,7 +89,7 @@ int ReadPlaces(std::string_view text, std::string_view what) {
   if (!value || *value < 0 || *value > MaxPlaces || *value != std::floor(*value)) {
     throw EJobRefused("The decimals of " + std::string(what) +
                       " must be a whole number from 0 to " + WholeToText(MaxPlaces) + ", not '" +
-                      std::string(text) + "'.");
+                      Excerpt(text) + "'.");
   }
   return static_cast<int>(*value);
 }
@@ -100,7 +104,7 @@ std::string WordText(RotationAxis word) {
 
 LengthUnit ReadUnits(std::string_view text) {
   const std::optional<LengthUnit> unit = UnitNamed(text);
-  if (!unit) throw EJobRefused("The units must be in or mm, not '" + std::string(text) + "'.");
+  if (!unit) throw EJobRefused("The units must be in or mm, not '" + Excerpt(text) + "'.");
   return *unit;
 }
 
@@ -131,8 +135,35 @@ ProgramSettings ReadSettings(const std::optional<std::string>& step,
   return settings;
 }
 
+double RotationDigitDegrees(RotationAxis word, int places, LengthUnit unit) {
+  const double perUnit = word == RotationAxis::Z ? DegreesPerZ / UnitsPerInch(unit) : 1;
+  return std::pow(10.0, -places) * perUnit;
+}
+
+int RotationPlacesFor(double stepDegrees, RotationAxis word, LengthUnit unit) {
+  for (int places = 0; places < MaxPlaces; ++places) {
+    if (RotationDigitDegrees(word, places, unit) <= stepDegrees * StepSlack) return places;
+  }
+  return MaxPlaces;
+}
+
+void CheckRotationPlaces(const ProgramSettings& settings) {
+  const double digit = RotationDigitDegrees(settings.Word, settings.RotationPlaces, settings.Unit);
+  if (digit <= settings.StepDegrees * StepSlack) return;
+  const std::string word = WordText(settings.Word);
+  const auto decimals = [](int places) {
+    return WholeToText(places) + (places == 1 ? " decimal" : " decimals");
+  };
+  throw EJobRefused(
+      word + " to " + decimals(settings.RotationPlaces) + " turns the cam " + Trimmed(digit) +
+      " degrees a digit, more than the step of " + StepText(settings.StepDegrees) +
+      " degrees, so that steps would print alike: the step needs " + word + " to at least " +
+      decimals(RotationPlacesFor(settings.StepDegrees, settings.Word, settings.Unit)) + ".");
+}
+
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
                     char separator, const SweepProgress& progress) {
+  CheckRotationPlaces(settings);
   const int count = settings.StepCount();
   Program program;
   program.Contacts = SweepContacts(profile, wheelRadius, settings.StepDegrees, count, progress);
@@ -235,11 +266,17 @@ Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance, 
   if (fit.Figures.NeverGround > 0) {
     reason += ", and never reaches " + WholeToText(fit.Figures.NeverGround) + " points";
   }
-  for (const ConcaveStretch& stretch : fit.Report.Concave) {
+  const std::size_t named = std::min(fit.Report.Concave.size(), NamedStretches);
+  for (std::size_t k = 0; k < named; ++k) {
+    const ConcaveStretch& stretch = fit.Report.Concave[k];
     reason += "; the wheel cannot follow the concave flank from " +
               FormatFixed(stretch.FromDegrees, 1) + " to " + degrees(stretch.ToDegrees) +
               " (radius " + LengthText(stretch.SmallestRadius, unit) + " < wheel " +
               LengthText(wheelRadius, unit) + ")";
+  }
+  if (fit.Report.Concave.size() > named) {
+    reason += "; and " + WholeToText(static_cast<std::int32_t>(fit.Report.Concave.size() - named)) +
+              " more concave flanks";
   }
   throw EJobRefused(reason + ".");
 }

@@ -67,6 +67,17 @@ ProgramSettings ReadSettings(const std::optional<std::string>& step,
                              const std::optional<std::string>& yPlaces,
                              LengthUnit unit = LengthUnit::Inch);
 
+// The degrees the cam turns for one unit of the rotation word's last decimal at `places`: Z turns
+// it 360 degrees per 0.2 in (5.08 mm), A a degree per degree.
+double RotationDigitDegrees(RotationAxis word, int places, LengthUnit unit);
+// The fewest decimals (up to MaxPlaces) whose last digit turns the cam at most `stepDegrees`, so
+// that the word tells every step from the next.
+int RotationPlacesFor(double stepDegrees, RotationAxis word, LengthUnit unit);
+// Refuses settings whose rotation word cannot tell one step from the next (its last digit turns
+// the cam more than the step): throws EJobRefused naming the word's decimals, what a digit turns
+// and the decimals the step needs.
+void CheckRotationPlaces(const ProgramSettings& settings);
+
 // A program made of an outline under settings.
 struct Program {
   std::vector<std::string> Grinder;       // "Z<r> Y<y>" or "A<r> Y<y>"
@@ -83,8 +94,8 @@ struct Program {
 // runs of equal printed Y cut to their first and last line, the numbers written with `separator`.
 // The corners, contacts and MaxHeight stay in inches. At the default settings the lines are the
 // station listing's byte for byte.
-// Throws EJobRefused (NoContactMessage) when the wheel reaches no point at some step, and what
-// `progress` throws.
+// Throws EJobRefused as CheckRotationPlaces does before sweeping, (NoContactMessage) when the
+// wheel reaches no point at some step, and what `progress` throws.
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
                     char separator, const SweepProgress& progress = nullptr);
 

@@ -448,7 +448,7 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
       {"feed 0",
        {"--program", "rs274", "--feed", "0"},
        64,
-       "lobewright-cli: --feed takes a number above 0",
+       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '0'",
        ""},
       {"feed alone", {"--feed", "10"}, 64, "lobewright-cli: --feed goes with --program rs274", ""},
       {"program of the spreadsheet",
@@ -1591,12 +1591,271 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
   EXPECT_EQ(asInches.out.rfind("Z0.0000 Y-7.3025\n", 0), 0u) << asInches.err;
 }
 
+// A star outline of `points` corners, alternately 1 and 2.2 in from the centre.
+std::string StarTable(int points) {
+  std::string table;
+  for (int i = 0; i < points; ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.6f\t%s\n", 360.0 * i / points, i % 2 == 0 ? "1" : "2.2");
+    table += row;
+  }
+  return table;
+}
+
+struct RefusalCase {
+  std::string name;
+  std::vector<std::string> args;  // with the job's wheel and factor; --output OUT added
+  int code;
+  std::string err;  // the first line of standard error
+};
+
+// Each case is refused with its message on the first line of standard error, which quotes no
+// more than a short excerpt, and leaves its --output file unwritten.
+template <std::size_t N>
+void ExpectRefusedUnwritten(const RefusalCase (&cases)[N], const std::string& job) {
+  const std::string dir = TestDir();
+  for (const RefusalCase& c : cases) {
+    const std::string out = dir + "refused-" + std::to_string(&c - cases) + ".ngc";
+    std::filesystem::remove(out);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--output", out});
+    const Result result = RunCli(args, job);
+    EXPECT_EQ(result.code, c.code) << c.name << ": " << result.err.substr(0, 300);
+    const std::string first = result.err.substr(0, result.err.find('\n'));
+    EXPECT_EQ(first, c.err) << c.name;
+    EXPECT_LE(first.size(), 300u) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+  }
+}
+
+TEST(Cli, RefusesProgramOptionsBeyondWhatAGrinderCanDo) {
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
+  const std::string metric = MetricJob(job, true);
+  const std::string longNumber = "1" + std::string(100000, '0');
+  const RefusalCase cases[] = {
+      {"a turn in a nanosecond",
+       {"--program", "rs274", "--rev-time", "1e-9"},
+       64,
+       "lobewright-cli: --rev-time takes a number from 0.1 to 86400 s, not '1e-9'"},
+      {"a turn over a day",
+       {"--program", "rs274", "--rev-time", "86400.5"},
+       64,
+       "lobewright-cli: --rev-time takes a number from 0.1 to 86400 s, not '86400.5'"},
+      {"a feed of 1e-5",
+       {"--program", "rs274", "--feed", "1e-5"},
+       64,
+       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '1e-5'"},
+      {"a feed of 1e15",
+       {"--program", "rs274", "--feed", "1e15"},
+       64,
+       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '1e15'"},
+      {"a feed of a hundred thousand digits",
+       {"--program", "rs274", "--feed", longNumber},
+       64,
+       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not "
+       "'10000000000000000000000000000000... (100001 bytes)'"},
+      {"a surface speed beyond the range",
+       {"--program", "rs274", "--surface-speed", "100001", "--max-rot-speed", "720"},
+       64,
+       "lobewright-cli: --surface-speed takes a number above 0 and at most 100000 in/min, not "
+       "'100001'"},
+      {"a rotation speed beyond 1000 rpm",
+       {"--program", "rs274", "--rev-time", "60", "--max-rot-speed", "360001"},
+       64,
+       "lobewright-cli: --max-rot-speed takes a number above 0 and at most 360000 deg/min, not "
+       "'360001'"},
+      {"a rotation acceleration beyond the range",
+       {"--program", "rs274", "--rev-time", "60", "--max-rot-accel", "1e9"},
+       64,
+       "lobewright-cli: --max-rot-accel takes a number above 0 and at most 360000 deg/s2, not "
+       "'1e9'"},
+      {"a Y speed beyond the range",
+       {"--program", "rs274", "--rev-time", "60", "--max-y-speed", "10001"},
+       64,
+       "lobewright-cli: --max-y-speed takes a number above 0 and at most 10000 in/min, not "
+       "'10001'"},
+      {"a Y acceleration beyond the range",
+       {"--limits", "--rev-time", "60", "--max-y-accel", "1001"},
+       64,
+       "lobewright-cli: --max-y-accel takes a number above 0 and at most 1000 in/s2, not '1001'"},
+      {"a rotation word of no decimals",
+       {"--program", "rs274", "--places", "0,4"},
+       1,
+       "Error: Z to 0 decimals turns the cam 1800 degrees a digit, more than the step of 1.5 "
+       "degrees, so that steps would print alike: the step needs Z to at least 4 decimals."},
+      {"a rotation word of one decimal",
+       {"--places", "1,4"},
+       1,
+       "Error: Z to 1 decimal turns the cam 180 degrees a digit, more than the step of 1.5 "
+       "degrees, so that steps would print alike: the step needs Z to at least 4 decimals."},
+      {"a step finer than the rotation word's digit",
+       {"--program", "rs274", "--step", "0.01"},
+       1,
+       "Error: Z to 4 decimals turns the cam 0.18 degrees a digit, more than the step of 0.01 "
+       "degrees, so that steps would print alike: the step needs Z to at least 6 decimals."},
+      {"an A word too coarse for its step",
+       {"--axis", "a", "--places", "0,4", "--step", "0.5", "--check"},
+       1,
+       "Error: A to 0 decimals turns the cam 1 degrees a digit, more than the step of 0.5 "
+       "degrees, so that steps would print alike: the step needs A to at least 1 decimal."},
+  };
+  ExpectRefusedUnwritten(cases, job);
+  // In millimetres the length bounds are the inch ones times 25.4.
+  const RefusalCase metricCases[] = {
+      {"a metric surface speed beyond the range",
+       {"--program", "rs274", "--surface-speed", "2540001", "--max-rot-speed", "720"},
+       64,
+       "lobewright-cli: --surface-speed takes a number above 0 and at most 2540000 mm/min, not "
+       "'2540001'"},
+      {"a metric Z word too coarse for its step",
+       {"--program", "rs274", "--step", "0.05"},
+       1,
+       "Error: Z to 3 decimals turns the cam 0.070866142 degrees a digit, more than the step of "
+       "0.05 degrees, so that steps would print alike: the step needs Z to at least 4 decimals."},
+  };
+  ExpectRefusedUnwritten(metricCases, metric);
+  // The edges of the ranges pass.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--program", "rs274", "--rev-time", "0.1"},
+           {"--program", "rs274", "--feed", "0.001"},
+           {"--program", "rs274", "--feed", "10000"},
+           {"--program", "rs274", "--surface-speed", "100000", "--max-rot-speed", "360000"},
+           {"--program", "rs274", "--step", "0.18"}}) {
+    const Result result = RunCli(args, job);
+    EXPECT_EQ(result.code, 0) << args[2] << " " << args[3] << ": " << result.err;
+  }
+}
+
+TEST(Cli, WritesEveryNumberOfAProgramAsAPlainDecimalWithAFullStop) {
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
+  struct Case {
+    std::vector<std::string> args;
+    std::string feedLine;  // the program's G1 line
+  };
+  const Case cases[] = {
+      {{"--program", "rs274", "--feed", "1e2"}, "G1 F100\n"},
+      {{"--program", "rs274", "--feed", "1E1"}, "G1 F10\n"},
+      {{"--program", "rs274", "--feed", "2.50"}, "G1 F2.5\n"},
+      {{"--program", "rs274", "--feed", "0.0012345678"}, "G1 F0.001235\n"},
+      {{"--program", "rs274", "--feed", "1e-3", "--rev-time", "60"}, "G1 F0.001\n"},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunCli(c.args, job);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("\n" + c.feedLine), std::string::npos) << c.args[3];
+    EXPECT_FALSE(std::regex_search(result.out, std::regex("[0-9][eE]"))) << c.args[3];
+  }
+  // In a decimal-comma locale the listing keeps the locale's comma, and every program, timed or
+  // in passes, is the C locale's byte for byte.
+  const std::string commas = Replaced(job, ".", ",");
+  const Result listing =
+      RunCli(Invocation{{"--wheel", "5,5", "--scale", "1"}, commas, "de_DE.UTF-8", "", ""});
+  ASSERT_EQ(listing.code, 0) << "is the de_DE.UTF-8 locale installed? " << listing.err;
+  EXPECT_EQ(listing.out.rfind("Z0,0000 Y-0,2875\n", 0), 0u) << listing.out.substr(0, 40);
+  const std::vector<std::vector<std::string>> programs = {
+      {"--program", "rs274"},
+      {"--program", "rs274", "--feed", "2.5", "--rev-time", "60"},
+      {"--program", "rs274", "--rev-time", "60", "--rough", "2", "--stock", "0.01", "--spark-out",
+       "1", "--max-y-accel", "0.5"},
+      {"--program", "rs274", "--surface-speed", "30.5", "--max-rot-speed", "720"},
+      {"--program", "rs274", "--axis", "a", "--step", "0.5", "--places", "3,5", "--rough", "1",
+       "--stock", "0.002"},
+      {"--program", "rs274", "--units", "mm", "--wheel", "139.7", "--feed", "250.5", "--rough", "1",
+       "--stock", "0.05"},
+  };
+  for (const std::vector<std::string>& args : programs) {
+    const Result point = RunCli(args, job);
+    ASSERT_EQ(point.code, 0) << point.err;
+    std::vector<std::string> withCommas;
+    withCommas.reserve(args.size());
+    for (const std::string& arg : args) withCommas.push_back(Replaced(arg, ".", ","));
+    const Result comma = RunCli(Invocation{withCommas, commas, "de_DE.UTF-8", "", ""});
+    EXPECT_EQ(comma.code, 0) << comma.err;
+    EXPECT_EQ(comma.out, point.out) << args.back() << "\n" << ShortDiff(point.out, comma.out);
+  }
+}
+
+TEST(Cli, NamesTheFitToleranceAndQuotesLittleOfItsFailure) {
+  const std::string circle = TestDir() + "circle.txt";
+  std::ofstream(circle) << CircleTable(false);
+  const std::vector<std::string> radii = {"--radii", circle, "--wheel", "5", "--scale", "1"};
+  auto with = [&radii](std::vector<std::string> more) {
+    more.insert(more.begin(), radii.begin(), radii.end());
+    return more;
+  };
+  const RefusalCase cases[] = {
+      {"a fit finer than a millionth", with({"--fit", "1e-12"}), 64,
+       "lobewright-cli: --fit takes a number from 0.000001 to 1 in, not '1e-12'"},
+      {"a fit of 1e300", with({"--fit", "1e300"}), 64,
+       "lobewright-cli: --fit takes a number from 0.000001 to 1 in, not '1e300'"},
+      // So small it reads as 0.
+      {"a fit of a hundred thousand digits", with({"--fit", "0." + std::string(100000, '0') + "1"}),
+       64,
+       "lobewright-cli: --fit takes a number above 0, not "
+       "'0.000000000000000000000000000000... (100003 bytes)'"},
+  };
+  ExpectRefusedUnwritten(cases, "");
+  // A star's many concave corners: the refusal names a few and counts the rest.
+  const std::string star = TestDir() + "star.txt";
+  std::ofstream(star) << StarTable(40);
+  const Result refused =
+      RunCli({"--radii", star, "--wheel", "5", "--scale", "1", "--fit", "0.001"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("Error: No step reaches 0.001000 in: at 0.05 degrees", 0), 0u)
+      << refused.err.substr(0, 300);
+  EXPECT_NE(refused.err.find("; and 17 more concave flanks.\n"), std::string::npos) << refused.err;
+  EXPECT_LE(refused.err.size(), 700u);
+}
+
+TEST(Cli, NamesTheTableAndTheRowOfAnUnreadableRadius) {
+  const std::string dir = TestDir();
+  const std::string huge = dir + "huge.txt";
+  std::ofstream(huge) << "0\t1\n120\t1e4000\n240\t1\n";
+  const std::string blanks = dir + "blanks.txt";
+  std::ofstream(blanks) << "0\t1\n120\t" + std::string(500, ' ') + "1x" + "\n240\t1\n";
+  const std::string digits = dir + "digits.txt";
+  std::ofstream(digits) << "0\t1\n120\t" + std::string(900, '9') + "x\n240\t1\n";
+  const RefusalCase cases[] = {
+      {"a radius table that cannot be read",
+       {"--radii", dir + "missing.txt", "--wheel", "5", "--scale", "1"},
+       2,
+       "Error: cannot read the radius table '" + dir + "missing.txt': No such file or directory"},
+      {"a lift table that cannot be read",
+       {"--lift", dir + "missing.txt", "--base", "1", "--follower", "flat", "--outline", "design",
+        "--wheel", "5", "--scale", "1"},
+       2,
+       "Error: cannot read the lift table '" + dir + "missing.txt': No such file or directory"},
+      {"a radius beyond the double range",
+       {"--radii", huge, "--wheel", "5", "--scale", "1"},
+       1,
+       "Error: Row 2 of the radius table: the radius '1e4000' is too large."},
+      {"a radius after 500 blanks",
+       {"--radii", blanks, "--wheel", "5", "--scale", "1"},
+       1,
+       "Error: Row 2 of the radius table: the radius '1x' is not a number."},
+      {"a radius of 900 digits",
+       {"--radii", digits, "--wheel", "5", "--scale", "1"},
+       1,
+       "Error: Row 2 of the radius table: the radius '99999999999999999999999999999999... (901 "
+       "bytes)' is not a number."},
+  };
+  ExpectRefusedUnwritten(cases, "");
+}
+
 TEST(Cli, HelpPrintsTheUsage) {
   const Result result = RunCli({"--help"});
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out.rfind("Usage: lobewright-cli [--wheel TEXT] [--scale TEXT]", 0), 0u);
   for (const char* status : {"  0 ", "  1 ", "  2 ", "  64 "}) {
     EXPECT_NE(result.out.find(status), std::string::npos) << "exit status" << status;
+  }
+  // The bounds of the program options, what a grinder can do.
+  for (const char* bound : {"in units per minute,\n                         0.001 to 10000",
+                            "SECONDS from 0.1 to 86400", "at most 100000 in/min",
+                            "degrees per minute (at most\n                         360000)",
+                            "(TOL from 0.000001 to 1 inch)"}) {
+    EXPECT_NE(result.out.find(bound), std::string::npos) << bound;
   }
 }
 

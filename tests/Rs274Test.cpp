@@ -3,11 +3,14 @@
 // G-code interpreter: every listing line must become one straight feed to exactly its Z and Y.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -431,6 +434,113 @@ TEST_F(Rs274Programs, ReadAMetricJobInG21AsTheInchJobScaledBy25_4) {
       double minutes = 0;
       for (const CanonMove& move : canon.Moves) minutes += move.Inverse ? move.Minutes : 0;
       EXPECT_NEAR(minutes * 60, c.seconds, c.seconds * 0.005);
+    }
+  }
+}
+
+// The rotation of every straight feed of the interpreter's output: Z (the third figure) or A
+// (the fourth).
+std::vector<double> CanonRotations(const std::string& output, char axis) {
+  const std::regex feed(R"(STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  std::vector<double> rotations;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, feed)) rotations.push_back(std::stod(m[axis == 'A' ? 4 : 3]));
+  }
+  return rotations;
+}
+
+std::string WithCommas(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// Every program the companion writes, whatever the options it takes and the locale's decimal
+// separator, is read without a complaint and turns the cam through each turn it claims.
+TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims) {
+  struct Case {
+    const char* options;
+    int turns;  // the roughing, finish and spark-out turns the program claims
+    char axis;
+    bool metric;
+  };
+  const Case cases[] = {
+      {"", 1, 'Z', false},
+      {"--feed 1e2", 1, 'Z', false},
+      {"--feed 2.5 --rev-time 45", 1, 'Z', false},
+      {"--rev-time 0.1", 1, 'Z', false},
+      {"--surface-speed 30 --max-rot-speed 720", 1, 'Z', false},
+      {"--rough 2 --stock 0.005 --spark-out 1", 4, 'Z', false},
+      {"--feed 0.5 --rev-time 45 --rough 1 --stock 0.002 --spark-out 2 --max-rot-accel 20 "
+       "--max-y-speed 2",
+       4, 'Z', false},
+      {"--surface-speed 30 --max-rot-speed 720 --max-y-accel 0.5 --rough 3 --stock 0.01", 4, 'Z',
+       false},
+      {"--axis a", 1, 'A', false},
+      {"--axis a --rev-time 10 --rough 1 --stock 0.003", 2, 'A', false},
+      {"--step 0.5 --places 5,5 --rev-time 20 --max-rot-speed 360000", 1, 'Z', false},
+      {"--units mm", 1, 'Z', true},
+      {"--units mm --feed 250.5 --rev-time 45 --rough 2 --stock 0.1 --spark-out 1", 4, 'Z', true},
+      {"--units mm --surface-speed 800 --max-rot-speed 720 --max-y-speed 50", 1, 'Z', true},
+      {"--units mm --axis a --step 0.5 --rev-time 10 --max-y-accel 25400", 1, 'A', true},
+  };
+  const std::string inchJob = LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe";
+  const std::string metricJob = MetricEngineLobe();
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    const bool comma = std::string(locale) != "C";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + " " + c.options);
+      std::string job = c.metric ? metricJob : inchJob;
+      const std::string name =
+          std::string("combination-") + (comma ? "comma-" : "point-") + std::to_string(&c - cases);
+      if (comma) {
+        const std::string copy = (WorkDir() / (name + ".lobe")).string();
+        std::string text;
+        for (const std::string& line : ReadLines(job)) text += WithCommas(line) + "\n";
+        std::ofstream(copy) << text;
+        job = copy;
+      }
+      const std::string path = (WorkDir() / (name + ".ngc")).string();
+      std::filesystem::remove(path);
+      const std::string options = comma ? WithCommas(c.options) : std::string(c.options);
+      const std::string save = "LC_ALL=" + std::string(locale) + " '" + LOBEWRIGHT_CLI +
+                               "' --program rs274 " + options + " --output '" + path + "' '" + job +
+                               "'";
+      ASSERT_EQ(std::system(save.c_str()), 0) << "is the de_DE.UTF-8 locale installed?";
+      std::ifstream in(path);
+      const std::string program((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+      // Numbers never hold a comma; a comment's prose may.
+      const std::string words = std::regex_replace(program, std::regex(R"(\([^)]*\))"), "");
+      EXPECT_EQ(words.find(','), std::string::npos) << words.substr(0, 600);
+      std::string lower = program;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      EXPECT_EQ(lower.find("error"), std::string::npos);
+      EXPECT_EQ(lower.find("unknown"), std::string::npos);
+      EXPECT_EQ(std::regex_search(program, std::regex("[0-9][eE][-+0-9]")), false);
+
+      const std::string output = Interpret(path);
+      const Canon canon = ReadCanon(output);
+      EXPECT_TRUE(canon.Ended) << output.substr(0, 2000);
+      EXPECT_TRUE(canon.EndedPerMinute);
+      EXPECT_EQ(output.find("rror"), std::string::npos) << output.substr(0, 2000);
+      EXPECT_EQ(output.find("nknown"), std::string::npos) << output.substr(0, 2000);
+      // The rotation never turns back, and reaches the end of every turn it claims.
+      const double turn = c.axis == 'A' ? 360 : c.metric ? 5.08 : 0.2;
+      const std::vector<double> rotations = CanonRotations(output, c.axis);
+      ASSERT_GE(rotations.size(), 2u);
+      for (std::size_t i = 1; i < rotations.size(); ++i) {
+        ASSERT_GE(rotations[i], rotations[i - 1]) << "move " << i;
+      }
+      for (int t = 1; t <= c.turns; ++t) {
+        const double end = turn * t;
+        EXPECT_TRUE(std::any_of(rotations.begin(), rotations.end(),
+                                [end](double r) { return std::fabs(r - end) < 1e-6 * end; }))
+            << "turn " << t << " never ends";
+      }
+      EXPECT_NEAR(rotations.back(), turn * c.turns, 1e-6 * turn * c.turns);
     }
   }
 }

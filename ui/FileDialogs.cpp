@@ -13,6 +13,7 @@
 
 #include "Platform.h"
 #include "Program.h"
+#include "ProgramLimits.h"
 #include "ProgramName.h"
 #include "ProgramOptionsBox.h"
 #include "ReplaceFile.h"
@@ -114,7 +115,9 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
       return ProgramSave{*path, false, {}, {}};
     }
     if (!lw::IsFeed(feed->text().toStdString())) {
-      MessageBox(&dialog, QStringLiteral("The feed must be a number above 0."),
+      MessageBox(&dialog,
+                 QStringLiteral("The feed must be a number %1.")
+                     .arg(QString::fromStdString(lw::RangeText(lw::FeedRange))),
                  QStringLiteral("Error"));
       feed->setFocus();
       feed->selectAll();

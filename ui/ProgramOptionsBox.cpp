@@ -14,25 +14,23 @@
 
 #include "Errors.h"
 #include "NumberText.h"
+#include "ProgramLimits.h"
 
 namespace ui {
 namespace {
 
-constexpr double MostSeconds = 86400;
-constexpr double MostSpeed = 1e9;
-constexpr double LeastStock = 0.000001;
-constexpr int MostTurns = 1000;
+// A field's number within `range`, or nothing.
+std::optional<double> InRange(const QString& text, const lw::OptionRange& range) {
+  return lw::ValueInRange(text.toStdString(), range);
+}
 
-// A field's number above 0 and at most `most`, or nothing.
-std::optional<double> Positive(const QString& text, double most) {
-  const std::optional<long double> value = lw::ReadNumber(text.toStdString());
-  if (!value || !(*value > 0) || *value > most) return std::nullopt;
-  return static_cast<double>(*value);
+QString RangeOf(const lw::OptionRange& range) {
+  return QString::fromStdString(lw::RangeText(range));
 }
 
 std::optional<int> Whole(const QString& text, int least) {
   const std::optional<long double> value = lw::ReadNumber(text.toStdString());
-  if (!value || *value != std::floor(*value) || *value < least || *value > MostTurns) {
+  if (!value || *value != std::floor(*value) || *value < least || *value > lw::MostTurns) {
     return std::nullopt;
   }
   return static_cast<int>(*value);
@@ -56,13 +54,19 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
   lw::ProgramOptions options;
   options.Feed = feed.trimmed().toStdString();
   if (texts.Timing == 1) {
-    const auto seconds = Positive(texts.TurnSeconds, MostSeconds);
-    if (!seconds) return QStringLiteral("The turn time must be a number above 0, in seconds.");
+    const auto seconds = InRange(texts.TurnSeconds, lw::TurnSecondsRange);
+    if (!seconds) {
+      return QStringLiteral("The turn time must be a number %1, in seconds.")
+          .arg(RangeOf(lw::TurnSecondsRange));
+    }
     options.Timing = lw::TimingKind::WorkSpeed;
     options.TurnSeconds = *seconds;
   } else if (texts.Timing == 2) {
-    const auto speed = Positive(texts.SurfaceSpeed, MostSpeed);
-    if (!speed) return QStringLiteral("The surface speed must be a number above 0, in in/min.");
+    const auto speed = InRange(texts.SurfaceSpeed, lw::SurfaceSpeedRange);
+    if (!speed) {
+      return QStringLiteral("The surface speed must be a number %1, in in/min.")
+          .arg(RangeOf(lw::SurfaceSpeedRange));
+    }
     options.Timing = lw::TimingKind::SurfaceSpeed;
     options.SurfaceSpeed = *speed;
   }
@@ -70,8 +74,8 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
   if (!rough) return QStringLiteral("The roughing turns must be a whole number from 0 to 1000.");
   options.RoughPasses = *rough;
   if (*rough > 0) {
-    const auto stock = Positive(texts.Stock, 1);
-    if (!stock || *stock < LeastStock) {
+    const auto stock = InRange(texts.Stock, lw::StockRange);
+    if (!stock) {
       return QStringLiteral("The stock must be a number from 0.000001 to 1, in inches.");
     }
     options.Stock = *stock;
@@ -83,20 +87,23 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
     const QString* text;
     double* value;
     const char* name;
+    lw::OptionRange range;
   };
   const Limit limits[] = {
-      {&texts.MaxRotationSpeed, &options.Limits.RotationSpeed, "largest rotation speed"},
+      {&texts.MaxRotationSpeed, &options.Limits.RotationSpeed, "largest rotation speed",
+       lw::RotationSpeedRange},
       {&texts.MaxRotationAcceleration, &options.Limits.RotationAcceleration,
-       "largest rotation acceleration"},
-      {&texts.MaxYSpeed, &options.Limits.YSpeed, "largest Y speed"},
-      {&texts.MaxYAcceleration, &options.Limits.YAcceleration, "largest Y acceleration"},
+       "largest rotation acceleration", lw::RotationAccelerationRange},
+      {&texts.MaxYSpeed, &options.Limits.YSpeed, "largest Y speed", lw::YSpeedRange},
+      {&texts.MaxYAcceleration, &options.Limits.YAcceleration, "largest Y acceleration",
+       lw::YAccelerationRange},
   };
   for (const Limit& limit : limits) {
     if (limit.text->trimmed().isEmpty()) continue;
-    const auto value = Positive(*limit.text, MostSpeed);
+    const auto value = InRange(*limit.text, limit.range);
     if (!value) {
-      return QStringLiteral("The %1 must be a number above 0, or empty for none.")
-          .arg(QString::fromLatin1(limit.name));
+      return QStringLiteral("The %1 must be a number %2, or empty for none.")
+          .arg(QString::fromLatin1(limit.name), RangeOf(limit.range));
     }
     *limit.value = *value;
   }
@@ -213,6 +220,11 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
   auto read = ReadProgramOptions(texts, feed);
   auto* options = std::get_if<lw::ProgramOptions>(&read);
   if (options != nullptr) *options = lw::OptionsInUnit(std::move(*options), unit);
+  // The program's feed, in its unit, is what the bounds hold for.
+  if (options != nullptr && !lw::IsFeed(options->Feed)) {
+    return QStringLiteral("The feed must be a number %1 %2 a minute in the program.")
+        .arg(RangeOf(lw::FeedRange), QString::fromLatin1(lw::UnitName(unit).data()));
+  }
   // The plain program is the listing as it stands, whatever its lines.
   if (options == nullptr || lw::IsPlain(*options)) return read;
   try {

@@ -116,7 +116,9 @@ void TProgramSettingsDialog::keyPressEvent(QKeyEvent* event) {
 
 void TProgramSettingsDialog::accept() {
   try {
-    settings_ = Shown();
+    const lw::ProgramSettings shown = Shown();
+    lw::CheckRotationPlaces(shown);
+    settings_ = shown;
   } catch (const lw::EJobRefused& refusal) {
     MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Error"));
     StepEdit->setFocus();

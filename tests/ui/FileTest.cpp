@@ -24,6 +24,7 @@
 
 #include "JobFile.h"
 #include "LiftTableDialog.h"
+#include "NumberText.h"
 #include "Settings.h"
 #include "UiHarness.h"
 
@@ -92,6 +93,7 @@ class FileTest : public QObject {
   void importsALiftTable_data();
   void importsALiftTable();
   void savesATimedProgramInPasses();
+  void savesAProgramWithAFullStopInACommaLocale();
 };
 
 void FileTest::openTypeSaveThroughKeysAndDialogs() {
@@ -431,7 +433,8 @@ void FileTest::savesATimedProgramInPasses() {
                      });
                });
   QVERIFY(!boxEnabledUnwrapped);
-  QCOMPARE(refused, QStringLiteral("The turn time must be a number above 0, in seconds."));
+  QCOMPARE(refused,
+           QStringLiteral("The turn time must be a number from 0.1 to 86400, in seconds."));
   // 400 degrees a minute is slower than 45 s a turn: the turn takes 54 s.
   QVERIFY2(figures.startsWith(QStringLiteral("One turn: 54.000 s; rotation up to 400.0 deg/min")),
            qPrintable(figures));
@@ -454,4 +457,37 @@ void FileTest::savesATimedProgramInPasses() {
 int RunFileTest(int argc, char** argv) {
   FileTest test;
   return QTest::qExec(&test, argc, argv);
+}
+
+// In a decimal-comma locale the window shows the listing with commas, and the program it saves
+// for a controller holds full stops, the feed typed with a comma among them.
+void FileTest::savesAProgramWithAFullStopInACommaLocale() {
+  const QString dir = TestFolder("FileTest");
+  ui::RememberProgramOptions({});
+  lw::SetDecimalSeparator(',');
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  QString shown;
+  AnswerModals(
+      [&] { p.form1.ProcessButton->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        shown = p.resultForm.GrinderOutputMemo->toPlainText();
+        AnswerModals(
+            [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
+            [&](QWidget* dialog) {
+              dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
+              auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+              feed->selectAll();
+              QTest::keyClicks(feed, QStringLiteral("12,5"));
+              QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("comma")));
+            });
+      });
+  lw::SetDecimalSeparator('.');
+  QVERIFY2(shown.startsWith(QStringLiteral("Z0,0000 Y")), qPrintable(shown.left(40)));
+  QString pointed = shown;
+  pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+  QCOMPARE(
+      ReadBytes(dir + QStringLiteral("comma.ngc")),
+      (QStringLiteral("G20 G90 G94\nG1 F12.5\n") + pointed + QStringLiteral("\nM2\n")).toUtf8());
 }
