@@ -251,17 +251,20 @@ lw::CamProfile StarProfile() {
   return lw::DesignProfile(lw::RadiusTableDesign(lw::ReadRadiusTable(lines)), 1);
 }
 
-// What --check runs on the star at the default settings: the stretches and the check.
+// What --check runs on the star (arg 0: at the default settings; arg 1: a step of 0.01 degree,
+// whose lines repeat the rotation word's 0.18 degree): the stretches and the check.
 void BM_CheckStar(benchmark::State& state) {
   const lw::CamProfile profile = StarProfile();
-  const lw::Program made = lw::MakeProgram(profile, 2.5, {}, '.');
+  lw::ProgramSettings settings;
+  if (state.range(0) == 1) settings.StepDegrees = 0.01;
+  const lw::Program made = lw::MakeProgram(profile, 2.5, settings, '.');
   for (auto _ : state) {
     const std::vector<lw::ConcaveStretch> concave = lw::DesignStretches(profile, 2.5, 0.0005);
-    lw::CheckReport report = lw::CheckProgram(profile, 2.5, made, {}, 0.0005, concave);
+    lw::CheckReport report = lw::CheckProgram(profile, 2.5, made, settings, 0.0005, concave);
     benchmark::DoNotOptimize(report);
   }
 }
-BENCHMARK(BM_CheckStar)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CheckStar)->Arg(0)->Arg(1)->Unit(benchmark::kSecond);
 
 // What --fit 0.001 runs on the star: every step tried, each refused, the refusal made.
 void BM_FitStar(benchmark::State& state) {

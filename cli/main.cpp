@@ -140,7 +140,7 @@ constexpr std::string_view Usage =
     "  --radii RADII          grind the design a radius table gives: rows of an angle, a tab and\n"
     "                         the cam's radius in inches, 3 to 36000 rows in any order, the\n"
     "                         outline the polygon through them (a heading line before the first\n"
-    "                         row is skipped; a later line whose angle is not a number is refused)\n"
+    "                         row is skipped, a later line whose angle is not a number refused)\n"
     "  --step DEG             the sweep's step: 360 / DEG a whole number from 36 to 36000\n"
     "                         (default 1.5)\n"
     "  --axis z|a             the rotation word: Z, 0.2 per turn (the default), or A, degrees\n"
@@ -809,9 +809,15 @@ void CheckOutputs(const Options& options) {
       const bool same =
           input == "-" ? lw::IsOpenFile(path, STDIN_FILENO) : lw::SameFile(path, input);
       if (same) {
-        throw OutputError(option + " '" + path + "' is " + what + " it reads" +
-                          (input == "-" ? " (standard input)" : "") +
-                          "; writing it would destroy that input");
+        std::string message = option;
+        message += " '";
+        message += path;
+        message += "' is ";
+        message += what;
+        message += " it reads";
+        if (input == "-") message += " (standard input)";
+        message += "; writing it would destroy that input";
+        throw OutputError(message);
       }
     }
   }

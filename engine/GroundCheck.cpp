@@ -193,15 +193,17 @@ class PathReach {
         steps_(searchSteps),
         probes_(path.size()) {
     double lowest = Miss;
-    bool increasing = true;
+    // Lines that move Y alone (a step finer than the rotation word prints) repeat a rotation:
+    // the binary search over rotations needs them only in order, not apart.
+    bool ordered = true;
     for (std::size_t k = 0; k < path.size(); ++k) {
       lowest = std::min(lowest, path[k].Height);
-      if (k > 0 && !(path[k].Rotation > path[k - 1].Rotation)) increasing = false;
+      if (k > 0 && !(path[k].Rotation >= path[k - 1].Rotation)) ordered = false;
     }
     // Where every centre lies outside the wheel's radius, the wheel meets a ray only with its
     // centre within asin(R / h) of it (its far side beyond a right angle never enters first);
     // the half-width is widened far beyond rounding.
-    windowed_ = increasing && !path.empty() && lowest > wheelRadius &&
+    windowed_ = ordered && !path.empty() && lowest > wheelRadius &&
                 path.back().Rotation - path.front().Rotation < 2 * DegreesPerTurn * Pi / 180;
     if (windowed_) halfWidth_ = std::asin(wheelRadius / lowest) + 1e-6;
     lowest_ = lowest;

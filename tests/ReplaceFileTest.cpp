@@ -152,6 +152,34 @@ bool EndWriterBySignal(const fs::path& target, int signal) {
   return sent && WIFSIGNALED(status) && WTERMSIG(status) == signal;
 }
 
+// A file with other hard links is refused rather than parted from them; the window's saves and
+// the companion's outputs both come through here.
+TEST(ReplaceFile, RefusesAFileWithOtherHardLinksAndKnowsOneFileByAnyName) {
+  const fs::path dir = TestDir();
+  std::ofstream(dir / "first.ngc") << "kept\n";
+  fs::create_hard_link(dir / "first.ngc", dir / "second.ngc");
+  fs::create_symlink("first.ngc", dir / "link.ngc");
+  for (const char* name : {"first.ngc", "second.ngc", "link.ngc"}) {
+    try {
+      ReplaceFile((dir / name).string(), "new\n");
+      ADD_FAILURE() << name << " replaced";
+    } catch (const FileWriteError& error) {
+      EXPECT_EQ(error.Reason(), "it has 2 hard links, which replacing it would part") << name;
+    }
+    EXPECT_THROW(CheckReplaceable((dir / name).string()), FileWriteError) << name;
+  }
+  EXPECT_EQ(Held(dir / "second.ngc"), "kept\n");
+  EXPECT_EQ(fs::hard_link_count(dir / "first.ngc"), 2u);
+  // One file by its names, a link and a path through the folder; a new file by its path.
+  const std::string first = (dir / "first.ngc").string();
+  EXPECT_TRUE(SameFile(first, (dir / "second.ngc").string()));
+  EXPECT_TRUE(SameFile(first, (dir / "link.ngc").string()));
+  EXPECT_TRUE(SameFile((dir / "new.ngc").string(), (dir / "." / "new.ngc").string()));
+  EXPECT_FALSE(SameFile(first, (dir / "new.ngc").string()));
+  EXPECT_NO_THROW(CheckReplaceable((dir / "new.ngc").string()));
+  EXPECT_FALSE(fs::exists(dir / "new.ngc"));
+}
+
 TEST(ReplaceFile, LeavesNoTemporaryFileBehindASignal) {
   const fs::path dir = TestDir();
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

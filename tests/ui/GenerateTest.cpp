@@ -124,12 +124,14 @@ void GenerateTest::unreachableOutlineWritesNoListing() {
   AnswerModals([&] { p.form1.ProcessButton->click(); });
   const QStringList grinder = p.GrinderLines();
   const QStringList excel = p.ExcelLines();
-  p.FillJob("5", "0.001", "1");  // the points lie farther apart than the wheel is wide
+  // The points would lie farther apart than the wheel is wide, on a cam 1000 in across its
+  // radius: refused for its size before the sweep, naming the factor.
+  p.FillJob("5", "0.001", "1");
   const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].title, QStringLiteral("Error"));
-  QCOMPARE(seen[0].text, QStringLiteral("The wheel cannot reach the outline at 22 of 241 steps; "
-                                        "check the distances and the scale down factor."));
+  QCOMPARE(seen[0].text, QStringLiteral("The scale down factor makes the cam reach 1000.0 in from "
+                                        "its centre; at most 30.0 in can be ground."));
   QCOMPARE(p.GrinderLines(), grinder);
   QCOMPARE(p.ExcelLines(), excel);
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);

@@ -127,7 +127,9 @@ void StressTest::largestJobGivesBackItsSweep() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20);
   };
   Program p;
-  p.FillJob("5", "1", "198");  // a circle of nearly the largest outline accepted
+  // A circle of nearly the largest outline accepted (points go by the unscaled outline), ground
+  // at a factor that keeps it within the largest cam.
+  p.FillJob("5", "7", "198");
   const double atStart = inUse();
   double atResults = 0;
   std::size_t points = 0;
