@@ -245,6 +245,7 @@ BENCHMARK(BM_Kinematics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Its check measures 2.4 million design points against 1,000 concave stretches.
 lw::CamProfile StarProfile() {
   std::vector<std::string> lines;
+  lines.reserve(1000);
   for (int k = 0; k < 1000; ++k) {
     lines.push_back(lw::FormatFixed(k * 0.36, 2) + "\t" + (k % 2 == 0 ? "1" : "2.2"));
   }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "NumberText.h"
 
@@ -36,10 +37,14 @@ std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit u
   if (!liftError.empty()) {
     const std::vector<std::string> without = VerdictWordings(report, unit);
     std::vector<std::string> with;
+    with.reserve(2 * without.size());
     for (const std::string& wording : without) {
-      with.push_back(EndsWith(wording, See)
-                         ? wording.substr(0, wording.size() - See.size()) + "; " + liftError + See
-                         : wording + "; " + liftError);
+      const bool seeing = EndsWith(wording, See);
+      std::string text = seeing ? wording.substr(0, wording.size() - See.size()) : wording;
+      text += "; ";
+      text += liftError;
+      if (seeing) text += See;
+      with.push_back(std::move(text));
     }
     with.insert(with.end(), without.begin(), without.end());
     return with;

@@ -504,9 +504,14 @@ TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims)
       const std::string path = (WorkDir() / (name + ".ngc")).string();
       std::filesystem::remove(path);
       const std::string options = comma ? WithCommas(c.options) : std::string(c.options);
-      const std::string save = "LC_ALL=" + std::string(locale) + " '" + LOBEWRIGHT_CLI +
-                               "' --program rs274 " + options + " --output '" + path + "' '" + job +
-                               "'";
+      std::string save =
+          "LC_ALL=" + std::string(locale) + " '" + LOBEWRIGHT_CLI + "' --program rs274 ";
+      save += options;
+      save += " --output '";
+      save += path;
+      save += "' '";
+      save += job;
+      save += "'";
       ASSERT_EQ(std::system(save.c_str()), 0) << "is the de_DE.UTF-8 locale installed?";
       std::ifstream in(path);
       const std::string program((std::istreambuf_iterator<char>(in)),
