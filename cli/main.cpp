@@ -498,8 +498,10 @@ Options ReadOptions(const std::vector<std::string>& args) {
   }
   if (options.Fit && options.Step) throw UsageError{"--fit chooses the step: leave out --step"};
   const bool exporting = options.Dxf || options.Sheet;
-  if (options.Tolerance && !options.Check && !exporting && !(options.Kinematics && options.Strict)) {
-    throw UsageError{"--tolerance goes with --check, --dxf or --sheet, or with --kinematics --strict"};
+  if (options.Tolerance && !options.Check && !exporting &&
+      !(options.Kinematics && options.Strict)) {
+    throw UsageError{
+        "--tolerance goes with --check, --dxf or --sheet, or with --kinematics --strict"};
   }
   if (options.Strict && !options.Check && !options.Kinematics) {
     throw UsageError{"--strict goes with --check or --kinematics"};
