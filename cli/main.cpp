@@ -68,9 +68,15 @@ constexpr std::string_view Usage =
     "  --format spreadsheet   the same with a tab between the words\n"
     "  --crlf                 end lines with CR LF instead of LF\n"
     "  --program rs274        the grinder listing as a program an RS-274 controller runs:\n"
-    "                         \"G20 G90 G94\" and \"G1 F<feed>\" before it, \"M2\" after it\n"
+    "                         \"G20 G90 G94\", the lift to the clearance, the rotation forward\n"
+    "                         to the next whole turn and the infeed at the feed before it, the\n"
+    "                         lift and \"M2\" after it\n"
     "  --feed F               the feed of --program rs274 (default 10), in units per minute;\n"
     "                         with the options below the feed of every turn's first line\n"
+    "  --clearance DIST       the height above the nose's Y0 every program first lifts the\n"
+    "                         wheel to (Y alone), turns the cam forward to its start at, and\n"
+    "                         lifts to after its last line: above 0, in the job's unit\n"
+    "                         (default 0.1 in, 2.5 mm)\n"
     "  --rev-time SECONDS     inverse-time feed (G93): every line after the first carries\n"
     "                         F = 1 / its time in minutes, its share of one turn of SECONDS by\n"
     "                         its rotation as printed (the cam turns at one speed); G94 at the\n"
@@ -183,6 +189,7 @@ struct Options {
   std::optional<std::string> KinematicsCsv;
   std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
+  std::optional<std::string> Clearance;  // read once the job's unit is known (ClearanceOf)
   lw::ProgramOptions Program274;
   bool ProgramOptionGiven = false;
   int Timings = 0;  // --rev-time and --surface-speed given
@@ -228,6 +235,20 @@ constexpr double MostSpeed = 1e9;
 constexpr double MostStock = 1;
 constexpr double LeastStock = 0.000001;
 constexpr int MostTurns = 1000;
+
+constexpr double MostClearance = 10;
+
+// The --clearance text in the job's unit: above 0 and at most ten inches.
+double ClearanceOf(const std::string& text, lw::LengthUnit unit) {
+  const std::optional<long double> value = lw::ReadNumber(text);
+  const double most = lw::FromInches(MostClearance, unit);
+  if (!value || !(*value > 0) || *value > most) {
+    throw UsageError{"--clearance takes a number above 0 and at most " +
+                     lw::WholeValueToText(most) + " " + std::string(lw::UnitName(unit)) +
+                     ", not '" + text + "'"};
+  }
+  return static_cast<double>(*value);
+}
 
 // The --stock text in the job's unit: above 0, from a millionth of an inch to an inch.
 double StockOf(const std::string& text, lw::LengthUnit unit) {
@@ -289,6 +310,8 @@ Options ReadOptions(const std::vector<std::string>& args) {
       if (!lw::IsFeed(*options.Feed)) {
         throw UsageError{"--feed takes a number above 0, not '" + *options.Feed + "'"};
       }
+    } else if (arg == "--clearance") {
+      options.Clearance = value();
     } else if (arg == "--rev-time") {
       options.Program274.Timing = lw::TimingKind::WorkSpeed;
       options.Program274.TurnSeconds = PositiveValue(arg, value(), MostSeconds);
@@ -404,6 +427,9 @@ Options ReadOptions(const std::vector<std::string>& args) {
   }
   if (options.Feed && !options.Program && !options.Limits) {
     throw UsageError{"--feed goes with --program rs274"};
+  }
+  if (options.Clearance && !options.Program && !options.Limits) {
+    throw UsageError{"--clearance goes with --program rs274"};
   }
   if (options.ProgramOptionGiven && !options.Program && !options.Limits) {
     throw UsageError{
@@ -673,6 +699,7 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
   program.Unit = unit;
   program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
   if (options.Stock) program.Stock = StockOf(*options.Stock, unit);
+  if (options.Clearance) program.Clearance = ClearanceOf(*options.Clearance, unit);
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }

@@ -24,6 +24,12 @@ constexpr double SlowestInverseRate = 0.1;
 constexpr int PairSweeps = 200;
 // Slows a little more than exactly to the limit, so that rounding never leaves a block above it.
 constexpr double SlowMargin = 1 + 1e-9;
+constexpr double InchClearance = 0.1;
+constexpr double MillimetreClearance = 2.5;
+// Turns counted from this part of a turn short of where the rotation stands, so that a rotation a
+// rounding short of a whole turn does not go one more turn on.
+constexpr std::string_view TurnSlack = "0.000001";
+constexpr int MostClearancePlaces = 6;
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -313,7 +319,49 @@ std::string Shifted(char letter, const std::string& number, std::string_view par
   return word;
 }
 
+// The rotation from the listing's first line to its last, in its words' units; throws when the
+// listing does not turn the cam.
+double SpanOf(const std::vector<ListingBlock>& blocks) {
+  const double span = blocks.back().Rotation - blocks.front().Rotation;
+  if (!(span > 0)) {
+    throw EJobRefused("The listing does not turn the cam: its rotation runs from " +
+                      blocks.front().RotationText + " to " + blocks.back().RotationText + ".");
+  }
+  return span;
+}
+
+// The clearance as a Y word's number: the listing's Y decimals, or more where they would round it.
+std::string ClearanceText(const ListingBlock& first, const ProgramOptions& options) {
+  const double clearance =
+      options.Clearance > 0 ? options.Clearance : DefaultClearance(options.Unit);
+  int places = PlacesOf(first.YText);
+  while (places < MostClearancePlaces &&
+         std::fabs(PlainValue(Figure(clearance, places)) - clearance) > 1e-9 * clearance) {
+    ++places;
+  }
+  return Figure(clearance, places);
+}
+
+// The lift of Y alone to the clearance, then the rotation forward at rapid to the first whole
+// number of turns (#<start>) at or past where it stands, never back under the wheel.
+std::string Approach(const std::vector<ListingBlock>& blocks, double span,
+                     const std::string& clearance) {
+  const ListingBlock& first = blocks.front();
+  const std::string turn = Figure(span, PlacesOf(blocks.back().RotationText));
+  const std::string position = first.Axis == 'A' ? "#5423" : "#5422";
+  std::string text = "G0 Y" + clearance + "\n";
+  text += "#<start> = [FUP[[" + position + " - " + first.RotationText + "] / " + turn + " - ";
+  text += TurnSlack;
+  text += "] * " + turn + "]\n";
+  text += "G0 " + Shifted(first.Axis, first.RotationText, "#<start>") + "\n";
+  return text;
+}
+
 }  // namespace
+
+double DefaultClearance(LengthUnit unit) {
+  return unit == LengthUnit::Millimetre ? MillimetreClearance : InchClearance;
+}
 
 std::string ListingText(const std::vector<std::string>& lines) {
   std::string text;
@@ -326,13 +374,10 @@ std::string ListingText(const std::vector<std::string>& lines) {
 
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
                          LengthUnit unit) {
-  feed = Trimmed(feed);
-  std::string text = ModeLine(unit) + "G1 F";
-  text.append(feed);
-  text += '\n';
-  text += ListingText(lines);
-  text += "M2\n";
-  return text;
+  ProgramOptions options;
+  options.Unit = unit;
+  options.Feed = std::string(feed);
+  return Rs274Program(lines, options);
 }
 
 bool IsFeed(std::string_view feed) {
@@ -373,6 +418,7 @@ ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit) {
   options.Stock = FromInches(options.Stock, unit);
   options.Limits.YSpeed = FromInches(options.Limits.YSpeed, unit);
   options.Limits.YAcceleration = FromInches(options.Limits.YAcceleration, unit);
+  options.Clearance = FromInches(options.Clearance, unit);
   return options;
 }
 
@@ -382,11 +428,7 @@ bool IsPlain(const ProgramOptions& options) {
 }
 
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options) {
-  const double span = blocks.back().Rotation - blocks.front().Rotation;
-  if (!(span > 0)) {
-    throw EJobRefused("The listing does not turn the cam: its rotation runs from " +
-                      blocks.front().RotationText + " to " + blocks.back().RotationText + ".");
-  }
+  const double span = SpanOf(blocks);
   std::vector<std::string> lines;
   lines.reserve(blocks.size());
   for (const ListingBlock& block : blocks) {
@@ -454,55 +496,58 @@ TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOpt
 }
 
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options) {
-  if (IsPlain(options)) return Rs274Program(lines, options.Feed, options.Unit);
   const std::vector<ListingBlock> blocks = ReadListingBlocks(lines);
-  const TurnTiming timing = TimeTurn(blocks, options);
+  const double span = SpanOf(blocks);
+  const bool plain = IsPlain(options);
+  const TurnTiming timing = plain ? TurnTiming{} : TimeTurn(blocks, options);
   const std::string feed(Trimmed(options.Feed));
   const bool inverse = options.Timing != TimingKind::Feed;
-  std::string text = Header(timing, options);
-  text += ModeLine(options.Unit) + "G1 F" + feed + "\n";
+  const std::string clearance = ClearanceText(blocks.front(), options);
+  std::string text = plain ? std::string() : Header(timing, options);
+  text += ModeLine(options.Unit);
+  text += Approach(blocks, span, clearance);
   const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
   if (!passes) {
-    text += lines.front() + "\n";
-    text += "G93\n";
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      text += lines[i] + " F" + timing.FeedTexts[i] + "\n";
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const ListingBlock& block = blocks[i];
+      if (i == 0) text += "G1 ";
+      text += Shifted(block.Axis, block.RotationText, "#<start>") + " Y" + block.YText;
+      if (i == 0) text += " F" + feed;
+      if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
+      text += '\n';
+      if (i == 0 && inverse) text += "G93\n";
     }
-    text += "G94 F" + feed + "\nM2\n";
-    return text;
-  }
-  const ListingBlock& last = blocks.back();
-  const double span = last.Rotation - blocks.front().Rotation;
-  text += "o100 sub\n";
-  text += "(one turn: #1 raises Y, #2 counts the turns before it)\n";
-  text += "#<along> = [#2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const ListingBlock& block = blocks[i];
-    const std::string words =
-        Shifted(block.Axis, block.RotationText, "#<along>") + " " + Shifted('Y', block.YText, "#1");
-    if (i == 0 && inverse) text += "G94 G1 ";
-    text += words;
-    if (inverse) {
-      text += " F";
-      text += i == 0 ? feed : timing.FeedTexts[i];
+  } else {
+    const ListingBlock& last = blocks.back();
+    text += "o100 sub\n";
+    text += "(one turn: #1 raises Y, #2 counts the turns before it, #3 is where the first began)\n";
+    text += "#<along> = [#3 + #2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const ListingBlock& block = blocks[i];
+      if (i == 0) text += inverse ? "G94 G1 " : "G1 ";
+      text += Shifted(block.Axis, block.RotationText, "#<along>") + " " +
+              Shifted('Y', block.YText, "#1");
+      if (i == 0) text += " F" + feed;
+      if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
+      text += '\n';
+      if (i == 0 && inverse) text += "G93\n";
     }
-    text += '\n';
-    if (i == 0 && inverse) text += "G93\n";
+    text += "o100 endsub\n";
+    text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";
+    text += "#<stock> = " + Figure(options.Stock, 6) + "\n";
+    text += "#<turns> = [#<rough> + 1 + " + WholeToText(options.SparkOutTurns) + "]\n";
+    text += "#<turn> = 0\n";
+    text += "o101 while [#<turn> LT #<turns>]\n";
+    text += "#<offset> = 0\n";
+    text += "o102 if [#<turn> LT #<rough>]\n";
+    text += "#<offset> = [#<stock> * [#<rough> - #<turn>] / #<rough>]\n";
+    text += "o102 endif\n";
+    text += "o100 call [#<offset>] [#<turn>] [#<start>]\n";
+    text += "#<turn> = [#<turn> + 1]\n";
+    text += "o101 endwhile\n";
   }
-  text += "o100 endsub\n";
-  text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";
-  text += "#<stock> = " + Figure(options.Stock, 6) + "\n";
-  text += "#<turns> = [#<rough> + 1 + " + WholeToText(options.SparkOutTurns) + "]\n";
-  text += "#<turn> = 0\n";
-  text += "o101 while [#<turn> LT #<turns>]\n";
-  text += "#<offset> = 0\n";
-  text += "o102 if [#<turn> LT #<rough>]\n";
-  text += "#<offset> = [#<stock> * [#<rough> - #<turn>] / #<rough>]\n";
-  text += "o102 endif\n";
-  text += "o100 call [#<offset>] [#<turn>]\n";
-  text += "#<turn> = [#<turn> + 1]\n";
-  text += "o101 endwhile\n";
   if (inverse) text += "G94 F" + feed + "\n";
+  text += "G0 Y" + clearance + "\n";
   text += "M2\n";
   return text;
 }

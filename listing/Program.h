@@ -19,11 +19,13 @@ inline constexpr std::string_view DefaultFeed = "10";
 // The listing's lines, each ending in "\n".
 std::string ListingText(const std::vector<std::string>& lines);
 
-// The listing as a program: "G20 G90 G94" (inches, absolute, feed per minute; "G21" for words in
-// millimetres) and "G1 F<feed>" before it, "M2" after it; the listing's lines themselves
-// unchanged. `feed` is written as given, without the blanks around it.
+// The plain program at `feed`: Rs274Program(lines, options) with only the unit and the feed
+// given. Throws as that one does.
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
                          LengthUnit unit = LengthUnit::Inch);
+
+// The clearance a program lifts the wheel to when none is given: 0.1 in, or 2.5 mm.
+double DefaultClearance(LengthUnit unit);
 
 // Whether a feed text is a number above 0 (blanks around it allowed).
 bool IsFeed(std::string_view feed);
@@ -65,11 +67,15 @@ struct ProgramOptions {
   double Stock = 0;     // the metal the first roughing turn leaves, units
   int SparkOutTurns = 0;
   MachineLimits Limits;
+  // The height above the nose's Y0 the wheel is lifted to before and after grinding, units;
+  // 0 for DefaultClearance(Unit).
+  double Clearance = 0;
 };
 
 // Options given in inches (as the window's fields name them) for a listing whose words are in
 // `unit`: the feed, the surface speed, the stock and the Y limits times 25.4 for millimetres (the
-// feed as a text with at most 6 decimals); the contact path is ContactPaths' in that unit.
+// feed as a text with at most 6 decimals) and a clearance given (0, the unit's default, stays 0);
+// the contact path is ContactPaths' in that unit.
 ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit);
 
 // Whether the options ask for more than the plain program.
@@ -99,14 +105,21 @@ struct TurnTiming {
 // block within 0.01 % of its time. Throws EJobRefused when a timed block would take no time.
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
 
-// The listing as a program under the options: exactly Rs274Program(lines, feed, unit) when IsPlain;
-// otherwise a comment header with the timing's figures, and then
-// - G93: the first line at the feed (G94), then "G93" and every further line with its F;
-// - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, rotation
-//   advanced by #2 turns), called in a loop for the roughing turns (offsets Stock·(N−k)/N), the
-//   finish turn and the spark-out turns (offset 0); every turn's first line is its infeed.
-// "G94 F<feed>" before "M2" whenever G93 was used. The listing's words are kept as printed.
-// Throws as ReadListingBlocks and TimeTurn do.
+// The listing as a program under the options, safe to run again from wherever it ended: "G20 G90
+// G94" ("G21" for words in millimetres), a rapid lift of Y alone to the clearance, the rotation
+// brought forward at rapid, never back, to the first whole number of turns at or past where it
+// stands (LinuxCNC's #5422 for Z, #5423 for A) as #<start>; every rotation word is the listing's
+// number as printed plus #<start>, its Y words as printed. The first line is fed in at the feed
+// ("G1 ... F<feed>"); then
+// - plain (IsPlain): every further line, no header;
+// - G93: a comment header with the timing's figures first; "G93" and every further line with
+//   its F;
+// - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, #3 #<start>,
+//   rotation advanced by #2 turns past #3), called in a loop for the roughing turns (offsets
+//   Stock·(N−k)/N), the finish turn and the spark-out turns (offset 0); every turn's first line
+//   is its infeed at the feed.
+// "G94 F<feed>" whenever G93 was used, a rapid lift of Y to the clearance, "M2". Throws as
+// ReadListingBlocks and TimeTurn do, and EJobRefused when the listing does not turn the cam.
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
 
 // Where the wheel touched the cam at each step of the sweep, in the cam's own frame (the step's

@@ -25,6 +25,25 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// The plain program of an inch listing of Z words at `feed`, as a controller is to read it: Y
+// alone lifted to 0.1 in, the cam turned forward to its next whole turn, the first line fed in,
+// the listing moved by that many turns, Y lifted again.
+std::string PlainProgram(const std::string& listing, const std::string& feed) {
+  std::string text =
+      "G20 G90 G94\nG0 Y0.1000\n#<start> = [FUP[[#5422 - 0.0000] / 0.2000 - 0.000001] * "
+      "0.2000]\nG0 Z[0.0000+#<start>]\n";
+  std::istringstream lines(listing);
+  bool first = true;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t blank = line.find(' ');
+    text += first ? "G1 " : "";
+    text += "Z[" + line.substr(1, blank - 1) + "+#<start>]" + line.substr(blank);
+    text += first ? " F" + feed + "\n" : "\n";
+    first = false;
+  }
+  return text + "G0 Y0.1000\nM2\n";
+}
+
 struct Result {
   int code = -1;
   std::string out;
@@ -449,6 +468,21 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
        "lobewright-cli: --feed takes a number above 0",
        ""},
       {"feed alone", {"--feed", "10"}, 64, "lobewright-cli: --feed goes with --program rs274", ""},
+      {"clearance 0",
+       {"--program", "rs274", "--clearance", "0"},
+       64,
+       "lobewright-cli: --clearance takes a number above 0 and at most 10 in, not '0'",
+       ""},
+      {"clearance below the nose",
+       {"--program", "rs274", "--clearance", "-0.1", "--output", "OUT"},
+       64,
+       "lobewright-cli: --clearance takes a number above 0 and at most 10 in, not '-0.1'",
+       "old"},
+      {"clearance alone",
+       {"--clearance", "0.1"},
+       64,
+       "lobewright-cli: --clearance goes with --program rs274",
+       ""},
       {"program of the spreadsheet",
        {"--program", "rs274", "--format", "spreadsheet"},
        64,
@@ -467,10 +501,9 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
     EXPECT_EQ(result.out, "") << c.name;
     EXPECT_EQ(result.err.substr(0, err.size()), err) << c.name;
     const std::string held = ReadFile(out);
-    const std::string expected = c.expectedFile == "golden" ? golden
-                                 : c.expectedFile == "program"
-                                     ? "G20 G90 G94\nG1 F25\n" + golden + "M2\n"
-                                     : "old program\n";
+    const std::string expected = c.expectedFile == "golden"    ? golden
+                                 : c.expectedFile == "program" ? PlainProgram(golden, "25")
+                                                               : "old program\n";
     EXPECT_EQ(held, expected) << c.name;
     // No temporary file is left behind.
     int files = 0;
@@ -1289,12 +1322,24 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
   EXPECT_NE(program.out.find("\nG21 G90 G94\n"), std::string::npos) << program.out.substr(0, 600);
   EXPECT_NE(program.out.find("mm/min, acceleration"), std::string::npos);
   EXPECT_NE(program.out.find("from 0.254000 mm of stock"), std::string::npos);
-  EXPECT_NE(program.out.find("#<along> = [#2 * 5.080]"), std::string::npos);
+  EXPECT_NE(program.out.find("#<along> = [#3 + #2 * 5.080]"), std::string::npos);
   for (const char* inches : {" in/", " in "}) {
     EXPECT_EQ(program.out.find(inches), std::string::npos) << program.out.substr(0, 600);
   }
   const Result plain = RunCli({"--program", "rs274"}, metric);
-  EXPECT_EQ(plain.out.rfind("G21 G90 G94\nG1 F10\nZ0.000 Y-", 0), 0u) << plain.out.substr(0, 60);
+  EXPECT_EQ(plain.out.rfind("G21 G90 G94\nG0 Y2.500\n#<start> = [FUP[[#5422 - 0.000] / 5.080 - "
+                            "0.000001] * 5.080]\nG0 Z[0.000+#<start>]\nG1 Z[0.000+#<start>] Y-",
+                            0),
+            0u)
+      << plain.out.substr(0, 200);
+  EXPECT_NE(plain.out.find("\nG0 Y2.500\nM2\n"), std::string::npos);
+  const Result lifted = RunCli({"--program", "rs274", "--clearance", "3.25"}, metric);
+  EXPECT_EQ(lifted.out.rfind("G21 G90 G94\nG0 Y3.250\n", 0), 0u) << lifted.out.substr(0, 60);
+  const Result far = RunCli({"--program", "rs274", "--clearance", "254.1"}, metric);
+  EXPECT_EQ(far.code, 64);
+  EXPECT_EQ(
+      far.err.rfind("lobewright-cli: --clearance takes a number above 0 and at most 254 mm", 0), 0u)
+      << far.err;
 
   const FailureCase failures[] = {
       {"a wheel too small",

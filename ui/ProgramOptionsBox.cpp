@@ -22,6 +22,7 @@ constexpr double MostSeconds = 86400;
 constexpr double MostSpeed = 1e9;
 constexpr double LeastStock = 0.000001;
 constexpr int MostTurns = 1000;
+constexpr double MostClearance = 10;
 
 // A field's number above 0 and at most `most`, or nothing.
 std::optional<double> Positive(const QString& text, double most) {
@@ -100,6 +101,15 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
     }
     *limit.value = *value;
   }
+  if (!texts.Clearance.trimmed().isEmpty()) {
+    const auto clearance = Positive(texts.Clearance, MostClearance);
+    if (!clearance) {
+      return QStringLiteral(
+          "The clearance must be a number above 0 and at most 10, in inches, or empty for 0.1 in "
+          "(2.5 mm in a millimetre job).");
+    }
+    options.Clearance = *clearance;
+  }
   return options;
 }
 
@@ -154,6 +164,14 @@ ProgramOptionsBox::ProgramOptionsBox(std::vector<std::string> lines,
                         QStringLiteral("MaxYSpeedEdit"), this);
   MaxYAccelerationEdit = Field(form, QStringLiteral("Largest Y acceleration (in/s²):"),
                                QStringLiteral("MaxYAccelerationEdit"), this);
+  ClearanceEdit =
+      Field(form, QStringLiteral("Clearance (in):"), QStringLiteral("ClearanceEdit"), this);
+  ClearanceEdit->setPlaceholderText(unit_ == lw::LengthUnit::Millimetre
+                                        ? QStringLiteral("2.5 mm (default)")
+                                        : QStringLiteral("0.1 (default)"));
+  ClearanceEdit->setToolTip(
+      QStringLiteral("The height above the nose the wheel is lifted to, Y alone, before the cam "
+                     "turns forward to the start and after the last line."));
   FiguresLabel = new QLabel(this);
   FiguresLabel->setObjectName(QStringLiteral("FiguresLabel"));
   FiguresLabel->setWordWrap(true);
@@ -189,7 +207,8 @@ ProgramOptionTexts ProgramOptionsBox::Texts() const {
           MaxRotationSpeedEdit->text(),
           MaxRotationAccelerationEdit->text(),
           MaxYSpeedEdit->text(),
-          MaxYAccelerationEdit->text()};
+          MaxYAccelerationEdit->text(),
+          ClearanceEdit->text()};
 }
 
 void ProgramOptionsBox::SetTexts(const ProgramOptionTexts& texts) {
@@ -205,6 +224,7 @@ void ProgramOptionsBox::SetTexts(const ProgramOptionTexts& texts) {
   MaxRotationAccelerationEdit->setText(texts.MaxRotationAcceleration);
   MaxYSpeedEdit->setText(texts.MaxYSpeed);
   MaxYAccelerationEdit->setText(texts.MaxYAcceleration);
+  ClearanceEdit->setText(texts.Clearance);
 }
 
 std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
@@ -214,10 +234,14 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsBox::Options() const {
                                            static_cast<int>(lw::DefaultFeed.size())));
   auto* options = std::get_if<lw::ProgramOptions>(&read);
   if (options != nullptr) *options = lw::OptionsInUnit(std::move(*options), unit_);
-  // The plain program is the listing as it stands, whatever its lines.
-  if (options == nullptr || lw::IsPlain(*options)) return read;
+  if (options == nullptr) return read;
   try {
     const std::vector<lw::ListingBlock> blocks = lw::ReadListingBlocks(lines_);
+    // The plain program needs the lines read too: its rotation words are moved to the start.
+    if (lw::IsPlain(*options)) {
+      lw::Rs274Program(lines_, *options);
+      return read;
+    }
     if (options->Timing == lw::TimingKind::SurfaceSpeed) {
       if (contacts_.empty()) {
         return QStringLiteral("Surface speed needs the contact points of a generated listing.");

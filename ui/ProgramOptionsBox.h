@@ -58,6 +58,7 @@ class ProgramOptionsBox : public QGroupBox {
   QLineEdit* MaxRotationAccelerationEdit;
   QLineEdit* MaxYSpeedEdit;
   QLineEdit* MaxYAccelerationEdit;
+  QLineEdit* ClearanceEdit;
   QLabel* FiguresLabel;
 
  private:
