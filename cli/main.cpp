@@ -99,7 +99,9 @@ constexpr std::string_view Usage =
     "                         --surface-speed); the program's header says by how much the\n"
     "                         turn became longer\n"
     "  --limits               instead of the program, the figures of its turn as one JSON\n"
-    "                         object (timing, turn_s, unlimited_turn_s, slowed_blocks, blocks,\n"
+    "                         object (timing, turn_s, program_s: the whole program from the\n"
+    "                         wheel at the clearance, its turns, infeeds and (with\n"
+    "                         --max-y-speed) final lift, unlimited_turn_s, slowed_blocks, blocks,\n"
     "                         max_rot_speed_deg_per_min, max_rot_accel_deg_per_s2,\n"
     "                         max_y_speed_in_per_min, max_y_accel_in_per_s2)\n"
     "  --check                instead of the listing, how far the ground cam will be from the\n"
@@ -580,6 +582,7 @@ std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
   std::string text;
   field(text, "timing", '"' + TimingName(timing.Timing) + '"');
   field(text, "turn_s", number(timing.Seconds, 4));
+  field(text, "program_s", number(timing.ProgramSeconds, 4));
   field(text, "unlimited_turn_s", number(timing.UnlimitedSeconds, 4));
   field(text, "slowed_blocks", lw::WholeToText(timing.SlowedBlocks));
   field(text, "blocks", lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1));

@@ -270,6 +270,47 @@ void CheckSlowest(const std::vector<ListingBlock>& blocks, const std::vector<dou
   throw EJobRefused(message);
 }
 
+// The clearance the options ask for, in the listing's unit.
+double ClearanceOf(const ProgramOptions& options) {
+  return options.Clearance > 0 ? options.Clearance : DefaultClearance(options.Unit);
+}
+
+// The seconds of a move of Y alone by `distance` from standstill to standstill at `speed` units a
+// minute, reaching it at `acceleration` units a second squared (0: at once).
+double YMoveSeconds(double distance, double speed, double acceleration) {
+  distance = std::fabs(distance);
+  if (!(distance > 0) || !(speed > 0)) return 0;
+  const double top = speed / SecondsPerMinute;
+  if (!(acceleration > 0)) return distance / top;
+  if (distance >= top * top / acceleration) return distance / top + top / acceleration;
+  return 2 * std::sqrt(distance / acceleration);
+}
+
+// The turns' time with every turn's infeed at the feed (from the clearance, then from where the
+// last turn ended) and the final lift at the largest Y speed.
+void TimeProgram(const std::vector<ListingBlock>& blocks, const ProgramOptions& options,
+                 TurnTiming& timing) {
+  const MachineLimits& limits = options.Limits;
+  const double clearance = ClearanceOf(options);
+  const double read = static_cast<double>(ReadNumber(Trimmed(options.Feed)).value_or(0));
+  const double feed = limits.YSpeed > 0 ? std::min(read, limits.YSpeed) : read;
+  const int rough = options.RoughPasses;
+  const int turns = rough + 1 + options.SparkOutTurns;
+  double seconds = 0;
+  double y = clearance;
+  for (int k = 0; k < turns; ++k) {
+    const double offset = k < rough ? options.Stock * (rough - k) / rough : 0;
+    seconds += YMoveSeconds(blocks.front().Y + offset - y, feed, limits.YAcceleration);
+    seconds += timing.Seconds;
+    y = blocks.back().Y + offset;
+  }
+  timing.LiftCounted = limits.YSpeed > 0;
+  if (timing.LiftCounted) {
+    seconds += YMoveSeconds(clearance - y, limits.YSpeed, limits.YAcceleration);
+  }
+  timing.ProgramSeconds = seconds;
+}
+
 std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) {
   switch (timing.Timing) {
     case TimingKind::WorkSpeed:
@@ -299,6 +340,9 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
             " blocks slowed, the turn takes " +
             Figure(timing.Seconds - timing.UnlimitedSeconds, 3) + " s longer)\n";
   }
+  text += "(whole program: " + Figure(timing.ProgramSeconds, 3) +
+          " s from the wheel at the clearance: every turn and its infeed at the feed" +
+          (timing.LiftCounted ? std::string(", the final lift") : std::string()) + ")\n";
   if (options.RoughPasses > 0 || options.SparkOutTurns > 0) {
     text += "(passes: " + WholeToText(options.RoughPasses) + " roughing from " +
             Figure(options.Stock, 6) + units + " of stock, the finish turn, " +
@@ -332,8 +376,7 @@ double SpanOf(const std::vector<ListingBlock>& blocks) {
 
 // The clearance as a Y word's number: the listing's Y decimals, or more where they would round it.
 std::string ClearanceText(const ListingBlock& first, const ProgramOptions& options) {
-  const double clearance =
-      options.Clearance > 0 ? options.Clearance : DefaultClearance(options.Unit);
+  const double clearance = ClearanceOf(options);
   int places = PlacesOf(first.YText);
   while (places < MostClearancePlaces &&
          std::fabs(PlainValue(Figure(clearance, places)) - clearance) > 1e-9 * clearance) {
@@ -442,6 +485,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   if (options.Timing == TimingKind::Feed) {
     timing.BlockMinutes = std::move(minutes);
     MeasureFigures(moves, timing);
+    TimeProgram(blocks, options, timing);
     return timing;
   }
   const std::vector<double> planned = minutes;
@@ -456,6 +500,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
     timing.BlockMinutes[i] = 1 / PlainValue(timing.FeedTexts[i]);
   }
   MeasureFigures(moves, timing);
+  TimeProgram(blocks, options, timing);
   return timing;
 }
 

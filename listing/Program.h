@@ -88,7 +88,13 @@ struct TurnTiming {
   std::vector<double> BlockMinutes;    // as the printed F gives them (G93) or the feed (G94)
   std::vector<std::string> FeedTexts;  // G93: the F of each line (the first's empty)
   double Seconds = 0;                  // one turn as printed
-  double UnlimitedSeconds = 0;         // one turn before the limits slowed any block
+  // The whole program from its first motion to its last when it starts with the wheel at the
+  // clearance above its start: every turn's infeed at the feed, every turn, and the final lift at
+  // the largest Y speed (not counted without it). Moves of Y alone, each from standstill to
+  // standstill at the Y limits.
+  double ProgramSeconds = 0;
+  bool LiftCounted = false;     // whether the final lift is in ProgramSeconds
+  double UnlimitedSeconds = 0;  // one turn before the limits slowed any block
   int SlowedBlocks = 0;
   double MaxRotationSpeed = 0;         // degrees per minute
   double MaxRotationAcceleration = 0;  // degrees per second squared
@@ -102,7 +108,8 @@ struct TurnTiming {
 // to turn). Blocks that exceed a limit are slowed (first each block to the speed limits, then
 // neighbouring pairs to the acceleration limits, and as a last resort the whole turn) until
 // none exceeds one. G93 feeds are printed with the fewest decimals, 4 or more, that keep every
-// block within 0.01 % of its time. Throws EJobRefused when a timed block would take no time.
+// block within 0.01 % of its time; ProgramSeconds adds the turns, infeeds and the final lift.
+// Throws EJobRefused when a timed block would take no time.
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
 
 // The listing as a program under the options, safe to run again from wherever it ended: "G20 G90

@@ -701,7 +701,8 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(
-      R"re(\{"timing": "(feed|work-speed)", "turn_s": ([0-9.]+), "unlimited_turn_s": ([0-9.]+), )re"
+      R"re(\{"timing": "(feed|work-speed)", "turn_s": ([0-9.]+), "program_s": ([0-9.]+), )re"
+      R"re("unlimited_turn_s": ([0-9.]+), )re"
       R"re("slowed_blocks": ([0-9]+), "blocks": 240, "max_rot_speed_deg_per_min": ([0-9.]+), )re"
       R"("max_rot_accel_deg_per_s2": [0-9.]+, "max_y_speed_in_per_min": [0-9.]+, )"
       R"("max_y_accel_in_per_s2": [0-9.]+\}\n)");
@@ -710,15 +711,25 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
     std::string timing;
     double seconds;   // one turn; 0 where only bounds are known
     double rotation;  // the largest rotation speed, degrees per minute
+    double program;   // the whole program's seconds; 0 where not checked
   };
   const Case cases[] = {
       // At 60 s a turn the cam turns 360 degrees a minute, on every block.
-      {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360},
-      {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180},
+      // The infeed from 0.1 in above the nose to the base circle's Y-0.2875 at F10: 2.325 s.
+      {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360, 62.325},
+      {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180, 122.325},
+      // 0.5 in of infeed at 1/6 in/s reached at 5 in/s2: 3 s + 1/30 s; the lift at 1 in/s:
+      // 0.5 s + 0.2 s; the turn is within the Y limits.
+      {{"--limits", "--rev-time", "60", "--clearance", "0.2125", "--max-y-speed", "60",
+        "--max-y-accel", "5"},
+       "work-speed",
+       60,
+       360,
+       63.73333},
       // Feed per minute: the 0.2 in of Z a turn and the Y moves share 10 in/min, so a turn
       // takes at least 0.2 / 10 min, and no block turns faster than 10 / 0.2 x 360 degrees a
       // minute (the speed of a block without a Y move).
-      {{"--limits"}, "feed", 0, 18000},
+      {{"--limits"}, "feed", 0, 18000, 0},
   };
   for (const Case& c : cases) {
     const Result result = RunCli(c.args, job);
@@ -732,10 +743,13 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       EXPECT_GT(std::stod(m[2]), 0.2 / 10 * 60) << result.out;
     }
     if (c.seconds > 0) {
-      EXPECT_NEAR(std::stod(m[5]), c.rotation, c.rotation * 0.002) << result.out;
+      EXPECT_NEAR(std::stod(m[6]), c.rotation, c.rotation * 0.002) << result.out;
     } else {
-      EXPECT_LE(std::stod(m[5]), c.rotation) << result.out;
-      EXPECT_GT(std::stod(m[5]), c.rotation * 0.9) << result.out;
+      EXPECT_LE(std::stod(m[6]), c.rotation) << result.out;
+      EXPECT_GT(std::stod(m[6]), c.rotation * 0.9) << result.out;
+    }
+    if (c.program > 0) {
+      EXPECT_NEAR(std::stod(m[3]), c.program, 0.0002) << result.out;
     }
   }
   const FailureCase failures[] = {
