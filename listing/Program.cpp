@@ -387,6 +387,15 @@ std::string ClearanceText(const ListingBlock& first, const ProgramOptions& optio
 
 // The lift of Y alone to the clearance, then the rotation forward at rapid to the first whole
 // number of turns (#<start>) at or past where it stands, never back under the wheel.
+// The blending the program needs: LinuxCNC's planner, left to blend as it likes (G64 without P),
+// cuts the corners between blocks by as much as it likes; held to half the finest printed step of
+// Y and the rotation (Q joins no blocks beyond it either), the cam is ground as printed.
+std::string BlendLine(const ListingBlock& first) {
+  const int places = std::max(PlacesOf(first.YText), PlacesOf(first.RotationText)) + 1;
+  const std::string half = Figure(5 * std::pow(10.0, -places), places);
+  return "G64 P" + half + " Q" + half + "\n";
+}
+
 std::string Approach(const std::vector<ListingBlock>& blocks, double span,
                      const std::string& clearance) {
   const ListingBlock& first = blocks.front();
@@ -550,6 +559,7 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   const std::string clearance = ClearanceText(blocks.front(), options);
   std::string text = plain ? std::string() : Header(timing, options);
   text += ModeLine(options.Unit);
+  text += BlendLine(blocks.front());
   text += Approach(blocks, span, clearance);
   const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
   if (!passes) {

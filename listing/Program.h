@@ -113,10 +113,12 @@ struct TurnTiming {
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
 
 // The listing as a program under the options, safe to run again from wherever it ended: "G20 G90
-// G94" ("G21" for words in millimetres), a rapid lift of Y alone to the clearance, the rotation
-// brought forward at rapid, never back, to the first whole number of turns at or past where it
-// stands (LinuxCNC's #5422 for Z, #5423 for A) as #<start>; every rotation word is the listing's
-// number as printed plus #<start>, its Y words as printed. The first line is fed in at the feed
+// G94" ("G21" for words in millimetres), "G64 P<tol> Q<tol>" (path blending held to half the finest
+// printed step of Y and the rotation: 0.00005 for 4 decimals), a rapid lift of Y alone to the
+// clearance, the rotation brought forward at rapid, never back, to the first whole number of turns
+// at or past where it stands (LinuxCNC's #5422 for Z, #5423 for A) as #<start>; every rotation word
+// is the listing's number as printed plus #<start>, its Y words as printed. The first line is fed
+// in at the feed
 // ("G1 ... F<feed>"); then
 // - plain (IsPlain): every further line, no header;
 // - G93: a comment header with the timing's figures first; "G93" and every further line with

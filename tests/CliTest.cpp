@@ -30,7 +30,8 @@ std::string ReadFile(const std::string& path) {
 // the listing moved by that many turns, Y lifted again.
 std::string PlainProgram(const std::string& listing, const std::string& feed) {
   std::string text =
-      "G20 G90 G94\nG0 Y0.1000\n#<start> = [FUP[[#5422 - 0.0000] / 0.2000 - 0.000001] * "
+      "G20 G90 G94\nG64 P0.00005 Q0.00005\nG0 Y0.1000\n#<start> = [FUP[[#5422 - 0.0000] / 0.2000 "
+      "- 0.000001] * "
       "0.2000]\nG0 Z[0.0000+#<start>]\n";
   std::istringstream lines(listing);
   bool first = true;
@@ -1341,14 +1342,17 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
     EXPECT_EQ(program.out.find(inches), std::string::npos) << program.out.substr(0, 600);
   }
   const Result plain = RunCli({"--program", "rs274"}, metric);
-  EXPECT_EQ(plain.out.rfind("G21 G90 G94\nG0 Y2.500\n#<start> = [FUP[[#5422 - 0.000] / 5.080 - "
-                            "0.000001] * 5.080]\nG0 Z[0.000+#<start>]\nG1 Z[0.000+#<start>] Y-",
-                            0),
-            0u)
+  EXPECT_EQ(
+      plain.out.rfind(
+          "G21 G90 G94\nG64 P0.0005 Q0.0005\nG0 Y2.500\n#<start> = [FUP[[#5422 - 0.000] / 5.080 - "
+          "0.000001] * 5.080]\nG0 Z[0.000+#<start>]\nG1 Z[0.000+#<start>] Y-",
+          0),
+      0u)
       << plain.out.substr(0, 200);
   EXPECT_NE(plain.out.find("\nG0 Y2.500\nM2\n"), std::string::npos);
   const Result lifted = RunCli({"--program", "rs274", "--clearance", "3.25"}, metric);
-  EXPECT_EQ(lifted.out.rfind("G21 G90 G94\nG0 Y3.250\n", 0), 0u) << lifted.out.substr(0, 60);
+  EXPECT_EQ(lifted.out.rfind("G21 G90 G94\nG64 P0.0005 Q0.0005\nG0 Y3.250\n", 0), 0u)
+      << lifted.out.substr(0, 60);
   const Result far = RunCli({"--program", "rs274", "--clearance", "254.1"}, metric);
   EXPECT_EQ(far.code, 64);
   EXPECT_EQ(

@@ -96,7 +96,7 @@ Measured Simulate(const std::string& name, const std::string& program, char axis
       "cd '" + dir.string() +
       "' && flock -w 1800 /tmp/lobewright-simulator.lock sh -c '"
       "for i in $(seq 600); do [ -e /tmp/linuxcnc.lock ] || break; sleep 1; done; "
-      "[ -e /tmp/linuxcnc.lock ] && { echo \"error another LinuxCNC is running\"; exit 0; }; "
+      "[ -e /tmp/linuxcnc.lock ] && { echo \"busy\"; exit 0; }; "
       "HOME=\"" +
       (dir / "home").string() + "\" " + user + "LW_PROGRAM=\"" + program +
       "\" DISPLAY= linuxcnc -r sim.ini' 2>&1";
@@ -193,6 +193,7 @@ TEST_F(Simulator, RunsEveryProgramToItsEndAndMeasuresItsTime) {
     ASSERT_FALSE(program.empty()) << arguments;
     const double claimed = Claimed(arguments);
     const Measured run = Simulate(c.name, program, c.axis, c.clearance);
+    if (run.Output.rfind("busy", 0) == 0) GTEST_SKIP() << "another LinuxCNC is running";
     ASSERT_TRUE(run.Ran) << run.Output.substr(0, 3000);
     EXPECT_EQ(run.Errors, "") << run.Output.substr(0, 3000);
     std::printf("%-20s claimed %9.3f s, ran %9.3f s, ratio %.3f\n", c.name, claimed, run.Seconds,

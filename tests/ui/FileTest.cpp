@@ -451,7 +451,8 @@ void FileTest::savesATimedProgramInPasses() {
   // Each turn's infeed and the end at the feed typed.
   QVERIFY(program.contains(QStringLiteral("\nG94 G1 Z[0.0000+#<along>] Y[")));
   // Y alone lifted to the clearance typed first and last.
-  QVERIFY2(program.contains(QStringLiteral("\nG20 G90 G94\nG0 Y0.2500\n#<start> = ")),
+  QVERIFY2(program.contains(
+               QStringLiteral("\nG20 G90 G94\nG64 P0.00005 Q0.00005\nG0 Y0.2500\n#<start> = ")),
            qPrintable(program.left(600)));
   QVERIFY2(program.endsWith(QStringLiteral("G94 F8\nG0 Y0.2500\nM2\n")),
            qPrintable(program.right(60)));

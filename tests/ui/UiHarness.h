@@ -157,6 +157,8 @@ inline QByteArray PlainProgram(const QStringList& lines, const QString& feed, bo
   const QString lift = metric ? QStringLiteral("G0 Y2.500\n") : QStringLiteral("G0 Y0.1000\n");
   QString text =
       (metric ? QStringLiteral("G21") : QStringLiteral("G20")) + QStringLiteral(" G90 G94\n") +
+      (metric ? QStringLiteral("G64 P0.0005 Q0.0005\n")
+              : QStringLiteral("G64 P0.00005 Q0.00005\n")) +
       lift +
       QStringLiteral("#<start> = [FUP[[#5422 - %1] / %2 - 0.000001] * %2]\n").arg(zero, turn) +
       QStringLiteral("G0 Z[%1+#<start>]\n").arg(zero);
