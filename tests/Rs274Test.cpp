@@ -379,10 +379,9 @@ std::string MetricEngineLobe() {
 std::vector<double> CanonYAtEveryStep(const Canon& canon, double turn) {
   std::vector<double> ys(241, std::nan(""));
   long previous = -1;
-  for (std::size_t i = 0; i < canon.Moves.size(); ++i) {
-    const long step = std::lround(canon.Moves[i].Z / turn * 240);
-    for (long k = previous + 1; k <= step; ++k)
-      ys.at(static_cast<std::size_t>(k)) = canon.Moves[i].Y;
+  for (const CanonMove& move : canon.Moves) {
+    const long step = std::lround(move.Z / turn * 240);
+    for (long k = previous + 1; k <= step; ++k) ys.at(static_cast<std::size_t>(k)) = move.Y;
     previous = step;
   }
   return ys;

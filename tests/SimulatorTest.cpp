@@ -138,7 +138,7 @@ double Claimed(const std::string& arguments) {
 std::string MetricEngineLobe() {
   const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim";
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / "engine-lobe-mm.lobe").string();
+  std::string path = (dir / "engine-lobe-mm.lobe").string();
   std::ifstream inches(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe");
   std::ofstream job(path);
   job.precision(10);
