@@ -76,11 +76,18 @@ constexpr std::string_view Usage =
     "  --format spreadsheet   the same with a tab between the words\n"
     "  --crlf                 end lines with CR LF instead of LF\n"
     "  --program rs274        the grinder listing as a program an RS-274 controller runs:\n"
-    "                         \"G20 G90 G94\" and \"G1 F<feed>\" before it, \"M2\" after it\n"
+    "                         \"G20 G90 G94\", \"G64 P.. Q..\" (blending within half the printed\n"
+    "                         step), the lift to the clearance, the rotation forward\n"
+    "                         to the next whole turn and the infeed at the feed before it, the\n"
+    "                         lift and \"M2\" after it\n"
     "  --feed F               the feed of --program rs274 (default 10), in units per minute,\n"
     "                         0.001 to 10000, written as a plain decimal of at most 6\n"
     "                         decimals; with the options below the feed of every turn's first\n"
     "                         line\n"
+    "  --clearance DIST       the height above the nose's Y0 every program first lifts the\n"
+    "                         wheel to (Y alone), turns the cam forward to its start at, and\n"
+    "                         lifts to after its last line, in the job's unit: above 0 and at\n"
+    "                         most 10 in (254 mm); default 0.1 in, 2.5 mm\n"
     "  --rev-time SECONDS     inverse-time feed (G93): every line after the first carries\n"
     "                         F = 1 / its time in minutes, its share of one turn of SECONDS by\n"
     "                         its rotation as printed (the cam turns at one speed); G94 at the\n"
@@ -107,7 +114,9 @@ constexpr std::string_view Usage =
     "                         (with --rev-time or --surface-speed); the program's header says\n"
     "                         by how much the turn became longer\n"
     "  --limits               instead of the program, the figures of its turn as one JSON\n"
-    "                         object (timing, turn_s, unlimited_turn_s, slowed_blocks, blocks,\n"
+    "                         object (timing, turn_s, program_s: the whole program from the\n"
+    "                         wheel at the clearance, its turns, infeeds and (with\n"
+    "                         --max-y-speed) final lift, unlimited_turn_s, slowed_blocks, blocks,\n"
     "                         max_rot_speed_deg_per_min, max_rot_accel_deg_per_s2,\n"
     "                         max_y_speed_in_per_min, max_y_accel_in_per_s2)\n"
     "  --check                instead of the listing, how far the ground cam will be from the\n"
@@ -219,10 +228,11 @@ struct Options {
   std::optional<std::string> KinematicsCsv;
   std::optional<std::string> Tolerance;
   std::optional<std::string> Feed;
-  // Read once the job's unit is known (LengthOptionsOf), as --stock is.
+  // Read once the job's unit is known (ListingOf), as --stock is.
   std::optional<std::string> SurfaceSpeed;
   std::optional<std::string> MaxYSpeed;
   std::optional<std::string> MaxYAcceleration;
+  std::optional<std::string> Clearance;
   lw::ProgramOptions Program274;
   bool ProgramOptionGiven = false;
   int Timings = 0;  // --rev-time and --surface-speed given
@@ -341,6 +351,8 @@ Options ReadOptions(const std::vector<std::string>& args) {
     } else if (arg == "--feed") {
       options.Feed = value();
       RangeValue(arg, *options.Feed, lw::FeedRange, "units a minute");
+    } else if (arg == "--clearance") {
+      options.Clearance = value();
     } else if (arg == "--rev-time") {
       options.Program274.Timing = lw::TimingKind::WorkSpeed;
       options.Program274.TurnSeconds = RangeValue(arg, value(), lw::TurnSecondsRange, "s");
@@ -471,6 +483,9 @@ Options ReadOptions(const std::vector<std::string>& args) {
   }
   if (options.Feed && !options.Program && !options.Limits) {
     throw UsageError{"--feed goes with --program rs274"};
+  }
+  if (options.Clearance && !options.Program && !options.Limits) {
+    throw UsageError{"--clearance goes with --program rs274"};
   }
   if (options.ProgramOptionGiven && !options.Program && !options.Limits) {
     throw UsageError{
@@ -631,6 +646,7 @@ std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
   std::string text;
   field(text, "timing", '"' + TimingName(timing.Timing) + '"');
   field(text, "turn_s", number(timing.Seconds, 4));
+  field(text, "program_s", number(timing.ProgramSeconds, 4));
   field(text, "unlimited_turn_s", number(timing.UnlimitedSeconds, 4));
   field(text, "slowed_blocks", lw::WholeToText(timing.SlowedBlocks));
   field(text, "blocks", lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1));
@@ -763,6 +779,10 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
     program.Limits.YAcceleration =
         RangeValue("--max-y-accel", *options.MaxYAcceleration,
                    lw::InUnit(lw::YAccelerationRange, unit), units + "/s2");
+  }
+  if (options.Clearance) {
+    program.Clearance =
+        RangeValue("--clearance", *options.Clearance, lw::InUnit(lw::ClearanceRange, unit), units);
   }
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);

@@ -27,6 +27,12 @@ constexpr double SlowestInverseRate = 0.1;
 constexpr int PairSweeps = 200;
 // Slows a little more than exactly to the limit, so that rounding never leaves a block above it.
 constexpr double SlowMargin = 1 + 1e-9;
+constexpr double InchClearance = 0.1;
+constexpr double MillimetreClearance = 2.5;
+// Turns counted from this part of a turn short of where the rotation stands, so that a rotation a
+// rounding short of a whole turn does not go one more turn on.
+constexpr std::string_view TurnSlack = "0.000001";
+constexpr int MostClearancePlaces = 6;
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -46,16 +52,8 @@ double PlainValue(std::string_view text) {
   return value;
 }
 
-// A listing line as a program holds it: a listing line's numbers with a full stop, which a
-// controller reads whatever the locale the listing was written in; any other line as it is.
-std::string PointedLine(const std::string& line) {
-  const char separator = DecimalSeparator();
-  if (separator == '.' || !ReadListingLine(line)) return line;
-  std::string text = line;
-  std::replace(text.begin(), text.end(), separator, '.');
-  return text;
-}
-
+// A number of a listing line with a full stop, which a controller reads whatever the locale the
+// listing was written in.
 std::string PointedNumber(const std::string& number) {
   std::string text = number;
   std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
@@ -283,6 +281,47 @@ void CheckSlowest(const std::vector<ListingBlock>& blocks, const std::vector<dou
   throw EJobRefused(message);
 }
 
+// The clearance the options ask for, in the listing's unit.
+double ClearanceOf(const ProgramOptions& options) {
+  return options.Clearance > 0 ? options.Clearance : DefaultClearance(options.Unit);
+}
+
+// The seconds of a move of Y alone by `distance` from standstill to standstill at `speed` units a
+// minute, reaching it at `acceleration` units a second squared (0: at once).
+double YMoveSeconds(double distance, double speed, double acceleration) {
+  distance = std::fabs(distance);
+  if (!(distance > 0) || !(speed > 0)) return 0;
+  const double top = speed / SecondsPerMinute;
+  if (!(acceleration > 0)) return distance / top;
+  if (distance >= top * top / acceleration) return distance / top + top / acceleration;
+  return 2 * std::sqrt(distance / acceleration);
+}
+
+// The turns' time with every turn's infeed at the feed (from the clearance, then from where the
+// last turn ended) and the final lift at the largest Y speed.
+void TimeProgram(const std::vector<ListingBlock>& blocks, const ProgramOptions& options,
+                 TurnTiming& timing) {
+  const MachineLimits& limits = options.Limits;
+  const double clearance = ClearanceOf(options);
+  const double given = PlainValue(FeedWord(options.Feed));
+  const double feed = limits.YSpeed > 0 ? std::min(given, limits.YSpeed) : given;
+  const int rough = options.RoughPasses;
+  const int turns = rough + 1 + options.SparkOutTurns;
+  double seconds = 0;
+  double y = clearance;
+  for (int k = 0; k < turns; ++k) {
+    const double offset = k < rough ? options.Stock * (rough - k) / rough : 0;
+    seconds += YMoveSeconds(blocks.front().Y + offset - y, feed, limits.YAcceleration);
+    seconds += timing.Seconds;
+    y = blocks.back().Y + offset;
+  }
+  timing.LiftCounted = limits.YSpeed > 0;
+  if (timing.LiftCounted) {
+    seconds += YMoveSeconds(clearance - y, limits.YSpeed, limits.YAcceleration);
+  }
+  timing.ProgramSeconds = seconds;
+}
+
 std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) {
   switch (timing.Timing) {
     case TimingKind::WorkSpeed:
@@ -312,6 +351,9 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
             " blocks slowed, the turn takes " +
             Figure(timing.Seconds - timing.UnlimitedSeconds, 3) + " s longer)\n";
   }
+  text += "(whole program: " + Figure(timing.ProgramSeconds, 3) +
+          " s from the wheel at the clearance: every turn and its infeed at the feed" +
+          (timing.LiftCounted ? std::string(", the final lift") : std::string()) + ")\n";
   if (options.RoughPasses > 0 || options.SparkOutTurns > 0) {
     text += "(passes: " + WholeToText(options.RoughPasses) + " roughing from " +
             Figure(options.Stock, 6) + units + " of stock, the finish turn, " +
@@ -332,7 +374,58 @@ std::string Shifted(char letter, const std::string& number, std::string_view par
   return word;
 }
 
+// The rotation from the listing's first line to its last, in its words' units; throws when the
+// listing does not turn the cam.
+double SpanOf(const std::vector<ListingBlock>& blocks) {
+  const double span = blocks.back().Rotation - blocks.front().Rotation;
+  if (!(span > 0)) {
+    throw EJobRefused("The listing does not turn the cam: its rotation runs from " +
+                      blocks.front().RotationText + " to " + blocks.back().RotationText + ".");
+  }
+  return span;
+}
+
+// The clearance as a Y word's number: the listing's Y decimals, or more where they would round it.
+std::string ClearanceText(const ListingBlock& first, const ProgramOptions& options) {
+  const double clearance = ClearanceOf(options);
+  int places = PlacesOf(first.YText);
+  while (places < MostClearancePlaces &&
+         std::fabs(PlainValue(Figure(clearance, places)) - clearance) > 1e-9 * clearance) {
+    ++places;
+  }
+  return Figure(clearance, places);
+}
+
+// The blending the program needs: LinuxCNC's planner, left to blend as it likes (G64 without P),
+// cuts the corners between blocks by as much as it likes; held to half the finest printed step of
+// Y and the rotation (Q joins no blocks beyond it either), the cam is ground as printed.
+std::string BlendLine(const ListingBlock& first) {
+  const int places = std::max(PlacesOf(first.YText), PlacesOf(first.RotationText)) + 1;
+  const std::string half = Figure(5 * std::pow(10.0, -places), places);
+  return "G64 P" + half + " Q" + half + "\n";
+}
+
+// The lift of Y alone to the clearance, then the rotation forward at rapid to the first whole
+// number of turns (#<start>) at or past where it stands, never back under the wheel.
+std::string Approach(const std::vector<ListingBlock>& blocks, double span,
+                     const std::string& clearance) {
+  const ListingBlock& first = blocks.front();
+  const std::string turn = Figure(span, PlacesOf(blocks.back().RotationText));
+  const std::string position = first.Axis == 'A' ? "#5423" : "#5422";
+  const std::string rotation = PointedNumber(first.RotationText);
+  std::string text = "G0 Y" + clearance + "\n";
+  text += "#<start> = [FUP[[" + position + " - " + rotation + "] / " + turn + " - ";
+  text += TurnSlack;
+  text += "] * " + turn + "]\n";
+  text += "G0 " + Shifted(first.Axis, rotation, "#<start>") + "\n";
+  return text;
+}
+
 }  // namespace
+
+double DefaultClearance(LengthUnit unit) {
+  return unit == LengthUnit::Millimetre ? MillimetreClearance : InchClearance;
+}
 
 std::string ListingText(const std::vector<std::string>& lines) {
   std::string text;
@@ -345,13 +438,10 @@ std::string ListingText(const std::vector<std::string>& lines) {
 
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
                          LengthUnit unit) {
-  std::string text = ModeLine(unit) + "G1 F" + FeedWord(feed) + "\n";
-  for (const std::string& line : lines) {
-    text += PointedLine(line);
-    text += '\n';
-  }
-  text += "M2\n";
-  return text;
+  ProgramOptions options;
+  options.Unit = unit;
+  options.Feed = std::string(feed);
+  return Rs274Program(lines, options);
 }
 
 bool IsFeed(std::string_view feed) {
@@ -403,6 +493,7 @@ ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit) {
   options.Stock = FromInches(options.Stock, unit);
   options.Limits.YSpeed = FromInches(options.Limits.YSpeed, unit);
   options.Limits.YAcceleration = FromInches(options.Limits.YAcceleration, unit);
+  options.Clearance = FromInches(options.Clearance, unit);
   return options;
 }
 
@@ -412,11 +503,7 @@ bool IsPlain(const ProgramOptions& options) {
 }
 
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options) {
-  const double span = blocks.back().Rotation - blocks.front().Rotation;
-  if (!(span > 0)) {
-    throw EJobRefused("The listing does not turn the cam: its rotation runs from " +
-                      blocks.front().RotationText + " to " + blocks.back().RotationText + ".");
-  }
+  const double span = SpanOf(blocks);
   std::vector<std::string> lines;
   lines.reserve(blocks.size());
   for (const ListingBlock& block : blocks) {
@@ -430,6 +517,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   if (options.Timing == TimingKind::Feed) {
     timing.BlockMinutes = std::move(minutes);
     MeasureFigures(moves, timing);
+    TimeProgram(blocks, options, timing);
     return timing;
   }
   const std::vector<double> planned = minutes;
@@ -444,6 +532,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
     timing.BlockMinutes[i] = 1 / PlainValue(timing.FeedTexts[i]);
   }
   MeasureFigures(moves, timing);
+  TimeProgram(blocks, options, timing);
   return timing;
 }
 
@@ -484,55 +573,60 @@ TurnTiming ProgramTiming(const std::vector<std::string>& lines, const ProgramOpt
 }
 
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options) {
-  if (IsPlain(options)) return Rs274Program(lines, options.Feed, options.Unit);
   const std::vector<ListingBlock> blocks = ReadListingBlocks(lines);
-  const TurnTiming timing = TimeTurn(blocks, options);
+  const double span = SpanOf(blocks);
+  const bool plain = IsPlain(options);
+  const TurnTiming timing = plain ? TurnTiming{} : TimeTurn(blocks, options);
   const std::string feed = FeedWord(options.Feed);
   const bool inverse = options.Timing != TimingKind::Feed;
-  std::string text = Header(timing, options);
-  text += ModeLine(options.Unit) + "G1 F" + feed + "\n";
+  const std::string clearance = ClearanceText(blocks.front(), options);
+  std::string text = plain ? std::string() : Header(timing, options);
+  text += ModeLine(options.Unit);
+  text += BlendLine(blocks.front());
+  text += Approach(blocks, span, clearance);
   const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
   if (!passes) {
-    text += PointedLine(lines.front()) + "\n";
-    text += "G93\n";
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      text += PointedLine(lines[i]) + " F" + timing.FeedTexts[i] + "\n";
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const ListingBlock& block = blocks[i];
+      if (i == 0) text += "G1 ";
+      text += Shifted(block.Axis, PointedNumber(block.RotationText), "#<start>") + " Y" +
+              PointedNumber(block.YText);
+      if (i == 0) text += " F" + feed;
+      if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
+      text += '\n';
+      if (i == 0 && inverse) text += "G93\n";
     }
-    text += "G94 F" + feed + "\nM2\n";
-    return text;
-  }
-  const ListingBlock& last = blocks.back();
-  const double span = last.Rotation - blocks.front().Rotation;
-  text += "o100 sub\n";
-  text += "(one turn: #1 raises Y, #2 counts the turns before it)\n";
-  text += "#<along> = [#2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const ListingBlock& block = blocks[i];
-    const std::string words = Shifted(block.Axis, PointedNumber(block.RotationText), "#<along>") +
-                              " " + Shifted('Y', PointedNumber(block.YText), "#1");
-    if (i == 0 && inverse) text += "G94 G1 ";
-    text += words;
-    if (inverse) {
-      text += " F";
-      text += i == 0 ? feed : timing.FeedTexts[i];
+  } else {
+    const ListingBlock& last = blocks.back();
+    text += "o100 sub\n";
+    text += "(one turn: #1 raises Y, #2 counts the turns before it, #3 is where the first began)\n";
+    text += "#<along> = [#3 + #2 * " + Figure(span, PlacesOf(last.RotationText)) + "]\n";
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const ListingBlock& block = blocks[i];
+      if (i == 0) text += inverse ? "G94 G1 " : "G1 ";
+      text += Shifted(block.Axis, PointedNumber(block.RotationText), "#<along>") + " " +
+              Shifted('Y', PointedNumber(block.YText), "#1");
+      if (i == 0) text += " F" + feed;
+      if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
+      text += '\n';
+      if (i == 0 && inverse) text += "G93\n";
     }
-    text += '\n';
-    if (i == 0 && inverse) text += "G93\n";
+    text += "o100 endsub\n";
+    text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";
+    text += "#<stock> = " + Figure(options.Stock, 6) + "\n";
+    text += "#<turns> = [#<rough> + 1 + " + WholeToText(options.SparkOutTurns) + "]\n";
+    text += "#<turn> = 0\n";
+    text += "o101 while [#<turn> LT #<turns>]\n";
+    text += "#<offset> = 0\n";
+    text += "o102 if [#<turn> LT #<rough>]\n";
+    text += "#<offset> = [#<stock> * [#<rough> - #<turn>] / #<rough>]\n";
+    text += "o102 endif\n";
+    text += "o100 call [#<offset>] [#<turn>] [#<start>]\n";
+    text += "#<turn> = [#<turn> + 1]\n";
+    text += "o101 endwhile\n";
   }
-  text += "o100 endsub\n";
-  text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";
-  text += "#<stock> = " + Figure(options.Stock, 6) + "\n";
-  text += "#<turns> = [#<rough> + 1 + " + WholeToText(options.SparkOutTurns) + "]\n";
-  text += "#<turn> = 0\n";
-  text += "o101 while [#<turn> LT #<turns>]\n";
-  text += "#<offset> = 0\n";
-  text += "o102 if [#<turn> LT #<rough>]\n";
-  text += "#<offset> = [#<stock> * [#<rough> - #<turn>] / #<rough>]\n";
-  text += "o102 endif\n";
-  text += "o100 call [#<offset>] [#<turn>]\n";
-  text += "#<turn> = [#<turn> + 1]\n";
-  text += "o101 endwhile\n";
   if (inverse) text += "G94 F" + feed + "\n";
+  text += "G0 Y" + clearance + "\n";
   text += "M2\n";
   return text;
 }

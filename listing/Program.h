@@ -19,12 +19,13 @@ inline constexpr std::string_view DefaultFeed = "10";
 // The listing's lines, each ending in "\n".
 std::string ListingText(const std::vector<std::string>& lines);
 
-// The listing as a program: "G20 G90 G94" (inches, absolute, feed per minute; "G21" for words in
-// millimetres) and "G1 F<feed>" before it, "M2" after it; the listing's lines unchanged but for
-// the decimal separator of their numbers, a full stop whatever the locale. `feed` is written as
-// FeedWord writes it. Throws as FeedWord does.
+// The plain program at `feed`: Rs274Program(lines, options) with only the unit and the feed
+// given. Throws as that one does.
 std::string Rs274Program(const std::vector<std::string>& lines, std::string_view feed,
                          LengthUnit unit = LengthUnit::Inch);
+
+// The clearance a program lifts the wheel to when none is given: 0.1 in, or 2.5 mm.
+double DefaultClearance(LengthUnit unit);
 
 // Whether a feed text is a number in FeedRange (blanks around it allowed).
 bool IsFeed(std::string_view feed);
@@ -71,11 +72,15 @@ struct ProgramOptions {
   double Stock = 0;     // the metal the first roughing turn leaves, units
   int SparkOutTurns = 0;
   MachineLimits Limits;
+  // The height above the nose's Y0 the wheel is lifted to before and after grinding, units;
+  // 0 for DefaultClearance(Unit).
+  double Clearance = 0;
 };
 
 // Options given in inches (as the window's fields name them) for a listing whose words are in
 // `unit`: the feed, the surface speed, the stock and the Y limits times 25.4 for millimetres (the
-// feed as a text with at most 6 decimals); the contact path is ContactPaths' in that unit.
+// feed as a text with at most 6 decimals) and a clearance given (0, the unit's default, stays 0);
+// the contact path is ContactPaths' in that unit.
 ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit);
 
 // Whether the options ask for more than the plain program.
@@ -88,7 +93,13 @@ struct TurnTiming {
   std::vector<double> BlockMinutes;    // as the printed F gives them (G93) or the feed (G94)
   std::vector<std::string> FeedTexts;  // G93: the F of each line (the first's empty)
   double Seconds = 0;                  // one turn as printed
-  double UnlimitedSeconds = 0;         // one turn before the limits slowed any block
+  // The whole program from its first motion to its last when it starts with the wheel at the
+  // clearance above its start: every turn's infeed at the feed, every turn, and the final lift at
+  // the largest Y speed (not counted without it). Moves of Y alone, each from standstill to
+  // standstill at the Y limits.
+  double ProgramSeconds = 0;
+  bool LiftCounted = false;     // whether the final lift is in ProgramSeconds
+  double UnlimitedSeconds = 0;  // one turn before the limits slowed any block
   int SlowedBlocks = 0;
   double MaxRotationSpeed = 0;         // degrees per minute
   double MaxRotationAcceleration = 0;  // degrees per second squared
@@ -102,18 +113,28 @@ struct TurnTiming {
 // to turn). Blocks that exceed a limit are slowed (first each block to the speed limits, then
 // neighbouring pairs to the acceleration limits, and as a last resort the whole turn) until
 // none exceeds one. G93 feeds are printed with the fewest decimals, 4 or more, that keep every
-// block within 0.01 % of its time. Throws EJobRefused when a timed block would take no time.
+// block within 0.01 % of its time; ProgramSeconds adds the turns, infeeds and the final lift.
+// Throws EJobRefused when a timed block would take no time.
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
 
-// The listing as a program under the options: exactly Rs274Program(lines, feed, unit) when IsPlain;
-// otherwise a comment header with the timing's figures, and then
-// - G93: the first line at the feed (G94), then "G93" and every further line with its F;
-// - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, rotation
-//   advanced by #2 turns), called in a loop for the roughing turns (offsets Stock·(N−k)/N), the
-//   finish turn and the spark-out turns (offset 0); every turn's first line is its infeed.
-// "G94 F<feed>" before "M2" whenever G93 was used. The listing's words are kept as printed but
-// for their decimal separator, a full stop whatever the locale; the feed as FeedWord writes it.
-// Throws as ReadListingBlocks and TimeTurn do.
+// The listing as a program under the options, safe to run again from wherever it ended: "G20 G90
+// G94" ("G21" for words in millimetres), "G64 P<tol> Q<tol>" (path blending held to half the finest
+// printed step of Y and the rotation: 0.00005 for 4 decimals), a rapid lift of Y alone to the
+// clearance, the rotation brought forward at rapid, never back, to the first whole number of turns
+// at or past where it stands (LinuxCNC's #5422 for Z, #5423 for A) as #<start>; every rotation word
+// is the listing's number as printed plus #<start>, its Y words as printed. The first line is fed
+// in at the feed ("G1 ... F<feed>"); then
+// - plain (IsPlain): every further line, no header;
+// - G93: a comment header with the timing's figures first; "G93" and every further line with
+//   its F;
+// - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, #3 #<start>,
+//   rotation advanced by #2 turns past #3), called in a loop for the roughing turns (offsets
+//   Stock·(N−k)/N), the finish turn and the spark-out turns (offset 0); every turn's first line
+//   is its infeed at the feed.
+// "G94 F<feed>" whenever G93 was used, a rapid lift of Y to the clearance, "M2". Throws as
+// ReadListingBlocks, TimeTurn and FeedWord do, and EJobRefused when the listing does not turn the
+// cam. Every number it writes has a full stop whatever the locale: the listing's words as printed
+// but for their decimal separator, the feed as FeedWord writes it.
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
 
 // Where the wheel touched the cam at each step of the sweep, in the cam's own frame (the step's

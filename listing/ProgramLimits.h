@@ -29,6 +29,8 @@ inline constexpr OptionRange SurfaceSpeedRange{0, 100000};  // a minute
 inline constexpr OptionRange YSpeedRange{0, 10000};         // a minute
 inline constexpr OptionRange YAccelerationRange{0, 1000};   // a second squared
 inline constexpr OptionRange StockRange{0.000001, 1};
+// The height the wheel is lifted to above the nose's Y0 before and after grinding.
+inline constexpr OptionRange ClearanceRange{0, 10};
 inline constexpr OptionRange RotationSpeedRange{0, 360000};         // degrees a minute
 inline constexpr OptionRange RotationAccelerationRange{0, 360000};  // degrees a second squared
 // The tolerance a fit is asked for (inches): finer than a millionth no grinder holds.

@@ -26,6 +26,26 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// The plain program of an inch listing of Z words at `feed`, as a controller is to read it: Y
+// alone lifted to 0.1 in, the cam turned forward to its next whole turn, the first line fed in,
+// the listing moved by that many turns, Y lifted again.
+std::string PlainProgram(const std::string& listing, const std::string& feed) {
+  std::string text =
+      "G20 G90 G94\nG64 P0.00005 Q0.00005\nG0 Y0.1000\n#<start> = [FUP[[#5422 - 0.0000] / 0.2000 "
+      "- 0.000001] * "
+      "0.2000]\nG0 Z[0.0000+#<start>]\n";
+  std::istringstream lines(listing);
+  bool first = true;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t blank = line.find(' ');
+    text += first ? "G1 " : "";
+    text += "Z[" + line.substr(1, blank - 1) + "+#<start>]" + line.substr(blank);
+    text += first ? " F" + feed + "\n" : "\n";
+    first = false;
+  }
+  return text + "G0 Y0.1000\nM2\n";
+}
+
 struct Result {
   int code = -1;
   std::string out;
@@ -451,6 +471,21 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
        "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '0'",
        ""},
       {"feed alone", {"--feed", "10"}, 64, "lobewright-cli: --feed goes with --program rs274", ""},
+      {"clearance 0",
+       {"--program", "rs274", "--clearance", "0"},
+       64,
+       "lobewright-cli: --clearance takes a number above 0 and at most 10 in, not '0'",
+       ""},
+      {"clearance below the nose",
+       {"--program", "rs274", "--clearance", "-0.1", "--output", "OUT"},
+       64,
+       "lobewright-cli: --clearance takes a number above 0 and at most 10 in, not '-0.1'",
+       "old"},
+      {"clearance alone",
+       {"--clearance", "0.1"},
+       64,
+       "lobewright-cli: --clearance goes with --program rs274",
+       ""},
       {"program of the spreadsheet",
        {"--program", "rs274", "--format", "spreadsheet"},
        64,
@@ -469,10 +504,9 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
     EXPECT_EQ(result.out, "") << c.name;
     EXPECT_EQ(result.err.substr(0, err.size()), err) << c.name;
     const std::string held = ReadFile(out);
-    const std::string expected = c.expectedFile == "golden" ? golden
-                                 : c.expectedFile == "program"
-                                     ? "G20 G90 G94\nG1 F25\n" + golden + "M2\n"
-                                     : "old program\n";
+    const std::string expected = c.expectedFile == "golden"    ? golden
+                                 : c.expectedFile == "program" ? PlainProgram(golden, "25")
+                                                               : "old program\n";
     EXPECT_EQ(held, expected) << c.name;
     // No temporary file is left behind.
     int files = 0;
@@ -777,7 +811,8 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(
-      R"re(\{"timing": "(feed|work-speed)", "turn_s": ([0-9.]+), "unlimited_turn_s": ([0-9.]+), )re"
+      R"re(\{"timing": "(feed|work-speed)", "turn_s": ([0-9.]+), "program_s": ([0-9.]+), )re"
+      R"re("unlimited_turn_s": ([0-9.]+), )re"
       R"re("slowed_blocks": ([0-9]+), "blocks": 240, "max_rot_speed_deg_per_min": ([0-9.]+), )re"
       R"("max_rot_accel_deg_per_s2": [0-9.]+, "max_y_speed_in_per_min": [0-9.]+, )"
       R"("max_y_accel_in_per_s2": [0-9.]+\}\n)");
@@ -786,15 +821,25 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
     std::string timing;
     double seconds;   // one turn; 0 where only bounds are known
     double rotation;  // the largest rotation speed, degrees per minute
+    double program;   // the whole program's seconds; 0 where not checked
   };
   const Case cases[] = {
       // At 60 s a turn the cam turns 360 degrees a minute, on every block.
-      {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360},
-      {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180},
+      // The infeed from 0.1 in above the nose to the base circle's Y-0.2875 at F10: 2.325 s.
+      {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360, 62.325},
+      {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180, 122.325},
+      // 0.5 in of infeed at 1/6 in/s reached at 5 in/s2: 3 s + 1/30 s; the lift at 1 in/s:
+      // 0.5 s + 0.2 s; the turn is within the Y limits.
+      {{"--limits", "--rev-time", "60", "--clearance", "0.2125", "--max-y-speed", "60",
+        "--max-y-accel", "5"},
+       "work-speed",
+       60,
+       360,
+       63.73333},
       // Feed per minute: the 0.2 in of Z a turn and the Y moves share 10 in/min, so a turn
       // takes at least 0.2 / 10 min, and no block turns faster than 10 / 0.2 x 360 degrees a
       // minute (the speed of a block without a Y move).
-      {{"--limits"}, "feed", 0, 18000},
+      {{"--limits"}, "feed", 0, 18000, 0},
   };
   for (const Case& c : cases) {
     const Result result = RunCli(c.args, job);
@@ -808,10 +853,13 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       EXPECT_GT(std::stod(m[2]), 0.2 / 10 * 60) << result.out;
     }
     if (c.seconds > 0) {
-      EXPECT_NEAR(std::stod(m[5]), c.rotation, c.rotation * 0.002) << result.out;
+      EXPECT_NEAR(std::stod(m[6]), c.rotation, c.rotation * 0.002) << result.out;
     } else {
-      EXPECT_LE(std::stod(m[5]), c.rotation) << result.out;
-      EXPECT_GT(std::stod(m[5]), c.rotation * 0.9) << result.out;
+      EXPECT_LE(std::stod(m[6]), c.rotation) << result.out;
+      EXPECT_GT(std::stod(m[6]), c.rotation * 0.9) << result.out;
+    }
+    if (c.program > 0) {
+      EXPECT_NEAR(std::stod(m[3]), c.program, 0.0002) << result.out;
     }
   }
   const FailureCase failures[] = {
@@ -1527,12 +1575,27 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
   EXPECT_NE(program.out.find("\nG21 G90 G94\n"), std::string::npos) << program.out.substr(0, 600);
   EXPECT_NE(program.out.find("mm/min, acceleration"), std::string::npos);
   EXPECT_NE(program.out.find("from 0.254000 mm of stock"), std::string::npos);
-  EXPECT_NE(program.out.find("#<along> = [#2 * 5.080]"), std::string::npos);
+  EXPECT_NE(program.out.find("#<along> = [#3 + #2 * 5.080]"), std::string::npos);
   for (const char* inches : {" in/", " in "}) {
     EXPECT_EQ(program.out.find(inches), std::string::npos) << program.out.substr(0, 600);
   }
   const Result plain = RunCli({"--program", "rs274"}, metric);
-  EXPECT_EQ(plain.out.rfind("G21 G90 G94\nG1 F10\nZ0.000 Y-", 0), 0u) << plain.out.substr(0, 60);
+  EXPECT_EQ(
+      plain.out.rfind(
+          "G21 G90 G94\nG64 P0.0005 Q0.0005\nG0 Y2.500\n#<start> = [FUP[[#5422 - 0.000] / 5.080 - "
+          "0.000001] * 5.080]\nG0 Z[0.000+#<start>]\nG1 Z[0.000+#<start>] Y-",
+          0),
+      0u)
+      << plain.out.substr(0, 200);
+  EXPECT_NE(plain.out.find("\nG0 Y2.500\nM2\n"), std::string::npos);
+  const Result lifted = RunCli({"--program", "rs274", "--clearance", "3.25"}, metric);
+  EXPECT_EQ(lifted.out.rfind("G21 G90 G94\nG64 P0.0005 Q0.0005\nG0 Y3.250\n", 0), 0u)
+      << lifted.out.substr(0, 60);
+  const Result far = RunCli({"--program", "rs274", "--clearance", "254.1"}, metric);
+  EXPECT_EQ(far.code, 64);
+  EXPECT_EQ(
+      far.err.rfind("lobewright-cli: --clearance takes a number above 0 and at most 254 mm", 0), 0u)
+      << far.err;
 
   const FailureCase failures[] = {
       {"a wheel too small",
@@ -1730,19 +1793,22 @@ TEST(Cli, WritesEveryNumberOfAProgramAsAPlainDecimalWithAFullStop) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   struct Case {
     std::vector<std::string> args;
-    std::string feedLine;  // the program's G1 line
+    std::string feedEnd;  // how the program's first G1 line, the infeed at the feed, ends
   };
   const Case cases[] = {
-      {{"--program", "rs274", "--feed", "1e2"}, "G1 F100\n"},
-      {{"--program", "rs274", "--feed", "1E1"}, "G1 F10\n"},
-      {{"--program", "rs274", "--feed", "2.50"}, "G1 F2.5\n"},
-      {{"--program", "rs274", "--feed", "0.0012345678"}, "G1 F0.001235\n"},
-      {{"--program", "rs274", "--feed", "1e-3", "--rev-time", "60"}, "G1 F0.001\n"},
+      {{"--program", "rs274", "--feed", "1e2"}, " F100\n"},
+      {{"--program", "rs274", "--feed", "1E1"}, " F10\n"},
+      {{"--program", "rs274", "--feed", "2.50"}, " F2.5\n"},
+      {{"--program", "rs274", "--feed", "0.0012345678"}, " F0.001235\n"},
+      {{"--program", "rs274", "--feed", "1e-3", "--rev-time", "60"}, " F0.001\n"},
   };
   for (const Case& c : cases) {
     const Result result = RunCli(c.args, job);
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_NE(result.out.find("\n" + c.feedLine), std::string::npos) << c.args[3];
+    const std::size_t at = result.out.find("\nG1 ");
+    ASSERT_NE(at, std::string::npos) << c.args[3];
+    const std::string line = result.out.substr(at + 1, result.out.find('\n', at + 1) - at);
+    EXPECT_TRUE(line.ends_with(c.feedEnd)) << c.args[3] << ": " << line;
     EXPECT_FALSE(std::regex_search(result.out, std::regex("[0-9][eE]"))) << c.args[3];
   }
   // In a decimal-comma locale the listing keeps the locale's comma, and every program, timed or

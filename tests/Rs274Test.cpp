@@ -95,13 +95,13 @@ TEST(Rs274, AcceptsEveryExampleListingMoveForMove) {
     }
     EXPECT_NE(output.find("PROGRAM_END()"), std::string::npos) << output;
     EXPECT_NE(output.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)"), std::string::npos);
-    // The preamble's G1 itself feeds once, to where the tool stands.
-    ASSERT_EQ(feeds.size(), listing.size() + 1) << output;
+    // The lift and the turn to the start are rapid: every feed is a line of the listing.
+    ASSERT_EQ(feeds.size(), listing.size()) << output;
     for (std::size_t i = 0; i < listing.size(); ++i) {
       std::smatch m;
       ASSERT_TRUE(std::regex_match(listing[i], m, word)) << listing[i];
-      EXPECT_EQ(feeds[i + 1].second, m[1].str()) << "Z of line " << i << ": " << listing[i];
-      EXPECT_EQ(feeds[i + 1].first, m[2].str()) << "Y of line " << i << ": " << listing[i];
+      EXPECT_EQ(feeds[i].second, m[1].str()) << "Z of line " << i << ": " << listing[i];
+      EXPECT_EQ(feeds[i].first, m[2].str()) << "Y of line " << i << ": " << listing[i];
     }
   }
 }
@@ -200,14 +200,14 @@ TEST_F(Rs274Programs, TimeEveryBlockByItsShareOfTheTurn) {
     const auto words = ListingWords(c.name);
     ASSERT_TRUE(canon.Ended);
     EXPECT_TRUE(canon.EndedPerMinute) << "G94 is restored at the end";
-    // The preamble's G1 to where the tool stands, the first line at the feed, then the turn.
-    ASSERT_EQ(canon.Moves.size(), words.size() + 1);
-    EXPECT_FALSE(canon.Moves[1].Inverse);
+    // The first line fed in at the feed, then the turn.
+    ASSERT_EQ(canon.Moves.size(), words.size());
+    EXPECT_FALSE(canon.Moves[0].Inverse);
     double minutes = 0;
     int still = 0;  // blocks that move Y by less than 0.0001 in
     const double perZ = c.seconds / 60 / (words.back().first - words.front().first);
     for (std::size_t i = 1; i < words.size(); ++i) {
-      const CanonMove& move = canon.Moves[i + 1];
+      const CanonMove& move = canon.Moves[i];
       EXPECT_TRUE(move.Inverse) << "block " << i;
       EXPECT_DOUBLE_EQ(move.Z, words[i].first);
       EXPECT_DOUBLE_EQ(move.Y, words[i].second);
@@ -225,7 +225,7 @@ TEST_F(Rs274Programs, TimeEveryBlockByItsShareOfTheTurn) {
 
 // The moves of turn k of a program in passes: the infeed and the listing's moves.
 std::vector<CanonMove> Turn(const Canon& canon, std::size_t lines, std::size_t k) {
-  const auto first = canon.Moves.begin() + 1 + static_cast<std::ptrdiff_t>(k * lines);
+  const auto first = canon.Moves.begin() + static_cast<std::ptrdiff_t>(k * lines);
   return {first, first + static_cast<std::ptrdiff_t>(lines)};
 }
 
@@ -249,7 +249,7 @@ TEST_F(Rs274Programs, PassesAreTheFinishTurnShiftedAndTurning) {
     EXPECT_TRUE(canon.EndedPerMinute);
     const int rough = c.rough;
     const auto turns = static_cast<std::size_t>(rough) + 1 + static_cast<std::size_t>(c.spark);
-    ASSERT_EQ(canon.Moves.size(), 1 + turns * words.size());
+    ASSERT_EQ(canon.Moves.size(), turns * words.size());
     const std::vector<CanonMove> finish =
         Turn(canon, words.size(), static_cast<std::size_t>(rough));
     for (std::size_t j = 0; j < words.size(); ++j) {
@@ -286,7 +286,7 @@ TEST_F(Rs274Programs, HoldTheTurnOnceWhateverThePasses) {
     lines[i] = ReadLines(path).size();
     const Canon canon = ReadCanon(Interpret(path));
     EXPECT_TRUE(canon.Ended);
-    EXPECT_EQ(canon.Moves.size(), 1 + (i == 0 ? 3u : 22u) * ListingWords("engine-lobe").size());
+    EXPECT_EQ(canon.Moves.size(), (i == 0 ? 3u : 22u) * ListingWords("engine-lobe").size());
   }
   EXPECT_LE(lines[1] > lines[0] ? lines[1] - lines[0] : lines[0] - lines[1], 3u);
 }
@@ -309,7 +309,7 @@ TEST_F(Rs274Programs, EveryVariantRunsToItsEnd) {
       EXPECT_TRUE(canon.Ended) << output.substr(0, 2000);
       EXPECT_TRUE(canon.EndedPerMinute);
       EXPECT_EQ(output.find("rror"), std::string::npos) << output.substr(0, 2000);
-      EXPECT_GT(canon.Moves.size(), ListingWords(name).size());
+      EXPECT_GE(canon.Moves.size(), ListingWords(name).size());
     }
   }
 }
@@ -326,7 +326,7 @@ TEST_F(Rs274Programs, SlowTheBlocksThatWouldExceedTheMachine) {
   ASSERT_TRUE(canon.Ended);
   double minutes = 0;
   std::vector<std::pair<double, double>> blocks;  // (Y speed in/s, seconds)
-  for (std::size_t i = 2; i < canon.Moves.size(); ++i) {
+  for (std::size_t i = 1; i < canon.Moves.size(); ++i) {
     const CanonMove& move = canon.Moves[i];
     const CanonMove& from = canon.Moves[i - 1];
     const double tolerance = 1 + TimeTolerance(move.Rate);
@@ -378,15 +378,13 @@ std::string MetricEngineLobe() {
   return path;
 }
 
-// Y of the canonical moves at every step of the turn (after the preamble's first move), the
-// runs between lines filled in.
+// Y of the canonical feeds at every step of the turn, the runs between lines filled in.
 std::vector<double> CanonYAtEveryStep(const Canon& canon, double turn) {
   std::vector<double> ys(241, std::nan(""));
   long previous = -1;
-  for (std::size_t i = 1; i < canon.Moves.size(); ++i) {
-    const long step = std::lround(canon.Moves[i].Z / turn * 240);
-    for (long k = previous + 1; k <= step; ++k)
-      ys.at(static_cast<std::size_t>(k)) = canon.Moves[i].Y;
+  for (const CanonMove& move : canon.Moves) {
+    const long step = std::lround(move.Z / turn * 240);
+    for (long k = previous + 1; k <= step; ++k) ys.at(static_cast<std::size_t>(k)) = move.Y;
     previous = step;
   }
   return ys;
@@ -504,8 +502,8 @@ TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims)
       const std::string path = (WorkDir() / (name + ".ngc")).string();
       std::filesystem::remove(path);
       const std::string options = comma ? WithCommas(c.options) : std::string(c.options);
-      std::string save =
-          "LC_ALL=" + std::string(locale) + " '" + LOBEWRIGHT_CLI + "' --program rs274 ";
+      std::string save = "LC_ALL=" + std::string(locale) + " '" + LOBEWRIGHT_CLI;
+      save += "' --program rs274 ";
       save += options;
       save += " --output '";
       save += path;
@@ -550,4 +548,109 @@ TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims)
   }
 }
 
+// Every move of the interpreter's canonical output, rapid or fed: where it ends.
+struct Motion {
+  bool Rapid = false;
+  double Y = 0;
+  double Rotation = 0;  // Z or A, as the program's rotation word
+};
+
+std::vector<Motion> ReadMotions(const std::string& output, char axis) {
+  const std::regex move(
+      R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  std::vector<Motion> motions;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, move)) continue;
+    motions.push_back({m[1].str() == "STRAIGHT_TRAVERSE", std::stod(m[3].str()),
+                       std::stod(m[axis == 'A' ? 5 : 4].str())});
+  }
+  return motions;
+}
+
+// The program run after a preamble that leaves the wheel at `y` and the rotation at `rotation`,
+// as a previous run or an operator may have left them; only the program's own moves are kept.
+std::vector<Motion> RunFrom(const std::string& path, char axis, double rotation, double y,
+                            std::string* output) {
+  std::ifstream in(path);
+  std::stringstream program;
+  program << in.rdbuf();
+  const std::string text = program.str();
+  const std::string unit = text.find("G21 G90") != std::string::npos ? "G21" : "G20";
+  const std::string started = path + ".from.ngc";
+  std::ofstream file(started);
+  file.precision(12);
+  file << unit << " G90\nG0 " << axis << rotation << " Y" << y << "\n" << text;
+  file.close();
+  *output = Interpret(started);
+  std::vector<Motion> motions = ReadMotions(*output, axis);
+  if (!motions.empty()) motions.erase(motions.begin());
+  return motions;
+}
+
+TEST_F(Rs274Programs, StartLiftedTurnOnlyForwardAndGrindTheSameCamAgain) {
+  const std::string metric = MetricEngineLobe();
+  struct Case {
+    const char* options;
+    bool metric;
+    char axis;
+    double turn;       // the rotation of one turn in the program's words
+    double clearance;  // in the program's unit
+    double depth;      // a Y the wheel may stand at, below the nose
+  };
+  const Case cases[] = {
+      {"", false, 'Z', 0.2, 0.1, -0.28},
+      {"--rev-time 10", false, 'Z', 0.2, 0.1, -0.28},
+      {"--rev-time 20 --rough 2 --stock 0.01 --spark-out 1 --clearance 0.25", false, 'Z', 0.2, 0.25,
+       -0.28},
+      {"--axis a --rev-time 8", false, 'A', 360, 0.1, -0.28},
+      {"--axis a --rough 1 --stock 0.01 --clearance 0.05", false, 'A', 360, 0.05, -0.28},
+      {"", true, 'Z', 5.08, 2.5, -7},
+      {"--rev-time 45 --rough 1 --stock 0.127 --spark-out 1 --clearance 4", true, 'Z', 5.08, 4, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.metric ? " in mm" : ""));
+    const std::string path = (WorkDir() / "engine-lobe-safe.ngc").string();
+    const std::string save =
+        std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 " + c.options +
+        " --output '" + path + "' '" +
+        (c.metric ? metric : LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe") + "'";
+    ASSERT_EQ(std::system(save.c_str()), 0);
+    const std::string output = Interpret(path);
+    const std::vector<Motion> first = ReadMotions(output, c.axis);
+    EXPECT_EQ(output.find("rror"), std::string::npos) << output.substr(0, 2000);
+    ASSERT_GT(first.size(), 4u);
+    // The first move lifts Y alone to the clearance; the last lifts to it where the cam stands.
+    EXPECT_DOUBLE_EQ(first.front().Y, c.clearance);
+    EXPECT_DOUBLE_EQ(first.front().Rotation, 0);
+    EXPECT_DOUBLE_EQ(first.back().Y, c.clearance);
+    EXPECT_DOUBLE_EQ(first.back().Rotation, first[first.size() - 2].Rotation);
+    const double end = first.back().Rotation;
+    EXPECT_NEAR(std::fmod(end, c.turn), 0, 1e-9) << "a run ends on a whole turn";
+
+    // Run again from where a run ends, and from part of a turn on, the wheel at depth.
+    for (const double from : {end, end + 0.37 * c.turn, end - 1e-7 * c.turn}) {
+      SCOPED_TRACE("from " + std::to_string(from));
+      std::string again;
+      const std::vector<Motion> second = RunFrom(path, c.axis, from, c.depth, &again);
+      EXPECT_EQ(again.find("rror"), std::string::npos) << again.substr(0, 2000);
+      ASSERT_EQ(second.size(), first.size());
+      EXPECT_DOUBLE_EQ(second.front().Y, c.clearance);
+      EXPECT_NEAR(second.front().Rotation, from, 1e-4 * c.turn) << "Y alone moves first";
+      // The cam turns forward to the next whole turn at the clearance, then the same moves
+      // as the first run, a whole number of turns on.
+      const double shift = std::ceil(from / c.turn - 1e-6) * c.turn;
+      EXPECT_DOUBLE_EQ(second[1].Y, c.clearance);
+      double rotation = from;
+      for (std::size_t k = 0; k < second.size(); ++k) {
+        EXPECT_GE(second[k].Rotation, rotation - 1e-4 * c.turn) << "move " << k;
+        rotation = second[k].Rotation;
+        if (k == 0) continue;
+        EXPECT_NEAR(second[k].Rotation, first[k].Rotation + shift, 2e-4 * c.turn) << "move " << k;
+        EXPECT_DOUBLE_EQ(second[k].Y, first[k].Y) << "move " << k;
+      }
+    }
+  }
+}
 }  // namespace

@@ -107,6 +107,16 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
     }
     *limit.value = *value;
   }
+  if (!texts.Clearance.trimmed().isEmpty()) {
+    const auto clearance = InRange(texts.Clearance, lw::ClearanceRange);
+    if (!clearance) {
+      return QStringLiteral(
+                 "The clearance must be a number %1, in inches, or empty for 0.1 in (2.5 mm in a "
+                 "millimetre job).")
+          .arg(RangeOf(lw::ClearanceRange));
+    }
+    options.Clearance = *clearance;
+  }
   return options;
 }
 
@@ -161,6 +171,14 @@ ProgramOptionsBox::ProgramOptionsBox(std::vector<std::string> lines,
                         QStringLiteral("MaxYSpeedEdit"), this);
   MaxYAccelerationEdit = Field(form, QStringLiteral("Largest Y acceleration (in/s²):"),
                                QStringLiteral("MaxYAccelerationEdit"), this);
+  ClearanceEdit =
+      Field(form, QStringLiteral("Clearance (in):"), QStringLiteral("ClearanceEdit"), this);
+  ClearanceEdit->setPlaceholderText(unit_ == lw::LengthUnit::Millimetre
+                                        ? QStringLiteral("2.5 mm (default)")
+                                        : QStringLiteral("0.1 (default)"));
+  ClearanceEdit->setToolTip(
+      QStringLiteral("The height above the nose the wheel is lifted to, Y alone, before the cam "
+                     "turns forward to the start and after the last line."));
   FiguresLabel = new QLabel(this);
   FiguresLabel->setObjectName(QStringLiteral("FiguresLabel"));
   FiguresLabel->setWordWrap(true);
@@ -196,7 +214,8 @@ ProgramOptionTexts ProgramOptionsBox::Texts() const {
           MaxRotationSpeedEdit->text(),
           MaxRotationAccelerationEdit->text(),
           MaxYSpeedEdit->text(),
-          MaxYAccelerationEdit->text()};
+          MaxYAccelerationEdit->text(),
+          ClearanceEdit->text()};
 }
 
 void ProgramOptionsBox::SetTexts(const ProgramOptionTexts& texts) {
@@ -212,6 +231,7 @@ void ProgramOptionsBox::SetTexts(const ProgramOptionTexts& texts) {
   MaxRotationAccelerationEdit->setText(texts.MaxRotationAcceleration);
   MaxYSpeedEdit->setText(texts.MaxYSpeed);
   MaxYAccelerationEdit->setText(texts.MaxYAcceleration);
+  ClearanceEdit->setText(texts.Clearance);
 }
 
 std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
@@ -225,10 +245,14 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
     return QStringLiteral("The feed must be a number %1 %2 a minute in the program.")
         .arg(RangeOf(lw::FeedRange), QString::fromLatin1(lw::UnitName(unit).data()));
   }
-  // The plain program is the listing as it stands, whatever its lines.
-  if (options == nullptr || lw::IsPlain(*options)) return read;
+  if (options == nullptr) return read;
   try {
     const std::vector<lw::ListingBlock> blocks = lw::ReadListingBlocks(lines);
+    // The plain program needs the lines read too: its rotation words are moved to the start.
+    if (lw::IsPlain(*options)) {
+      lw::Rs274Program(lines, *options);
+      return read;
+    }
     if (options->Timing == lw::TimingKind::SurfaceSpeed) {
       if (contacts.empty()) {
         return QStringLiteral("Surface speed needs the contact points of a generated listing.");

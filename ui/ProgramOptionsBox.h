@@ -65,6 +65,7 @@ class ProgramOptionsBox : public QGroupBox {
   QLineEdit* MaxRotationAccelerationEdit;
   QLineEdit* MaxYSpeedEdit;
   QLineEdit* MaxYAccelerationEdit;
+  QLineEdit* ClearanceEdit;
   QLabel* FiguresLabel;
 
  private:

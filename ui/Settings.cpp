@@ -95,11 +95,11 @@ const QString OptionKeys[] = {
     QStringLiteral("program/roughPasses"),      QStringLiteral("program/stock"),
     QStringLiteral("program/sparkOutTurns"),    QStringLiteral("program/maxRotationSpeed"),
     QStringLiteral("program/maxRotationAccel"), QStringLiteral("program/maxYSpeed"),
-    QStringLiteral("program/maxYAccel"),
+    QStringLiteral("program/maxYAccel"),        QStringLiteral("program/clearance"),
 };
 const QString TimingKey = QStringLiteral("program/timing");
 
-std::array<QString*, 9> OptionFields(ProgramOptionTexts& texts) {
+std::array<QString*, 10> OptionFields(ProgramOptionTexts& texts) {
   return {&texts.TurnSeconds,
           &texts.SurfaceSpeed,
           &texts.RoughPasses,
@@ -108,7 +108,8 @@ std::array<QString*, 9> OptionFields(ProgramOptionTexts& texts) {
           &texts.MaxRotationSpeed,
           &texts.MaxRotationAcceleration,
           &texts.MaxYSpeed,
-          &texts.MaxYAcceleration};
+          &texts.MaxYAcceleration,
+          &texts.Clearance};
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ struct ProgramOptionTexts {
   QString MaxRotationAcceleration;
   QString MaxYSpeed;
   QString MaxYAcceleration;
+  QString Clearance;  // inches; empty for the unit's default (0.1 in, 2.5 mm)
 };
 ProgramOptionTexts LastProgramOptions();
 void RememberProgramOptions(const ProgramOptionTexts& texts);

@@ -29,6 +29,7 @@
 #include "UiHarness.h"
 
 using uitest::AnswerModals;
+using uitest::PlainProgram;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::TestFolder;
@@ -280,10 +281,10 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
       [&] { p.form1.ProcessButton->click(); },
       [&](QWidget* modal) {
         if (modal != &p.resultForm) return;
-        // The user's edit stays in what is saved.
+        // The user's edit stays in what is saved: a last Y word made finer.
         ui::TMemo* memo = p.resultForm.GrinderOutputMemo;
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(memo, QStringLiteral(" (checked)"));
+        QTest::keyClicks(memo, QStringLiteral("5"));
         edited = memo->toPlainText();
         const auto asked = AnswerModals(
             [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
@@ -301,9 +302,9 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
                        QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
                      });
       });
-  QCOMPARE(
-      ReadBytes(dir + QStringLiteral("cam.ngc")),
-      (QStringLiteral("G20 G90 G94\nG1 F12.5\n") + edited + QStringLiteral("\nM2\n")).toUtf8());
+  QVERIFY(edited.endsWith(QStringLiteral("5")));
+  QCOMPARE(ReadBytes(dir + QStringLiteral("cam.ngc")),
+           PlainProgram(edited.split(QLatin1Char('\n')), QStringLiteral("12.5"), false));
   QCOMPARE(ReadBytes(dir + QStringLiteral("cam.tsv")),
            (p.resultForm.ExcelOutputMemo->toPlainText() + QLatin1Char('\n')).toUtf8());
   QCOMPARE(ui::LastFeed(), QStringLiteral("12.5"));
@@ -394,6 +395,7 @@ void FileTest::savesATimedProgramInPasses() {
   QString figures;
   QString refused;
   bool boxEnabledUnwrapped = true;
+  QString clearanceRefused;
   AnswerModals([&] { p.form1.ProcessButton->click(); },
                [&](QWidget* modal) {
                  if (modal != &p.resultForm) return;
@@ -428,6 +430,9 @@ void FileTest::savesATimedProgramInPasses() {
                        type("StockEdit", QStringLiteral("0.004"));
                        type("SparkOutEdit", QStringLiteral("1"));
                        type("MaxRotationSpeedEdit", QStringLiteral("400"));
+                       type("ClearanceEdit", QStringLiteral("0"));
+                       clearanceRefused = label->text();
+                       type("ClearanceEdit", QStringLiteral("0.25"));
                        figures = label->text();
                        QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("timed")));
                      });
@@ -435,6 +440,9 @@ void FileTest::savesATimedProgramInPasses() {
   QVERIFY(!boxEnabledUnwrapped);
   QCOMPARE(refused,
            QStringLiteral("The turn time must be a number from 0.1 to 86400, in seconds."));
+  QCOMPARE(clearanceRefused,
+           QStringLiteral("The clearance must be a number above 0 and at most 10, in inches, or "
+                          "empty for 0.1 in (2.5 mm in a millimetre job)."));
   // 400 degrees a minute is slower than 45 s a turn: the turn takes 54 s.
   QVERIFY2(figures.startsWith(QStringLiteral("One turn: 54.000 s; rotation up to 400.0 deg/min")),
            qPrintable(figures));
@@ -442,15 +450,21 @@ void FileTest::savesATimedProgramInPasses() {
   QVERIFY2(program.startsWith(
                QStringLiteral("(one turn: 54.000 s, inverse time G93, constant work speed)\n")),
            qPrintable(program.left(300)));
-  QVERIFY(program.contains(QStringLiteral("\no100 call [#<offset>] [#<turn>]\n")));
+  QVERIFY(program.contains(QStringLiteral("\no100 call [#<offset>] [#<turn>] [#<start>]\n")));
   QVERIFY(program.contains(QStringLiteral("\n#<rough> = 2\n#<stock> = 0.004000\n")));
   // Each turn's infeed and the end at the feed typed.
   QVERIFY(program.contains(QStringLiteral("\nG94 G1 Z[0.0000+#<along>] Y[")));
-  QVERIFY2(program.endsWith(QStringLiteral("G94 F8\nM2\n")), qPrintable(program.right(60)));
+  // Y alone lifted to the clearance typed first and last.
+  QVERIFY2(program.contains(
+               QStringLiteral("\nG20 G90 G94\nG64 P0.00005 Q0.00005\nG0 Y0.2500\n#<start> = ")),
+           qPrintable(program.left(600)));
+  QVERIFY2(program.endsWith(QStringLiteral("G94 F8\nG0 Y0.2500\nM2\n")),
+           qPrintable(program.right(60)));
   const ui::ProgramOptionTexts remembered = ui::LastProgramOptions();
   QCOMPARE(remembered.Timing, 1);
   QCOMPARE(remembered.TurnSeconds, QStringLiteral("45"));
   QCOMPARE(remembered.MaxRotationSpeed, QStringLiteral("400"));
+  QCOMPARE(remembered.Clearance, QStringLiteral("0.25"));
   ui::RememberProgramOptions({});  // the next save starts from the plain program again
 }
 
@@ -487,7 +501,6 @@ void FileTest::savesAProgramWithAFullStopInACommaLocale() {
   QVERIFY2(shown.startsWith(QStringLiteral("Z0,0000 Y")), qPrintable(shown.left(40)));
   QString pointed = shown;
   pointed.replace(QLatin1Char(','), QLatin1Char('.'));
-  QCOMPARE(
-      ReadBytes(dir + QStringLiteral("comma.ngc")),
-      (QStringLiteral("G20 G90 G94\nG1 F12.5\n") + pointed + QStringLiteral("\nM2\n")).toUtf8());
+  QCOMPARE(ReadBytes(dir + QStringLiteral("comma.ngc")),
+           PlainProgram(pointed.split(QLatin1Char('\n')), QStringLiteral("12.5"), false));
 }

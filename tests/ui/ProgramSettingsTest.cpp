@@ -25,6 +25,7 @@
 #include "UiHarness.h"
 
 using uitest::AnswerModals;
+using uitest::PlainProgram;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::TestFolder;
@@ -351,8 +352,7 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   const QStringList grinder = p.GrinderLines();
   QCOMPARE(grinder.front(), QStringLiteral("Z0.000 Y0.000"));
   QCOMPARE(grinder.back(), QStringLiteral("Z5.080 Y0.000"));
-  QCOMPARE(ReadBytes(program),
-           ("G21 G90 G94\nG1 F254\n" + grinder.join(QLatin1Char('\n')) + "\nM2\n").toUtf8());
+  QCOMPARE(ReadBytes(program), PlainProgram(grinder, QStringLiteral("254"), true));
   // The job file holds the setting: opened, the item is checked; saved, the file is as it was.
   const QString path = dir + QStringLiteral("metric.lobe");
   const QByteArray text = CircleJob("25.4").replace("\t4\n", "\t127\n") +

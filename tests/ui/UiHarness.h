@@ -148,4 +148,27 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// The plain program of a listing of Z words at `feed`, as a controller is to read it: Y alone
+// lifted to the clearance (0.1 in, 2.5 mm), the cam turned forward to its next whole turn, the
+// first line fed in, the listing moved by that many turns, Y lifted again.
+inline QByteArray PlainProgram(const QStringList& lines, const QString& feed, bool metric) {
+  const QString turn = metric ? QStringLiteral("5.080") : QStringLiteral("0.2000");
+  const QString zero = metric ? QStringLiteral("0.000") : QStringLiteral("0.0000");
+  const QString lift = metric ? QStringLiteral("G0 Y2.500\n") : QStringLiteral("G0 Y0.1000\n");
+  QString text =
+      (metric ? QStringLiteral("G21") : QStringLiteral("G20")) + QStringLiteral(" G90 G94\n") +
+      (metric ? QStringLiteral("G64 P0.0005 Q0.0005\n")
+              : QStringLiteral("G64 P0.00005 Q0.00005\n")) +
+      lift +
+      QStringLiteral("#<start> = [FUP[[#5422 - %1] / %2 - 0.000001] * %2]\n").arg(zero, turn) +
+      QStringLiteral("G0 Z[%1+#<start>]\n").arg(zero);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const qsizetype blank = lines[i].indexOf(QLatin1Char(' '));
+    text += (i == 0 ? QStringLiteral("G1 ") : QString()) + QStringLiteral("Z[") +
+            lines[i].mid(1, blank - 1) + QStringLiteral("+#<start>]") + lines[i].mid(blank) +
+            (i == 0 ? QStringLiteral(" F") + feed : QString()) + QLatin1Char('\n');
+  }
+  return (text + lift + QStringLiteral("M2\n")).toUtf8();
+}
+
 }  // namespace uitest

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The companion's programs run on LinuxCNC's simulated grinder (its trajectory planner, headless,
+// the non-realtime build): each runs to its end without a controller error, and its time from
+// the first motion to the end is measured against what the program claims.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr const char* Controller = "/usr/bin/linuxcnc";
+
+std::string Run(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+  return output;
+}
+
+// Why the simulator cannot run here, or "" when it can.
+std::string Missing() {
+  if (std::ifstream(Controller).fail()) {
+    return std::string(Controller) + " is not installed (Debian package linuxcnc-uspace)";
+  }
+  if (Run("/usr/bin/python3 -c 'import linuxcnc' 2>&1; echo $?").find('0') != 0) {
+    return "/usr/bin/python3 cannot import the linuxcnc module (Debian package linuxcnc-uspace)";
+  }
+  return "";
+}
+
+// The grinder of the test: Y 60 in/min and 5 in/s², the work head 60 rpm and 360 deg/s², as Z
+// scaled 0.2 in a turn or as A in degrees. Y is homed to `homeY` inches, the clearance, so that
+// the program's lift takes no time.
+std::string Machine(char axis, double homeY, const std::string& dir) {
+  const bool a = axis == 'A';
+  std::ostringstream ini;
+  ini << "[EMC]\nVERSION = 1.1\n[DISPLAY]\nDISPLAY = " << LOBEWRIGHT_SOURCE_DIR
+      << "/tests/sim/drive.py\nINTRO_GRAPHIC =\nINTRO_TIME = 0\n[TASK]\nTASK = "
+         "milltask\nCYCLE_TIME = 0.001\n"
+      << "[RS274NGC]\nPARAMETER_FILE = " << dir << "/sim.var\n"
+      << "[EMCIO]\nEMCIO = io\nCYCLE_TIME = 0.100\nTOOL_TABLE = " << dir << "/sim.tbl\n"
+      << "[EMCMOT]\nEMCMOT = motmod\nSERVO_PERIOD = 1000000\n"
+      << "[HAL]\nHALFILE = LIB:basic_sim.tcl\nHALFILE = " << LOBEWRIGHT_SOURCE_DIR
+      << "/tests/sim/clock.hal\n"
+      << "[TRAJ]\nCOORDINATES = Y" << axis << "\nLINEAR_UNITS = inch\nANGULAR_UNITS = degree\n"
+      << "MAX_LINEAR_VELOCITY = 1000\nMAX_LINEAR_ACCELERATION = 1000\n"
+      << "MAX_ANGULAR_VELOCITY = 100000\nMAX_ANGULAR_ACCELERATION = 100000\n"
+      << "[KINS]\nJOINTS = 2\nKINEMATICS = trivkins coordinates=Y" << axis << "\n";
+  const std::string rotationSpeed = a ? "360" : "0.2";  // a turn a second
+  const std::string rotationAcceleration = a ? "360" : "0.2";
+  ini << "[AXIS_Y]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 5\nMIN_LIMIT = -100\nMAX_LIMIT = 100\n"
+      << "[AXIS_" << axis << "]\nMAX_VELOCITY = " << rotationSpeed
+      << "\nMAX_ACCELERATION = " << rotationAcceleration << "\nMIN_LIMIT = -1e9\nMAX_LIMIT = 1e9\n"
+      << "[JOINT_0]\nTYPE = LINEAR\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 5\nMIN_LIMIT = -100\n"
+      << "MAX_LIMIT = 100\nHOME = " << homeY << "\nHOME_SEQUENCE = 0\n"
+      << "[JOINT_1]\nTYPE = " << (a ? "ANGULAR" : "LINEAR") << "\nMAX_VELOCITY = " << rotationSpeed
+      << "\nMAX_ACCELERATION = " << rotationAcceleration
+      << "\nMIN_LIMIT = -1e9\nMAX_LIMIT = 1e9\nHOME_SEQUENCE = 0\n";
+  return ini.str();
+}
+
+struct Measured {
+  bool Ran = false;
+  std::string Errors;  // the controller's, one a line
+  double Seconds = 0;
+  std::string Output;
+};
+
+// Runs the program on the simulated machine. One simulator runs at a time on a computer: the runs
+// wait for each other, and for one another user has started.
+Measured Simulate(const std::string& name, const std::string& program, char axis, double homeY) {
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "home");
+  std::ofstream(dir / "sim.ini") << Machine(axis, homeY, dir.string());
+  std::ofstream(dir / "sim.tbl") << "";
+  std::string user;
+  if (geteuid() == 0) {
+    // The non-realtime build refuses to run as root without a user to fall back to.
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return {false, "no user 'nobody' to run the simulator as", 0, ""};
+    user = "RTAPI_UID=" + std::to_string(nobody->pw_uid) + " ";
+    std::filesystem::permissions(dir / "home", std::filesystem::perms::all);
+  }
+  const std::string command =
+      "cd '" + dir.string() +
+      "' && flock -w 1800 /tmp/lobewright-simulator.lock sh -c '"
+      "for i in $(seq 600); do [ -e /tmp/linuxcnc.lock ] || break; sleep 1; done; "
+      "[ -e /tmp/linuxcnc.lock ] && { echo \"busy\"; exit 0; }; "
+      "HOME=\"" +
+      (dir / "home").string() + "\" " + user + "LW_PROGRAM=\"" + program +
+      "\" DISPLAY= linuxcnc -r sim.ini' 2>&1";
+  Measured measured;
+  measured.Output = Run(command);
+  std::istringstream lines(measured.Output);
+  const std::regex seconds(R"(^seconds ([0-9.]+)$)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, seconds)) {
+      measured.Ran = true;
+      measured.Seconds = std::stod(m[1].str());
+    }
+    if (line.rfind("error ", 0) == 0) measured.Errors += line.substr(6) + "\n";
+  }
+  return measured;
+}
+
+// Saves the companion's program; "" when it refused.
+std::string SaveProgram(const std::string& name, const std::string& arguments) {
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (name + ".ngc")).string();
+  const std::string save = std::string("cd '") + LOBEWRIGHT_SOURCE_DIR + "' && LC_ALL=C '" +
+                           LOBEWRIGHT_CLI + "' " + arguments + " --output '" + path + "'";
+  return std::system(save.c_str()) == 0 ? path : "";
+}
+
+// The program's whole time as it claims it: program_s of --limits.
+double Claimed(const std::string& arguments) {
+  const std::string limits = Run(std::string("cd '") + LOBEWRIGHT_SOURCE_DIR + "' && LC_ALL=C '" +
+                                 LOBEWRIGHT_CLI + "' " + arguments + " --limits");
+  std::smatch m;
+  const std::regex program(R"("program_s": ([0-9.]+))");
+  return std::regex_search(limits, m, program) ? std::stod(m[1].str()) : 0;
+}
+
+// engine-lobe as a job in millimetres: its distances and wheel times 25.4 and a Units row.
+std::string MetricEngineLobe() {
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "engine-lobe-mm.lobe").string();
+  std::ifstream inches(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe");
+  std::ofstream job(path);
+  job.precision(10);
+  for (std::string line; std::getline(inches, line);) {
+    const std::size_t tab = line.find('\t');
+    const std::string name = line.substr(0, tab);
+    if (name == "Scale down factor") {
+      job << line << '\n';
+    } else {
+      job << name << '\t' << std::stod(line.substr(tab + 1)) * 25.4 << '\n';
+    }
+  }
+  job << "Units\tmm\n";
+  return path;
+}
+
+class Simulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = Missing(); !why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+const std::string Limits =
+    " --max-rot-speed 21600 --max-rot-accel 360 --max-y-speed 60 --max-y-accel 5";
+const std::string MetricLimits =
+    " --max-rot-speed 21600 --max-rot-accel 360 --max-y-speed 1524 --max-y-accel 127";
+const std::string Radii = "--radii examples/lobe-radii.txt --wheel 5.5 --scale 1";
+
+TEST_F(Simulator, RunsEveryProgramToItsEndAndMeasuresItsTime) {
+  struct Case {
+    const char* name;
+    std::string arguments;  // the program's, after --program rs274
+    char axis;
+    double clearance;  // inches
+    bool kept;         // whether the claim is to hold within 3 %
+  };
+  const Case cases[] = {
+      {"one-turn-a-minute", "examples/engine-lobe.lobe --rev-time 60" + Limits, 'Z', 0.1, true},
+      {"metric", "'" + MetricEngineLobe() + "' --feed 254 --rev-time 60" + MetricLimits, 'Z',
+       2.5 / 25.4, true},
+      {"radius-design", Radii + " --rev-time 5" + Limits, 'Z', 0.1, false},
+      {"engine-lobe-fast", "examples/engine-lobe.lobe --rev-time 5" + Limits, 'Z', 0.1, false},
+      {"radius-design-a", Radii + " --axis a --rev-time 8" + Limits, 'A', 0.1, false},
+      {"plain", "examples/engine-lobe.lobe", 'Z', 0.1, false},
+      {"surface-speed", Radii + " --surface-speed 60" + Limits, 'Z', 0.1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string arguments = "--program rs274 " + c.arguments;
+    const std::string program = SaveProgram(c.name, arguments);
+    ASSERT_FALSE(program.empty()) << arguments;
+    const double claimed = Claimed(arguments);
+    const Measured run = Simulate(c.name, program, c.axis, c.clearance);
+    if (run.Output.rfind("busy", 0) == 0) GTEST_SKIP() << "another LinuxCNC is running";
+    ASSERT_TRUE(run.Ran) << run.Output.substr(0, 3000);
+    EXPECT_EQ(run.Errors, "") << run.Output.substr(0, 3000);
+    std::printf("%-20s claimed %9.3f s, ran %9.3f s, ratio %.3f\n", c.name, claimed, run.Seconds,
+                claimed > 0 ? run.Seconds / claimed : 0.0);
+    RecordProperty(std::string(c.name) + "_ran_s", std::to_string(run.Seconds));
+    RecordProperty(std::string(c.name) + "_claimed_s", std::to_string(claimed));
+    if (c.kept) {
+      EXPECT_NEAR(run.Seconds, claimed, claimed * 0.03);
+    }
+  }
+}
+
+}  // namespace

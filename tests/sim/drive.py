@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The simulated grinder's display: no window; homes the machine, runs the program named by
+# LW_PROGRAM to its end and prints "seconds <time>" (the simulated time from the first motion to
+# the end, as the servo thread counts it, seen within a few milliseconds) or "error <text>" for
+# every controller error.
+import os
+import sys
+import time
+
+import hal
+import linuxcnc
+
+# A program longer than this is taken as hung.
+MOST_SECONDS = 1800
+
+
+def main():
+    # Reading a HAL pin needs a component of one's own.
+    display = hal.component("lw_display")
+    display.ready()
+    stat = linuxcnc.stat()
+    command = linuxcnc.command()
+    errors = linuxcnc.error_channel()
+    for state in (linuxcnc.STATE_ESTOP_RESET, linuxcnc.STATE_ON):
+        command.state(state)
+        command.wait_complete(10)
+    command.mode(linuxcnc.MODE_MANUAL)
+    command.wait_complete(10)
+    command.home(-1)
+    command.wait_complete(10)
+    for _ in range(400):
+        stat.poll()
+        if all(stat.homed[j] for j in range(stat.joints)):
+            break
+        time.sleep(0.05)
+    command.mode(linuxcnc.MODE_AUTO)
+    command.wait_complete(10)
+    command.program_open(os.environ["LW_PROGRAM"])
+    command.wait_complete(10)
+    stat.poll()
+    rest = stat.actual_position
+    command.auto(linuxcnc.AUTO_RUN, 0)
+    started = time.monotonic()
+    failed = False
+    first = None
+    while True:
+        stat.poll()
+        if first is None and stat.actual_position != rest:
+            first = hal.get_value("lw_clock.out")
+        error = errors.poll()
+        if error:
+            print("error", error[1], flush=True)
+            failed = True
+        if time.monotonic() - started > 1 and stat.interp_state == linuxcnc.INTERP_IDLE \
+                and stat.queue == 0 and stat.inpos:
+            break
+        if time.monotonic() - started > MOST_SECONDS:
+            print("error the program did not end", flush=True)
+            failed = True
+            break
+        time.sleep(0.002)
+    end = hal.get_value("lw_clock.out")
+    print("seconds", "%.4f" % (end - first if first is not None else 0), flush=True)
+    command.state(linuxcnc.STATE_OFF)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
