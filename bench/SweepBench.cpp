@@ -253,11 +253,14 @@ lw::CamProfile StarProfile() {
 }
 
 // What --check runs on the star (arg 0: at the default settings; arg 1: a step of 0.01 degree,
-// whose lines repeat the rotation word's 0.18 degree): the stretches and the check.
+// with the 6 decimals of Z such a step needs): the stretches and the check.
 void BM_CheckStar(benchmark::State& state) {
   const lw::CamProfile profile = StarProfile();
   lw::ProgramSettings settings;
-  if (state.range(0) == 1) settings.StepDegrees = 0.01;
+  if (state.range(0) == 1) {
+    settings.StepDegrees = 0.01;
+    settings.RotationPlaces = 6;
+  }
   const lw::Program made = lw::MakeProgram(profile, 2.5, settings, '.');
   for (auto _ : state) {
     const std::vector<lw::ConcaveStretch> concave = lw::DesignStretches(profile, 2.5, 0.0005);
