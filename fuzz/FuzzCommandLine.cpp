@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The companion's command line from the fuzzer's bytes: arguments split at NUL bytes, run through
-// the companion's own main. Nothing may be written: --output and --kinematics-csv are dropped
-// with their values, every path (an argument holding '/' or "-") is one of the examples, and
-// standard input and output are /dev/null. Every run ends in one of the documented exit statuses.
+// the companion's own main. Nothing may be written: --output, --kinematics-csv, --dxf and --sheet
+// are dropped with their values, every path (an argument holding '/' or "-") is one of the
+// examples, and standard input and output are /dev/null. Every run ends in one of the documented
+// exit statuses.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t end = rest.find('\0');
     std::string arg(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (arg == "--output" || arg == "--kinematics-csv") {
+    if (arg == "--output" || arg == "--kinematics-csv" || arg == "--dxf" || arg == "--sheet") {
       const std::size_t skip = rest.find('\0');
       rest = skip == std::string_view::npos ? std::string_view() : rest.substr(skip + 1);
       continue;
@@ -64,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const int status = LobewrightCliMain(static_cast<int>(args.size()), argv.data());
-  if (status != 0 && status != 1 && status != 2 && status != 64) std::abort();
+  if (status != 0 && status != 1 && status != 2 && status != 3 && status != 64) std::abort();
   return 0;
 }
