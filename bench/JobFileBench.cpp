@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "JobFile.h"
-#include "Stations.h"
+#include "engine/Stations.h"
+#include "jobfile/JobFile.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "JobFile.h"
-#include "LiftTable.h"
-#include "NumberText.h"
-#include "Profile.h"
+#include "engine/LiftTable.h"
+#include "engine/NumberText.h"
+#include "engine/Profile.h"
+#include "jobfile/JobFile.h"
 
 namespace {
 

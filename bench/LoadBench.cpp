@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 
-#include "Platform.h"
-#include "Stations.h"
-#include "Unit1.h"
+#include "engine/Stations.h"
+#include "ui/Platform.h"
+#include "ui/Unit1.h"
 
 namespace {
 

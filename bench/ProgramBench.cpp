@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "Job.h"
-#include "NumberText.h"
-#include "Program.h"
-#include "Stations.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
+#include "listing/Job.h"
+#include "listing/Program.h"
 
 namespace {
 

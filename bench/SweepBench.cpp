@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "Job.h"
-#include "JobFile.h"
-#include "Kinematics.h"
-#include "LiftTable.h"
-#include "NumberText.h"
-#include "Outline.h"
-#include "Profile.h"
-#include "ProgramSettings.h"
-#include "Stations.h"
-#include "Sweep.h"
-#include "SweepContacts.h"
+#include "engine/GroundCheck.h"
+#include "engine/Kinematics.h"
+#include "engine/LiftTable.h"
+#include "engine/NumberText.h"
+#include "engine/Outline.h"
+#include "engine/Profile.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "engine/SweepContacts.h"
+#include "jobfile/JobFile.h"
+#include "listing/Job.h"
+#include "listing/ProgramSettings.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Diagram.h"
+#include "engine/Diagram.h"
 
 #include <cmath>
 #include <optional>
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Sweep.h"
+#include "engine/Sweep.h"
 
 namespace lw {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Followers.h"
+#include "engine/Followers.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Geometry.h"
+#include "engine/Geometry.h"
 
 namespace lw {
 

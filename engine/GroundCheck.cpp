@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GroundCheck.h"
+#include "engine/GroundCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "Errors.h"
-#include "Geometry.h"
-#include "Minimize.h"
-#include "NumberText.h"
-#include "Stations.h"
-#include "Sweep.h"
-#include "SweepContacts.h"
+#include "engine/Errors.h"
+#include "engine/Geometry.h"
+#include "engine/Minimize.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "engine/SweepContacts.h"
 
 namespace lw {
 namespace {

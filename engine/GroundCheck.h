@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Profile.h"
-#include "Units.h"
+#include "engine/Profile.h"
+#include "engine/Units.h"
 
 namespace lw {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Kinematics.h"
+#include "engine/Kinematics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "Errors.h"
-#include "Followers.h"
-#include "Geometry.h"
-#include "NumberText.h"
+#include "engine/Errors.h"
+#include "engine/Followers.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 

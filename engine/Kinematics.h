@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "LiftTable.h"
-#include "Outline.h"
-#include "Profile.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/LiftTable.h"
+#include "engine/Outline.h"
+#include "engine/Profile.h"
+#include "engine/Units.h"
 
 namespace lw {
 

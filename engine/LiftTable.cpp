@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LiftTable.h"
+#include "engine/LiftTable.h"
 
 #include <algorithm>
 #include <array>
@@ -9,14 +9,14 @@
 #include <optional>
 #include <system_error>
 
-#include "Followers.h"
-#include "Geometry.h"
-#include "GroundCheck.h"
-#include "Minimize.h"
-#include "NumberText.h"
-#include "Profile.h"
-#include "Sweep.h"
-#include "Units.h"
+#include "engine/Followers.h"
+#include "engine/Geometry.h"
+#include "engine/GroundCheck.h"
+#include "engine/Minimize.h"
+#include "engine/NumberText.h"
+#include "engine/Profile.h"
+#include "engine/Sweep.h"
+#include "engine/Units.h"
 
 namespace lw {
 namespace {

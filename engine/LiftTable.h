@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "Followers.h"
-#include "Stations.h"
-#include "Units.h"
+#include "engine/Errors.h"
+#include "engine/Followers.h"
+#include "engine/Stations.h"
+#include "engine/Units.h"
 
 namespace lw {
 

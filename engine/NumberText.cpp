@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 #include <array>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "Errors.h"
+#include "engine/Errors.h"
 
 namespace lw {
 namespace {

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Outline.h"
+#include "engine/Outline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "Errors.h"
-#include "Geometry.h"
-#include "NumberText.h"
-#include "Stations.h"
+#include "engine/Errors.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
 
 namespace lw {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Geometry.h"
-#include "LiftTable.h"
-#include "Profile.h"
+#include "engine/Geometry.h"
+#include "engine/LiftTable.h"
+#include "engine/Profile.h"
 
 namespace lw {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PastedRows.h"
+#include "engine/PastedRows.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "NumberText.h"
-#include "Stations.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
 
 namespace lw {
 namespace {

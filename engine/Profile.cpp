@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Profile.h"
+#include "engine/Profile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Stations.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
 
 namespace lw {
 namespace {

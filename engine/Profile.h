@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Geometry.h"
-#include "Stations.h"
-#include "Units.h"
+#include "engine/Geometry.h"
+#include "engine/Stations.h"
+#include "engine/Units.h"
 
 namespace lw {
 

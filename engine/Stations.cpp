@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Stations.h"
+#include "engine/Stations.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "Errors.h"
-#include "NumberText.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

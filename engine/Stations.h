@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "Units.h"
+#include "engine/Errors.h"
+#include "engine/Units.h"
 
 namespace lw {
 

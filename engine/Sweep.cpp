@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Sweep.h"
+#include "engine/Sweep.h"
 
 #include <cmath>
 
-#include "Errors.h"
-#include "NumberText.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Profile.h"
+#include "engine/Profile.h"
 
 namespace lw {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SweepContacts.h"
+#include "engine/SweepContacts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "Profile.h"
-#include "Sweep.h"
+#include "engine/Profile.h"
+#include "engine/Sweep.h"
 
 namespace lw {
 

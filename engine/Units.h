@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 

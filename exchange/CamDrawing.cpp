@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CamDrawing.h"
+#include "exchange/CamDrawing.h"
 
 #include <cmath>
 
-#include "Listings.h"
-#include "Stations.h"
+#include "engine/Stations.h"
+#include "listing/Listings.h"
 
 namespace lw {
 

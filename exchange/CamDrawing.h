@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Geometry.h"
-#include "GroundCheck.h"
-#include "Profile.h"
-#include "Units.h"
+#include "engine/Geometry.h"
+#include "engine/GroundCheck.h"
+#include "engine/Profile.h"
+#include "engine/Units.h"
 
 namespace lw {
 

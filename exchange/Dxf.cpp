@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Dxf.h"
+#include "exchange/Dxf.h"
 
 #include <dl_dxf.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "NumberText.h"
-#include "ReplaceFile.h"
+#include "engine/NumberText.h"
+#include "jobfile/ReplaceFile.h"
 
 namespace lw {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CamDrawing.h"
+#include "exchange/CamDrawing.h"
 
 namespace lw {
 

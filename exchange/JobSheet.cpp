@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JobSheet.h"
+#include "exchange/JobSheet.h"
 
 #include <algorithm>
 #include <array>
 #include <ctime>
 
-#include "NumberText.h"
-#include "ReportJson.h"
+#include "engine/NumberText.h"
+#include "listing/ReportJson.h"
 
 namespace lw {
 namespace {

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "CamDrawing.h"
-#include "GroundCheck.h"
-#include "Kinematics.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/Kinematics.h"
+#include "engine/Outline.h"
+#include "engine/Units.h"
+#include "exchange/CamDrawing.h"
+#include "listing/ProgramSettings.h"
 
 namespace lw {
 

@@ -5,7 +5,7 @@
 
 #include <QPagedPaintDevice>
 
-#include "JobSheet.h"
+#include "exchange/JobSheet.h"
 
 namespace lw {
 

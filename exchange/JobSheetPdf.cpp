@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JobSheetPdf.h"
-#include "JobSheetPaint.h"
+#include "exchange/JobSheetPdf.h"
+#include "exchange/JobSheetPaint.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

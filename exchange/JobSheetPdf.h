@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "JobSheet.h"
+#include "exchange/JobSheet.h"
 
 namespace lw {
 

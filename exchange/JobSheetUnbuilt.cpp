@@ -2,7 +2,7 @@
 // The job sheet of a build without Qt's GUI library: it says so.
 #include <stdexcept>
 
-#include "JobSheetPdf.h"
+#include "exchange/JobSheetPdf.h"
 
 namespace lw {
 

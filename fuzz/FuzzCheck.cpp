@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "GroundCheck.h"
-#include "Listings.h"
-#include "NumberText.h"
-#include "Profile.h"
-#include "ReportJson.h"
-#include "Stations.h"
+#include "engine/Errors.h"
+#include "engine/GroundCheck.h"
+#include "engine/NumberText.h"
+#include "engine/Profile.h"
+#include "engine/Stations.h"
+#include "listing/Listings.h"
+#include "listing/ReportJson.h"
 
 namespace {
 

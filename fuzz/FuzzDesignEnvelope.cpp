@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "Followers.h"
-#include "JobFile.h"
-#include "LiftTable.h"
-#include "NumberText.h"
-#include "Outline.h"
+#include "engine/Errors.h"
+#include "engine/Followers.h"
+#include "engine/LiftTable.h"
+#include "engine/NumberText.h"
+#include "engine/Outline.h"
+#include "jobfile/JobFile.h"
 
 namespace {
 

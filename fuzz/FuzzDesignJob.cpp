@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "Errors.h"
-#include "JobFile.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
+#include "engine/Errors.h"
+#include "engine/Outline.h"
+#include "jobfile/JobFile.h"
+#include "listing/ProgramSettings.h"
 
 namespace {
 

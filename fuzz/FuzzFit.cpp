@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Outline.h"
-#include "ProgramLimits.h"
-#include "ProgramSettings.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/Outline.h"
+#include "listing/ProgramLimits.h"
+#include "listing/ProgramSettings.h"
 
 namespace {
 

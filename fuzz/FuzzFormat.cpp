@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Errors.h"
-#include "NumberText.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < sizeof(double) + 1) return 0;

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Errors.h"
-#include "Listings.h"
-#include "Profile.h"
-#include "Stations.h"
-#include "Sweep.h"
+#include "engine/Errors.h"
+#include "engine/Profile.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "listing/Listings.h"
 
 namespace {
 

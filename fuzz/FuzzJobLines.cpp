@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "JobFile.h"
-#include "PastedRows.h"
+#include "engine/PastedRows.h"
+#include "jobfile/JobFile.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "Errors.h"
-#include "Followers.h"
-#include "JobFile.h"
-#include "LiftTable.h"
+#include "engine/Errors.h"
+#include "engine/Followers.h"
+#include "engine/LiftTable.h"
+#include "jobfile/JobFile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Errors.h"
-#include "NumberText.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

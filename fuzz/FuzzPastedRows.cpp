@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "PastedRows.h"
-#include "Stations.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/PastedRows.h"
+#include "engine/Stations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

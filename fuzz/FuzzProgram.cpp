@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Program.h"
-#include "ProgramLimits.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "listing/Program.h"
+#include "listing/ProgramLimits.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "JobFile.h"
-#include "LiftTable.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
+#include "engine/Errors.h"
+#include "engine/LiftTable.h"
+#include "engine/Outline.h"
+#include "jobfile/JobFile.h"
+#include "listing/ProgramSettings.h"
 
 namespace {
 

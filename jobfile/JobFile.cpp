@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JobFile.h"
+#include "jobfile/JobFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "PastedRows.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/PastedRows.h"
 
 namespace lw {
 namespace {

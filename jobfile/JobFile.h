@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "LiftTable.h"
-#include "Outline.h"
-#include "PastedRows.h"
-#include "Stations.h"
+#include "engine/LiftTable.h"
+#include "engine/Outline.h"
+#include "engine/PastedRows.h"
+#include "engine/Stations.h"
 
 namespace lw {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ReplaceFile.h"
+#include "jobfile/ReplaceFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DesignJob.h"
+#include "listing/DesignJob.h"
 
 #include <utility>
 
-#include "Errors.h"
-#include "Geometry.h"
+#include "engine/Errors.h"
+#include "engine/Geometry.h"
 
 namespace lw {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "GroundCheck.h"
-#include "Job.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
-#include "Stations.h"
-#include "Sweep.h"
+#include "engine/GroundCheck.h"
+#include "engine/Outline.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "listing/Job.h"
+#include "listing/ProgramSettings.h"
 
 namespace lw {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Job.h"
+#include "listing/Job.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Program.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "listing/Program.h"
 
 namespace lw {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "Listings.h"
-#include "Profile.h"
-#include "ProgramSettings.h"
-#include "Stations.h"
-#include "Sweep.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/Profile.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "engine/Units.h"
+#include "listing/Listings.h"
+#include "listing/ProgramSettings.h"
 
 namespace lw {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Listings.h"
+#include "listing/Listings.h"
 
-#include "Errors.h"
-#include "Geometry.h"
-#include "NumberText.h"
+#include "engine/Errors.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

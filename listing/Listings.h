@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "Profile.h"
-#include "Sweep.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/Profile.h"
+#include "engine/Sweep.h"
+#include "engine/Units.h"
 
 namespace lw {
 

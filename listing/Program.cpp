@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Program.h"
+#include "listing/Program.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "Errors.h"
-#include "Geometry.h"
-#include "NumberText.h"
-#include "ProgramLimits.h"
+#include "engine/Errors.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
+#include "listing/ProgramLimits.h"
 
 namespace lw {
 namespace {

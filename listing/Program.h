@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Listings.h"
-#include "Profile.h"
-#include "Sweep.h"
-#include "Units.h"
+#include "engine/Profile.h"
+#include "engine/Sweep.h"
+#include "engine/Units.h"
+#include "listing/Listings.h"
 
 namespace lw {
 

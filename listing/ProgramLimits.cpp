@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramLimits.h"
+#include "listing/ProgramLimits.h"
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

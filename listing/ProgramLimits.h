@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Units.h"
+#include "engine/Units.h"
 
 namespace lw {
 

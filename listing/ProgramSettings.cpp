@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramSettings.h"
+#include "listing/ProgramSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Errors.h"
-#include "Geometry.h"
-#include "Job.h"
-#include "Listings.h"
-#include "NumberText.h"
-#include "Stations.h"
+#include "engine/Errors.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
+#include "listing/Job.h"
+#include "listing/Listings.h"
 
 namespace lw {
 namespace {

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "NumberText.h"
-#include "Profile.h"
-#include "Sweep.h"
-#include "SweepContacts.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/NumberText.h"
+#include "engine/Profile.h"
+#include "engine/Sweep.h"
+#include "engine/SweepContacts.h"
+#include "engine/Units.h"
 
 namespace lw {
 

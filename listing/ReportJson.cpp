@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ReportJson.h"
+#include "listing/ReportJson.h"
 
 #include <array>
 #include <charconv>
 #include <system_error>
 #include <vector>
 
-#include "Geometry.h"
-#include "NumberText.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "Kinematics.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/Kinematics.h"
+#include "engine/Units.h"
 
 namespace lw {
 

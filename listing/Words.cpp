@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Words.h"
+#include "listing/Words.h"
 
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GroundCheck.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/Units.h"
 
 namespace lw {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Diagram.h"
+#include "engine/Diagram.h"
 
 namespace lw {
 namespace {

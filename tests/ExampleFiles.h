@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "JobFile.h"
+#include "jobfile/JobFile.h"
 
 namespace lw::test {
 

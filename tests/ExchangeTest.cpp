@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "DesignJob.h"
-#include "Geometry.h"
-#include "Job.h"
-#include "NumberText.h"
-#include "Outline.h"
-#include "Program.h"
-#include "Stations.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
+#include "engine/Outline.h"
+#include "engine/Stations.h"
+#include "listing/DesignJob.h"
+#include "listing/Job.h"
+#include "listing/Program.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Geometry.h"
+#include "engine/Geometry.h"
 
 namespace lw {
 namespace {

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Errors.h"
-#include "GroundCheck.h"
-#include "Job.h"
-#include "NumberText.h"
-#include "ReportJson.h"
-#include "Sweep.h"
 #include "TestJobs.h"
-#include "Words.h"
+#include "engine/Errors.h"
+#include "engine/GroundCheck.h"
+#include "engine/NumberText.h"
+#include "engine/Sweep.h"
+#include "listing/Job.h"
+#include "listing/ReportJson.h"
+#include "listing/Words.h"
 
 namespace lw {
 namespace {

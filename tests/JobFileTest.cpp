@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "JobFile.h"
+#include "jobfile/JobFile.h"
 
 namespace lw {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Kinematics.h"
+#include "engine/Kinematics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ExampleFiles.h"
-#include "Geometry.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
-#include "ReportJson.h"
+#include "engine/Geometry.h"
+#include "engine/Outline.h"
+#include "listing/ProgramSettings.h"
+#include "listing/ReportJson.h"
 
 namespace lw {
 namespace {

@@ -6,11 +6,11 @@
 #include <functional>
 #include <limits>
 
-#include "Followers.h"
-#include "LiftTable.h"
-#include "NumberText.h"
-#include "Profile.h"
 #include "TestJobs.h"
+#include "engine/Followers.h"
+#include "engine/LiftTable.h"
+#include "engine/NumberText.h"
+#include "engine/Profile.h"
 
 namespace lw {
 namespace {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "Errors.h"
-#include "Job.h"
-#include "Listings.h"
-#include "NumberText.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "listing/Job.h"
+#include "listing/Listings.h"
 
 namespace lw {
 namespace {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <random>
 
-#include "Errors.h"
-#include "NumberText.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
 
 namespace lw {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "Errors.h"
-#include "Outline.h"
+#include "engine/Errors.h"
+#include "engine/Outline.h"
 
 namespace lw {
 namespace {

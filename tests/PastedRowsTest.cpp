@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "Errors.h"
-#include "PastedRows.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/PastedRows.h"
 
 namespace lw {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Errors.h"
-#include "Profile.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/Profile.h"
 
 namespace lw {
 namespace {

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DesignJob.h"
-#include "Errors.h"
 #include "ExampleFiles.h"
-#include "Job.h"
-#include "JobFile.h"
-#include "LiftTable.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/LiftTable.h"
+#include "engine/Outline.h"
+#include "jobfile/JobFile.h"
+#include "listing/DesignJob.h"
+#include "listing/Job.h"
+#include "listing/ProgramSettings.h"
 
 namespace lw {
 namespace {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "Errors.h"
-#include "Listings.h"
-#include "Program.h"
-#include "Sweep.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/Sweep.h"
+#include "listing/Listings.h"
+#include "listing/Program.h"
 
 namespace lw {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files out: only a regular file is replaced, only once complete, with its permissions, and no
 // temporary file outlives its writer.
-#include "ReplaceFile.h"
+#include "jobfile/ReplaceFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

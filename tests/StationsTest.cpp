@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Stations.h"
 #include "TestJobs.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
 
 namespace lw {
 namespace {

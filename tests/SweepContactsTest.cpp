@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "NumberText.h"
-#include "SweepContacts.h"
 #include "TestJobs.h"
+#include "engine/NumberText.h"
+#include "engine/SweepContacts.h"
 
 namespace lw {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "Sweep.h"
 #include "TestJobs.h"
+#include "engine/Sweep.h"
 
 namespace {
 

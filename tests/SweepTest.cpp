@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "NumberText.h"
-#include "Sweep.h"
 #include "TestJobs.h"
+#include "engine/NumberText.h"
+#include "engine/Sweep.h"
 
 namespace lw {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "NumberText.h"
-#include "Profile.h"
-#include "Stations.h"
+#include "engine/NumberText.h"
+#include "engine/Profile.h"
+#include "engine/Stations.h"
 
 namespace lw::test {
 

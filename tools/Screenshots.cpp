@@ -9,9 +9,9 @@
 
 #include <cstdio>
 
-#include "Platform.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "ui/Platform.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 int main(int argc, char** argv) {
   ui::TApplication application(argc, argv);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CheckWindow.h"
+#include "ui/CheckWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Geometry.h"
-#include "NumberText.h"
-#include "Platform.h"
-#include "ProgramName.h"
-#include "ReportJson.h"
-#include "Stations.h"
-#include "Words.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
+#include "listing/ReportJson.h"
+#include "listing/Words.h"
+#include "ui/Platform.h"
+#include "ui/ProgramName.h"
 
 namespace ui {
 namespace {

@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "FollowerPlot.h"
-#include "GroundCheck.h"
-#include "Units.h"
+#include "engine/GroundCheck.h"
+#include "engine/Units.h"
+#include "ui/FollowerPlot.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileDialogs.h"
+#include "ui/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "Platform.h"
-#include "Program.h"
-#include "ProgramLimits.h"
-#include "ProgramName.h"
-#include "ProgramOptionsBox.h"
-#include "ReplaceFile.h"
-#include "Settings.h"
+#include "jobfile/ReplaceFile.h"
+#include "listing/Program.h"
+#include "listing/ProgramLimits.h"
+#include "ui/Platform.h"
+#include "ui/ProgramName.h"
+#include "ui/ProgramOptionsBox.h"
+#include "ui/Settings.h"
 
 namespace ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Program.h"
+#include "listing/Program.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FollowerPlot.h"
+#include "ui/FollowerPlot.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "NumberText.h"
+#include "engine/NumberText.h"
 
 namespace ui {
 namespace {

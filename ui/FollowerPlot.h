@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Kinematics.h"
+#include "engine/Kinematics.h"
 
 namespace ui {
 

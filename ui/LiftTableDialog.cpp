@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LiftTableDialog.h"
+#include "ui/LiftTableDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,13 +22,13 @@
 #include <mutex>
 #include <thread>
 
-#include "FileDialogs.h"
-#include "Followers.h"
-#include "Geometry.h"
-#include "JobFile.h"
-#include "NumberText.h"
-#include "Platform.h"
-#include "Stations.h"
+#include "engine/Followers.h"
+#include "engine/Geometry.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
+#include "jobfile/JobFile.h"
+#include "ui/FileDialogs.h"
+#include "ui/Platform.h"
 
 namespace ui {
 namespace {

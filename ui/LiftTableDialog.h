@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "LiftTable.h"
-#include "Outline.h"
-#include "Units.h"
+#include "engine/LiftTable.h"
+#include "engine/Outline.h"
+#include "engine/Units.h"
 
 class QComboBox;
 class QDialogButtonBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Platform.h"
+#include "ui/Platform.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -15,10 +15,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "PastedRows.h"
-#include "Settings.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/PastedRows.h"
+#include "ui/Settings.h"
 
 namespace ui {
 

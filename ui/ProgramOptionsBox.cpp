@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramOptionsBox.h"
+#include "ui/ProgramOptionsBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,9 +12,9 @@
 #include <cmath>
 #include <optional>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "ProgramLimits.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "listing/ProgramLimits.h"
 
 namespace ui {
 namespace {

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "Program.h"
-#include "Settings.h"
+#include "listing/Program.h"
+#include "ui/Settings.h"
 
 class QComboBox;
 class QLabel;

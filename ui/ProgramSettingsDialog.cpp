@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramSettingsDialog.h"
+#include "ui/ProgramSettingsDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,9 +13,9 @@
 
 #include <utility>
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Platform.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "ui/Platform.h"
 
 namespace ui {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "ProgramSettings.h"
+#include "listing/ProgramSettings.h"
 
 class QComboBox;
 class QDialogButtonBox;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RunProgram.h"
+#include "ui/RunProgram.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
-#include "Platform.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "ui/Platform.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace ui {
 

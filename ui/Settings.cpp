@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Settings.h"
+#include "ui/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <array>
 
-#include "Program.h"
+#include "listing/Program.h"
 
 namespace ui {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,24 +24,24 @@
 
 #include <algorithm>
 
-#include "DesignJob.h"
-#include "Dxf.h"
-#include "Errors.h"
-#include "FileDialogs.h"
-#include "Job.h"
-#include "JobFile.h"
-#include "JobSheetPaint.h"
-#include "JobSheetPdf.h"
-#include "LiftTableDialog.h"
-#include "NumberText.h"
-#include "PastedRows.h"
-#include "Program.h"
-#include "ProgramName.h"
-#include "ProgramSettingsDialog.h"
-#include "ReplaceFile.h"
-#include "Settings.h"
-#include "Unit2.h"
-#include "Words.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "engine/PastedRows.h"
+#include "exchange/Dxf.h"
+#include "exchange/JobSheetPaint.h"
+#include "exchange/JobSheetPdf.h"
+#include "jobfile/JobFile.h"
+#include "jobfile/ReplaceFile.h"
+#include "listing/DesignJob.h"
+#include "listing/Job.h"
+#include "listing/Program.h"
+#include "listing/Words.h"
+#include "ui/FileDialogs.h"
+#include "ui/LiftTableDialog.h"
+#include "ui/ProgramName.h"
+#include "ui/ProgramSettingsDialog.h"
+#include "ui/Settings.h"
+#include "ui/Unit2.h"
 
 namespace ui {
 namespace {

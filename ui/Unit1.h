@@ -8,17 +8,17 @@
 #include <optional>
 #include <string>
 
-#include "CamDrawing.h"
-#include "Errors.h"
-#include "Job.h"
-#include "JobSheet.h"
-#include "Outline.h"
-#include "PastedRows.h"
-#include "Platform.h"
-#include "Profile.h"
-#include "ProgramSettings.h"
-#include "Stations.h"
-#include "Sweep.h"
+#include "engine/Errors.h"
+#include "engine/Outline.h"
+#include "engine/PastedRows.h"
+#include "engine/Profile.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "exchange/CamDrawing.h"
+#include "exchange/JobSheet.h"
+#include "listing/Job.h"
+#include "listing/ProgramSettings.h"
+#include "ui/Platform.h"
 
 class QAction;
 class QLabel;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -14,14 +14,14 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "Diagram.h"
-#include "Errors.h"
-#include "FileDialogs.h"
-#include "NumberText.h"
-#include "Program.h"
-#include "ProgramName.h"
-#include "Unit1.h"
-#include "Words.h"
+#include "engine/Diagram.h"
+#include "engine/Errors.h"
+#include "engine/NumberText.h"
+#include "listing/Program.h"
+#include "listing/Words.h"
+#include "ui/FileDialogs.h"
+#include "ui/ProgramName.h"
+#include "ui/Unit1.h"
 
 namespace ui {
 namespace {

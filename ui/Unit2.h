@@ -7,13 +7,13 @@
 
 #include <optional>
 
-#include "CheckWindow.h"
-#include "GroundCheck.h"
-#include "Job.h"
-#include "Kinematics.h"
-#include "Platform.h"
-#include "Profile.h"
-#include "Sweep.h"
+#include "engine/GroundCheck.h"
+#include "engine/Kinematics.h"
+#include "engine/Profile.h"
+#include "engine/Sweep.h"
+#include "listing/Job.h"
+#include "ui/CheckWindow.h"
+#include "ui/Platform.h"
 
 class QGroupBox;
 class QLabel;

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Settings.h"
 #include "UiHarness.h"
+#include "ui/Settings.h"
 
 using uitest::AnswerModals;
 using uitest::Program;

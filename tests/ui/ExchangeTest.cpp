@@ -11,8 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include "Settings.h"
 #include "UiHarness.h"
+#include "ui/Settings.h"
 
 using uitest::AnswerModals;
 using uitest::Program;

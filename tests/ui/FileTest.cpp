@@ -22,11 +22,11 @@
 #include <csignal>
 #include <filesystem>
 
-#include "JobFile.h"
-#include "LiftTableDialog.h"
-#include "NumberText.h"
-#include "Settings.h"
 #include "UiHarness.h"
+#include "engine/NumberText.h"
+#include "jobfile/JobFile.h"
+#include "ui/LiftTableDialog.h"
+#include "ui/Settings.h"
 
 using uitest::AnswerModals;
 using uitest::PlainProgram;

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "CheckWindow.h"
-#include "FollowerPlot.h"
-#include "Kinematics.h"
-#include "NumberText.h"
-#include "Outline.h"
-#include "ProgramSettings.h"
 #include "UiHarness.h"
+#include "engine/Kinematics.h"
+#include "engine/NumberText.h"
+#include "engine/Outline.h"
+#include "listing/ProgramSettings.h"
+#include "ui/CheckWindow.h"
+#include "ui/FollowerPlot.h"
 
 using uitest::AnswerModals;
 using uitest::Program;

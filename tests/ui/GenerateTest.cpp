@@ -6,8 +6,8 @@
 
 #include <malloc.h>
 
-#include "Diagram.h"
 #include "UiHarness.h"
+#include "engine/Diagram.h"
 
 using uitest::AnswerModals;
 using uitest::Program;

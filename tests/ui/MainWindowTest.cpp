@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "NumberText.h"
-#include "Platform.h"
 #include "UiHarness.h"
+#include "engine/NumberText.h"
+#include "ui/Platform.h"
 
 using uitest::AnswerModals;
 using uitest::Program;

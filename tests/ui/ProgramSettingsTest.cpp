@@ -20,9 +20,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "CheckWindow.h"
-#include "ProgramSettingsDialog.h"
 #include "UiHarness.h"
+#include "ui/CheckWindow.h"
+#include "ui/ProgramSettingsDialog.h"
 
 using uitest::AnswerModals;
 using uitest::PlainProgram;

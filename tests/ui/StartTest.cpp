@@ -11,9 +11,9 @@
 
 #include <filesystem>
 
-#include "RunProgram.h"
-#include "Settings.h"
 #include "UiHarness.h"
+#include "ui/RunProgram.h"
+#include "ui/Settings.h"
 
 using uitest::AnswerModals;
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "Stations.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "engine/Stations.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace uitest {
 

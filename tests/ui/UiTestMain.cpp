@@ -10,9 +10,9 @@
 #include <iterator>
 #include <vector>
 
-#include "Platform.h"
-#include "Settings.h"
 #include "UiHarness.h"
+#include "ui/Platform.h"
+#include "ui/Settings.h"
 
 int RunMainWindowTest(int argc, char** argv);
 int RunGenerateTest(int argc, char** argv);

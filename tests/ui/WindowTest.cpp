@@ -26,15 +26,15 @@
 #include <cmath>
 #include <filesystem>
 
-#include "CheckWindow.h"
-#include "FileDialogs.h"
-#include "Followers.h"
-#include "Job.h"
-#include "JobFile.h"
-#include "LiftTable.h"
-#include "LiftTableDialog.h"
-#include "Settings.h"
 #include "UiHarness.h"
+#include "engine/Followers.h"
+#include "engine/LiftTable.h"
+#include "jobfile/JobFile.h"
+#include "listing/Job.h"
+#include "ui/CheckWindow.h"
+#include "ui/FileDialogs.h"
+#include "ui/LiftTableDialog.h"
+#include "ui/Settings.h"
 
 using uitest::AnswerModals;
 using uitest::Program;

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The companion's command line: its usage text, its options, and the reading of both the options
+// and the number values that are read only once the job's unit is known.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Units.h"
+#include "exchange/JobSheet.h"
+#include "listing/Program.h"
+#include "listing/ProgramLimits.h"
+
+namespace cli {
+
+extern const std::string_view Usage;
+
+struct Options {
+  std::optional<std::string> Wheel;
+  std::optional<std::string> Scale;
+  std::optional<lw::LengthUnit> Units;
+  std::optional<std::string> Stock;
+  bool Spreadsheet = false;
+  bool Crlf = false;
+  bool Program = false;
+  std::optional<std::string> Lift;
+  bool Outline = false;  // --outline given as stations
+  std::optional<std::string> Base;
+  std::optional<std::string> Follower;
+  std::optional<std::string> Shift;
+  bool DesignOutline = false;
+  std::optional<std::string> Radii;
+  std::optional<std::string> Step;
+  std::optional<std::string> Axis;
+  std::optional<std::string> RotationPlaces;
+  std::optional<std::string> YPlaces;
+  std::optional<std::string> Fit;
+  bool EmitJob = false;
+  bool Check = false;
+  bool Strict = false;
+  bool Kinematics = false;
+  std::optional<std::string> Rpm;
+  std::optional<std::string> KinematicsCsv;
+  std::optional<std::string> Tolerance;
+  std::optional<std::string> Feed;
+  // Read once the job's unit is known (ListingOf), as --stock is.
+  std::optional<std::string> SurfaceSpeed;
+  std::optional<std::string> MaxYSpeed;
+  std::optional<std::string> MaxYAcceleration;
+  std::optional<std::string> Clearance;
+  lw::ProgramOptions Program274;
+  bool ProgramOptionGiven = false;
+  int Timings = 0;  // --rev-time and --surface-speed given
+  bool Limits = false;
+  std::optional<std::string> Output;
+  std::optional<std::string> Dxf;
+  std::optional<std::string> Sheet;
+  std::optional<lw::Paper> Paper;
+  std::string File = "-";
+};
+
+// A wrong command line, with what is wrong.
+struct UsageError {
+  std::string Message;
+};
+
+// The fastest cam speed --rpm takes.
+inline constexpr double MaxRpm = 100000;
+
+// A number option's value: above 0 and at most `most`. Throws UsageError naming the option.
+double PositiveValue(const std::string& option, const std::string& text, double most);
+// A number option's value within what a grinder can do; `units` names its unit in the refusal.
+// Throws UsageError naming the option.
+double RangeValue(const std::string& option, const std::string& text, const lw::OptionRange& range,
+                  const std::string& units);
+// A whole number option's value from `least` to `most`. Throws UsageError naming the option.
+int WholeValue(const std::string& option, const std::string& text, int least, int most);
+// The --stock text in the job's unit: from a millionth of an inch to an inch. Throws UsageError.
+double StockOf(const std::string& text, lw::LengthUnit unit);
+
+// The options of a command line (without the program's name), each checked as far as it can be
+// without the job, and the rules of which goes with which. Throws UsageError.
+Options ReadOptions(const std::vector<std::string>& args);
+
+}  // namespace cli
