@@ -74,15 +74,11 @@ lw::JobFile JobFileOf(const Options& options) {
     // Not an error (the job may be complete without them), but never silent: a lift table read
     // as a job file fills the stations with lifts.
     if (job.SkippedRows > 0) {
-      const bool one = job.SkippedRows == 1;
-      std::cerr << "Note: " << job.SkippedRows << (one ? " row" : " rows") << " of '"
-                << options.File << (one ? "' names" : "' name") << " no station and "
-                << (one ? "was" : "were") << " skipped.";
-      if (job.LooksLikeOtherAngles) {
-        std::cerr << " They look like a table at other angles; a follower's lift table is read "
-                     "with --lift FILE --base R --follower KIND.";
-      }
-      std::cerr << '\n';
+      std::cerr << "Note: "
+                << lw::SkippedRowsNote(job.SkippedRows, job.LooksLikeOtherAngles, options.File,
+                                       "a follower's lift table is read with --lift FILE --base R "
+                                       "--follower KIND.")
+                << '\n';
     }
     return job;
   }
@@ -124,43 +120,6 @@ void Deliver(const Options& options, const std::string& text) {
   } else {
     WriteOut(text);
   }
-}
-
-std::string TimingName(lw::TimingKind timing) {
-  switch (timing) {
-    case lw::TimingKind::WorkSpeed:
-      return "work-speed";
-    case lw::TimingKind::SurfaceSpeed:
-      return "surface-speed";
-    case lw::TimingKind::Feed:
-      break;
-  }
-  return "feed";
-}
-
-// The figures of a program's turn as one JSON object.
-std::string LimitsJson(const lw::TurnTiming& timing, lw::LengthUnit unit) {
-  auto field = [](std::string& text, const std::string& name, const std::string& value) {
-    text += text.empty() ? "{" : ", ";
-    text += '"';
-    text += name;
-    text += "\": ";
-    text += value;
-  };
-  auto number = [](double value, int places) { return lw::FormatFixedPoint(value, places); };
-  std::string text;
-  field(text, "timing", '"' + TimingName(timing.Timing) + '"');
-  field(text, "turn_s", number(timing.Seconds, 4));
-  field(text, "program_s", number(timing.ProgramSeconds, 4));
-  field(text, "unlimited_turn_s", number(timing.UnlimitedSeconds, 4));
-  field(text, "slowed_blocks", lw::WholeToText(timing.SlowedBlocks));
-  field(text, "blocks", lw::WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1));
-  field(text, "max_rot_speed_deg_per_min", number(timing.MaxRotationSpeed, 3));
-  field(text, "max_rot_accel_deg_per_s2", number(timing.MaxRotationAcceleration, 3));
-  const std::string units(lw::UnitName(unit));
-  field(text, "max_y_speed_" + units + "_per_min", number(timing.MaxYSpeed, 6));
-  field(text, "max_y_accel_" + units + "_per_s2", number(timing.MaxYAcceleration, 6));
-  return text + "}";
 }
 
 // What a request grinds (a station job, or a design) with the texts of its wheel, factor and
@@ -292,7 +251,7 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
-  if (options.Limits) return LimitsJson(lw::ProgramTiming(lines, program), unit) + "\n";
+  if (options.Limits) return lw::LimitsJson(lw::ProgramTiming(lines, program), unit) + "\n";
   return WithLineEnds(options,
                       options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines));
 }

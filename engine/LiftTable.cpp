@@ -32,10 +32,7 @@ constexpr int ToleranceDigits = 4;  // the check's tolerance as its verdict prin
 
 // `value` to `places` decimals without the trailing zeros: "12.5", "0.00254".
 std::string Trimmed(double value, int places) {
-  std::string text = FormatFixed(value, places);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
-  return text;
+  return FormatTrimmed(value, places);
 }
 
 // An angle in degrees as a table or station angle reads: "30", "12.5".

@@ -235,6 +235,21 @@ std::string FormatFixedPoint(double value, int places) {
   return FormatFixed(value, places, '.');
 }
 
+std::string FormatTrimmed(double value, int places) {
+  return FormatTrimmed(value, places, DecimalSeparator());
+}
+
+std::string FormatTrimmed(double value, int places, char separator) {
+  std::string text = FormatFixed(value, places, separator);
+  // Only decimals are trimmed: "100" and "1E20" keep their zeros.
+  if (text.find(separator) == std::string::npos || text.find('E') != std::string::npos) {
+    return text;
+  }
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == separator) text.pop_back();
+  return text;
+}
+
 std::string WholeToText(std::int32_t n) {
   return std::to_string(n);
 }

@@ -47,6 +47,11 @@ std::string FormatFixed(double value, int places, char separator);
 // FormatFixed with a full stop for the separator whatever the locale, for text that programs
 // read (JSON).
 std::string FormatFixedPoint(double value, int places);
+// FormatFixed without the trailing zeros of its decimals nor a separator left bare ("12.5", "30",
+// "0.00254"); a value FormatFixed writes in the general form ("1E18") as it writes it. Never
+// throws.
+std::string FormatTrimmed(double value, int places);
+std::string FormatTrimmed(double value, int places, char separator);
 // n in decimal: "-" when negative, no leading zeros, "0" for zero.
 std::string WholeToText(std::int32_t n);
 // A whole-valued double of any size written as WholeToText writes whole numbers ("0" for -0).

@@ -21,10 +21,7 @@ std::string RowText(std::size_t row) {
 // An angle as the table reads it, with no trailing zeros: "30", "12.5", "0.125".
 std::string AngleText(double degrees) {
   constexpr int Places = 6;
-  std::string text = FormatFixed(degrees, Places);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
-  return text;
+  return FormatTrimmed(degrees, Places);
 }
 
 double Length(ProfilePoint a, ProfilePoint b) {

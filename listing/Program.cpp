@@ -454,10 +454,7 @@ std::string FeedWord(std::string_view feed) {
     throw EJobRefused("The feed must be a number " + RangeText(FeedRange) + " a minute, not '" +
                       Excerpt(Trimmed(feed)) + "'.");
   }
-  std::string text = FormatFixedPoint(*value, FeedPlaces);
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
+  return FormatTrimmed(*value, FeedPlaces, '.');
 }
 
 std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines) {
@@ -484,10 +481,7 @@ ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit) {
   options.Unit = unit;
   if (unit == LengthUnit::Inch) return options;
   if (const std::optional<long double> feed = ReadNumber(Trimmed(options.Feed))) {
-    std::string text = FormatFixed(FromInches(static_cast<double>(*feed), unit), 6);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == DecimalSeparator()) text.pop_back();
-    options.Feed = text;
+    options.Feed = FormatTrimmed(FromInches(static_cast<double>(*feed), unit), 6);
   }
   options.SurfaceSpeed = FromInches(options.SurfaceSpeed, unit);
   options.Stock = FromInches(options.Stock, unit);

@@ -8,10 +8,7 @@ namespace {
 
 // A bound as a message writes it: its decimals up to the last that is not 0.
 std::string BoundText(double value) {
-  std::string text = FormatFixed(value, 7);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
-  return text;
+  return FormatTrimmed(value, 7);
 }
 
 }  // namespace

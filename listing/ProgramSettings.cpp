@@ -55,10 +55,7 @@ std::string LengthText(double inches, LengthUnit unit) {
 }
 
 std::string Trimmed(double value) {
-  std::string text = FormatFixed(value, MaxPlaces);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == DecimalSeparator()) text.pop_back();
-  return text;
+  return FormatTrimmed(value, MaxPlaces);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
@@ -80,6 +81,24 @@ std::vector<JsonField> CheckJsonFields(const CheckReport& report, LengthUnit uni
 
 std::string CheckJson(const CheckReport& report, LengthUnit unit) {
   return JsonObject(CheckJsonFields(report, unit));
+}
+
+std::string LimitsJson(const TurnTiming& timing, LengthUnit unit) {
+  const char* timingName = timing.Timing == TimingKind::WorkSpeed      ? "work-speed"
+                           : timing.Timing == TimingKind::SurfaceSpeed ? "surface-speed"
+                                                                       : "feed";
+  const std::string units(UnitName(unit));
+  return JsonObject(
+      {{"timing", '"' + std::string(timingName) + '"'},
+       {"turn_s", FormatFixedPoint(timing.Seconds, 4)},
+       {"program_s", FormatFixedPoint(timing.ProgramSeconds, 4)},
+       {"unlimited_turn_s", FormatFixedPoint(timing.UnlimitedSeconds, 4)},
+       {"slowed_blocks", WholeToText(timing.SlowedBlocks)},
+       {"blocks", WholeToText(static_cast<std::int32_t>(timing.BlockMinutes.size()) - 1)},
+       {"max_rot_speed_deg_per_min", FormatFixedPoint(timing.MaxRotationSpeed, 3)},
+       {"max_rot_accel_deg_per_s2", FormatFixedPoint(timing.MaxRotationAcceleration, 3)},
+       {"max_y_speed_" + units + "_per_min", FormatFixedPoint(timing.MaxYSpeed, 6)},
+       {"max_y_accel_" + units + "_per_s2", FormatFixedPoint(timing.MaxYAcceleration, 6)}});
 }
 
 std::vector<JsonField> KinematicsJsonFields(const KinematicsReport& report,

@@ -9,6 +9,7 @@
 #include "engine/GroundCheck.h"
 #include "engine/Kinematics.h"
 #include "engine/Units.h"
+#include "listing/Program.h"
 
 namespace lw {
 
@@ -29,6 +30,12 @@ std::vector<JsonField> KinematicsJsonFields(const KinematicsReport& report,
 // whose name ends their keys
 // ("max_left_in", "max_left_mm").
 std::string CheckJson(const CheckReport& report, LengthUnit unit = LengthUnit::Inch);
+
+// A program's turn as one JSON object: timing ("feed", "work-speed" or "surface-speed"), turn_s,
+// program_s, unlimited_turn_s, slowed_blocks, blocks, the largest rotation speed and
+// acceleration, and the largest Y speed and acceleration, whose keys end in `unit`'s name per
+// minute or per second squared ("max_y_speed_in_per_min").
+std::string LimitsJson(const TurnTiming& timing, LengthUnit unit);
 
 // The follower's report as one JSON object: the maxima, the check's phase and height, and the rows
 // [angle, lift_table, lift_predicted, error, v_table, v_predicted, a_table, a_predicted,

@@ -24,6 +24,30 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
+std::string TurnSummary(const TurnTiming& timing, LengthUnit unit) {
+  const std::string units(UnitName(unit));
+  std::string text = "One turn: " + FormatFixed(timing.Seconds, 3) + " s; rotation up to " +
+                     FormatFixed(timing.MaxRotationSpeed, 1) + " deg/min, " +
+                     FormatFixed(timing.MaxRotationAcceleration, 2) + " deg/s\u00b2; Y up to " +
+                     FormatFixed(timing.MaxYSpeed, 4) + " " + units + "/min, " +
+                     FormatFixed(timing.MaxYAcceleration, 5) + " " + units + "/s\u00b2";
+  if (timing.SlowedBlocks > 0) {
+    text += "; the limits slowed " + WholeToText(timing.SlowedBlocks) + " blocks, " +
+            FormatFixed(timing.Seconds - timing.UnlimitedSeconds, 3) + " s longer";
+  }
+  return text + ".";
+}
+
+std::string SkippedRowsNote(std::size_t rows, bool looksLikeOtherAngles, const std::string& source,
+                            const std::string& liftTableHint) {
+  const bool one = rows == 1;
+  std::string text = source.empty() ? std::string() : "'" + source + "': ";
+  text += std::to_string(rows) + (one ? " row" : " rows") + " at no station's angle " +
+          (one ? "was" : "were") + " skipped.";
+  if (looksLikeOtherAngles) text += " They look like a table at other angles: " + liftTableHint;
+  return text;
+}
+
 std::string StationDegreesText(double degrees) {
   const double whole = std::round(degrees);
   if (std::fabs(degrees - whole) < 0.05) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The words a user reads about a check: one owner for the windows and the companion.
+// The words a user reads about a check, a program's turn and a job's skipped rows: one owner for
+// the windows and the companion.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/GroundCheck.h"
 #include "engine/Units.h"
+#include "listing/Program.h"
 
 namespace lw {
 
@@ -27,5 +29,17 @@ std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit u
 // The verdict in one line for a page or a report that stands alone: the longest wording, with no
 // pointer to the Check window. Never throws.
 std::string VerdictLine(const CheckReport& report, LengthUnit unit);
+
+// A program's turn in one sentence: "One turn: 4.351 s; rotation up to 4964.5 deg/min, 5.98
+// deg/s²; Y up to 0.8471 in/min, 0.09133 in/s²", then "; the limits slowed N blocks, S s longer"
+// when they slowed any, and a full stop. Figures with the process-wide separator. Never throws.
+std::string TurnSummary(const TurnTiming& timing, LengthUnit unit);
+
+// The note on rows that name no station: "'<source>': 3 rows at no station's angle were
+// skipped." (without "'<source>': " when `source` is empty); when they look like a table at other
+// angles, then " They look like a table at other angles: " and `liftTableHint`, which says how
+// this front end reads a lift table. Never throws.
+std::string SkippedRowsNote(std::size_t rows, bool looksLikeOtherAngles, const std::string& source,
+                            const std::string& liftTableHint);
 
 }  // namespace lw

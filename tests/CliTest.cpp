@@ -197,20 +197,19 @@ TEST(Cli, SaysHowManyRowsItSkippedAndWhenTheyLookLikeALiftTable) {
   };
   const std::string circle = ReadFile(Examples + "circle-radius-1.lobe");
   const std::string tableHint =
-      " They look like a table at other angles; a follower's lift table is read with --lift FILE "
+      " They look like a table at other angles: a follower's lift table is read with --lift FILE "
       "--base R --follower KIND.\n";
   const Case cases[] = {
       {"none skipped", {}, circle, ""},
       {"one stray row",
        {},
        circle + "18\t5\n",
-       "Note: 1 row of '-' names no station and was "
-       "skipped.\n"},
+       "Note: '-': 1 row at no station's angle was skipped.\n"},
       {"headings and junk are no rows", {}, "Angle\tDistance\njunk\n" + circle, ""},
       {"a lift table",
        {Examples + "lift-roller.txt"},
        "",
-       "Note: 278 rows of '" + Examples + "lift-roller.txt' name no station and were skipped." +
+       "Note: '" + Examples + "lift-roller.txt': 278 rows at no station's angle were skipped." +
            tableHint},
   };
   for (const Case& c : cases) {

@@ -185,6 +185,20 @@ TEST(FormatFixed, RoundsTheExactDoubleHalfAwayFromZero) {
   }
 }
 
+TEST(FormatTrimmed, DropsOnlyTheZerosOfTheDecimals) {
+  const FormatCase cases[] = {
+      {12.5, 6, "12.5"},  {30, 6, "30"},         {0.00254, 7, "0.00254"},
+      {100, 0, "100"},    {0, 0, "0"},           {0, 4, "0"},
+      {-0.00004, 4, "0"}, {1e20, 4, "1E20"},     {-2.5e20, 4, "-2.5E20"},
+      {1500, 2, "1500"},  {0.1 + 0.2, 6, "0.3"}, {-7.25, 3, "-7.25"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(FormatTrimmed(c.value, c.places), c.text)
+        << "value " << c.value << " at " << c.places << " places";
+  }
+  EXPECT_EQ(FormatTrimmed(2.50, 3, ','), "2,5");
+}
+
 TEST(FormatFixed, EveryTextReadsBackToTheSameText) {
   std::mt19937_64 random(20261215);
   std::uniform_real_distribution<double> mantissa(-1, 1);

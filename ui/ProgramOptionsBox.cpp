@@ -15,6 +15,7 @@
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
 #include "listing/ProgramLimits.h"
+#include "listing/Words.h"
 
 namespace ui {
 namespace {
@@ -34,10 +35,6 @@ std::optional<int> Whole(const QString& text, int least) {
     return std::nullopt;
   }
   return static_cast<int>(*value);
-}
-
-QString Figure(double value, int places) {
-  return QString::fromStdString(lw::FormatFixed(value, places));
 }
 
 QLineEdit* Field(QFormLayout* form, const QString& caption, const QString& name, QWidget* box) {
@@ -118,22 +115,6 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
     options.Clearance = *clearance;
   }
   return options;
-}
-
-QString TimingSummary(const lw::TurnTiming& timing, lw::LengthUnit unit) {
-  QString text =
-      QStringLiteral(
-          "One turn: %1 s; rotation up to %2 deg/min, %3 deg/s²; Y up to "
-          "%4 %6/min, %5 %6/s²")
-          .arg(Figure(timing.Seconds, 3), Figure(timing.MaxRotationSpeed, 1),
-               Figure(timing.MaxRotationAcceleration, 2), Figure(timing.MaxYSpeed, 4),
-               Figure(timing.MaxYAcceleration, 5), QString::fromLatin1(lw::UnitName(unit).data()));
-  if (timing.SlowedBlocks > 0) {
-    text += QStringLiteral("; the limits slowed %1 blocks, %2 s longer")
-                .arg(timing.SlowedBlocks)
-                .arg(Figure(timing.Seconds - timing.UnlimitedSeconds, 3));
-  }
-  return text + QLatin1Char('.');
 }
 
 ProgramOptionsBox::ProgramOptionsBox(std::vector<std::string> lines,
@@ -281,8 +262,8 @@ void ProgramOptionsBox::Refresh() {
     return;
   }
   try {
-    FiguresLabel->setText(
-        TimingSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options)), unit_));
+    FiguresLabel->setText(QString::fromStdString(
+        lw::TurnSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options)), unit_)));
   } catch (const lw::EngineError& refusal) {
     FiguresLabel->setText(QString::fromStdString(refusal.what()));
   }

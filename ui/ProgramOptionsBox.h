@@ -33,10 +33,6 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
     const ProgramOptionTexts& texts, const QString& feed, const std::vector<std::string>& lines,
     const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit);
 
-// The turn's figures in one line ("One turn: 60.000 s; rotation up to 360.0 deg/min …").
-// Lengths in `unit`, the program's.
-QString TimingSummary(const lw::TurnTiming& timing, lw::LengthUnit unit = lw::LengthUnit::Inch);
-
 class ProgramOptionsBox : public QGroupBox {
  public:
   // `lines` is the listing the options time; `contacts` where the wheel touched the cam at each

@@ -413,16 +413,10 @@ bool TForm1::OpenJob(const QString& path) {
   RememberJob(jobPath_);
   RebuildRecentMenu();
   if (file.SkippedRows > 0 && !file.Design) {
-    QString note = QStringLiteral("'%1': %2 %3 at no station's angle %4 skipped.")
-                       .arg(QFileInfo(path).fileName())
-                       .arg(file.SkippedRows)
-                       .arg(file.SkippedRows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
-                       .arg(file.SkippedRows == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-    if (file.LooksLikeOtherAngles) {
-      note += QStringLiteral(
-          " They look like a table at other angles: if it is a follower's lift table, use "
-          "File > Import Lift Table, which turns lifts into the cam's radii.");
-    }
+    const QString note = QString::fromStdString(lw::SkippedRowsNote(
+        file.SkippedRows, file.LooksLikeOtherAngles, QFileInfo(path).fileName().toStdString(),
+        "if it is a follower's lift table, use File > Import Lift Table, which turns lifts into "
+        "the cam's radii."));
     MessageBox(this, note, ProgramTitle());
   }
   if (file.Design) {
@@ -795,12 +789,9 @@ QString TForm1::LoadNote(const lw::DistanceLoader& loader, bool wheel, bool fact
   }
   note += QLatin1Char('.');
   if (loader.Skipped() > 0) {
-    note += QStringLiteral(" %1 %2 at no station's angle skipped.")
-                .arg(loader.Skipped())
-                .arg(loader.Skipped() == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
-  }
-  if (loader.LooksLikeOtherAngles()) {
-    note += QStringLiteral(" A lift table? Use File > Import Lift Table.");
+    note += QLatin1Char(' ') + QString::fromStdString(lw::SkippedRowsNote(
+                                   loader.Skipped(), loader.LooksLikeOtherAngles(), {},
+                                   "use File > Import Lift Table."));
   }
   return note;
 }

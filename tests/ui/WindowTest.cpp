@@ -693,11 +693,11 @@ void WindowTest::loadNoteSaysWhatWasLoadedAndSkipped_data() {
                                 << "5"
                                 << QStringList{"Loaded 82 of 82 stations.",
                                                "rows at no station's "
-                                               "angle skipped."}
+                                               "angle were skipped."}
                                 << true;
   QTest::newRow("two stray rows") << "0\t1\n18\t1\n342.5\t1\nAngle\tDistance" << "5"
                                   << QStringList{"Loaded 1 of 82 stations. 2 rows at no "
-                                                 "station's angle skipped."}
+                                                 "station's angle were skipped."}
                                   << false;
   QTest::newRow("only the wheel") << "Wheel diameter\t4.5" << "4.5"
                                   << QStringList{"No row names a station; nothing was loaded, "
