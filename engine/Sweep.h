@@ -80,7 +80,8 @@ struct SweepTable {
 using SweepProgress = std::function<void(double angle, int position)>;
 
 // The point turned about the origin by `rotation` radians, counterclockwise for positive values.
-// The definition the sweep keeps to bit for bit; only the tests call it.
+// The definition the sweep keeps to bit for bit, and the turn of a touching point back onto the
+// cam.
 ProfilePoint RotatePoint(ProfilePoint point, double rotation);
 
 // One step at `rotation` radians: the highest wheel-centre height at which a wheel of radius
