@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "MetricExample.h"
+
 namespace {
 
 constexpr const char* Interpreter = "/usr/bin/rs274";
@@ -360,22 +362,10 @@ TEST_F(Rs274Programs, SlowTheBlocksThatWouldExceedTheMachine) {
   EXPECT_TRUE(said);
 }
 
-// engine-lobe as a job in millimetres: its distances and wheel times 25.4 and a Units row.
+// engine-lobe as a job in millimetres.
 std::string MetricEngineLobe() {
-  std::string path = (WorkDir() / "engine-lobe-mm.lobe").string();
-  std::ofstream job(path);
-  job.precision(10);
-  for (const std::string& line : ReadLines(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe")) {
-    const std::size_t tab = line.find('\t');
-    const std::string name = line.substr(0, tab);
-    if (name == "Scale down factor") {
-      job << line << '\n';
-    } else {
-      job << name << '\t' << std::stod(line.substr(tab + 1)) * 25.4 << '\n';
-    }
-  }
-  job << "Units\tmm\n";
-  return path;
+  return lw::test::WriteMetricExample("engine-lobe.lobe",
+                                      (WorkDir() / "engine-lobe-mm.lobe").string());
 }
 
 // Y of the canonical feeds at every step of the turn, the runs between lines filled in.
