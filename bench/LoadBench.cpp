@@ -4,12 +4,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 
 #include "engine/Stations.h"
 #include "ui/Platform.h"
 #include "ui/Unit1.h"
 
 namespace {
+
+// The window's paste box, found as the window tests find it.
+QPlainTextEdit& PasteBox(const ui::TForm1& form) {
+  return *form.findChild<QPlainTextEdit*>(QStringLiteral("CopyMemo"));
+}
 
 void BM_LoadDistances(benchmark::State& state) {
   ui::TForm1 form;
@@ -20,7 +26,7 @@ void BM_LoadDistances(benchmark::State& state) {
                   .arg(lw::StationTable::Angles()[station])
                   .arg(1.0 + static_cast<double>(i) * 1e-6);
   }
-  form.CopyMemo->setPlainText(pasted);
+  PasteBox(form).setPlainText(pasted);
   for (auto _ : state) form.LoadDistancesButtonClick();
   state.counters["bytes"] = static_cast<double>(pasted.size());
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -36,8 +42,8 @@ void BM_PasteOneHugeLine(benchmark::State& state) {
   ui::TForm1 form;
   QApplication::clipboard()->setText(HugeLine());
   for (auto _ : state) {
-    form.CopyMemo->clear();
-    form.CopyMemo->paste();
+    PasteBox(form).clear();
+    PasteBox(form).paste();
     QApplication::processEvents();
   }
 }
@@ -46,7 +52,7 @@ BENCHMARK(BM_PasteOneHugeLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_LoadOneHugeLine(benchmark::State& state) {
   ui::TForm1 form;
   QApplication::clipboard()->setText(HugeLine());
-  form.CopyMemo->paste();
+  PasteBox(form).paste();
   QApplication::processEvents();
   for (auto _ : state) form.LoadDistancesButtonClick();
 }

@@ -23,6 +23,11 @@ constexpr std::array<std::int32_t, StationCount> MakeAngles() {
 constexpr auto Angles = MakeAngles();
 static_assert(Angles[8] == 16 && Angles[9] == 20 && Angles[73] == 340 && Angles[81] == 358);
 
+// A station as a refusal names it.
+std::string AngleText(std::size_t station) {
+  return WholeToText(lw::Angles.at(station)) + " Degrees";
+}
+
 bool IsBlank(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code >= 1 && code <= 32;
@@ -32,14 +37,6 @@ bool IsBlank(char c) {
 
 const std::array<std::int32_t, StationCount>& StationTable::Angles() {
   return lw::Angles;
-}
-
-std::string StationTable::FieldName(std::size_t station) {
-  return "Degree" + WholeToText(lw::Angles.at(station)) + "Edit";
-}
-
-std::string StationTable::Caption(std::size_t station) {
-  return WholeToText(lw::Angles.at(station)) + " Degrees";
 }
 
 std::optional<std::size_t> StationTable::FindKey(std::string_view key) {
@@ -59,11 +56,11 @@ std::optional<std::size_t> StationTable::FindKey(std::string_view key) {
 }
 
 std::string NotANumberMessage(std::size_t station) {
-  return "The distance at " + StationTable::Caption(station) + " is not a number.";
+  return "The distance at " + AngleText(station) + " is not a number.";
 }
 
 std::string NegativeDistanceMessage(std::size_t station) {
-  return "The distance at " + StationTable::Caption(station) + " must not be negative.";
+  return "The distance at " + AngleText(station) + " must not be negative.";
 }
 
 bool IsBlankOnly(std::string_view text) {

@@ -21,10 +21,6 @@ inline constexpr std::size_t StationLineCount = StationCount + 1;
 // The 82 fixed stations in ascending angle (degrees from TDC).
 struct StationTable {
   static const std::array<std::int32_t, StationCount>& Angles();
-  // "Degree<angle>Edit", the name of the station's input field.
-  static std::string FieldName(std::size_t station);
-  // "<angle> Degrees", the caption of that field.
-  static std::string Caption(std::size_t station);
   // The station whose angle's whole-number text is exactly `key`, if any ("20" yes; "020" no).
   static std::optional<std::size_t> FindKey(std::string_view key);
 };
@@ -72,7 +68,8 @@ struct Validation {
   std::size_t Station = 0;  // in station order, for JobField::Station
 };
 
-// The message naming a station whose distance is not a number, or is negative.
+// The message naming a station, by "<angle> Degrees", whose distance is not a number, or is
+// negative.
 std::string NotANumberMessage(std::size_t station);
 std::string NegativeDistanceMessage(std::size_t station);
 

@@ -30,10 +30,11 @@ TEST(StationTable, HasTheThreeRunsOfAngles) {
       EXPECT_TRUE(StationTable::FindKey(WholeToText(360 - a))) << "mirror of " << a;
     }
   }
-  EXPECT_EQ(StationTable::FieldName(0), "Degree0Edit");
-  EXPECT_EQ(StationTable::FieldName(StationOf(25)), "Degree25Edit");
-  EXPECT_EQ(StationTable::Caption(81), "358 Degrees");
-  EXPECT_EQ(StationTable::Caption(StationOf(125)), "125 Degrees");
+  // A refusal names the station by its angle, as the window's field is captioned.
+  EXPECT_EQ(NotANumberMessage(0), "The distance at 0 Degrees is not a number.");
+  EXPECT_EQ(NotANumberMessage(81), "The distance at 358 Degrees is not a number.");
+  EXPECT_EQ(NegativeDistanceMessage(StationOf(125)),
+            "The distance at 125 Degrees must not be negative.");
 }
 
 TEST(StationTable, FindsOnlyExactKeys) {

@@ -3,8 +3,11 @@
 // ground check's window.
 // Usage: lobewright_screenshots EXAMPLE_JOB WHEEL FACTOR OUT_DIR (on any Qt platform, offscreen
 // too).
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,10 +33,12 @@ int main(int argc, char** argv) {
   ui::TResultForm resultForm(form1);
   form1.AttachResultForm(resultForm);
   form1.show();
-  form1.CopyMemo->setPlainText(QString::fromUtf8(job.readAll()));
+  // The controls are the window's own; found by their names as the window tests find them.
+  form1.findChild<QPlainTextEdit*>(QStringLiteral("CopyMemo"))
+      ->setPlainText(QString::fromUtf8(job.readAll()));
   form1.LoadDistancesButtonClick();
-  form1.WheelDiameterEdit->setText(args[2]);
-  form1.ScaleDownFactorEdit->setText(args[3]);
+  form1.findChild<QLineEdit*>(QStringLiteral("WheelDiameterEdit"))->setText(args[2]);
+  form1.findChild<QLineEdit*>(QStringLiteral("ScaleDownFactorEdit"))->setText(args[3]);
   QCoreApplication::processEvents();
   bool saved = form1.grab().save(out.filePath(QStringLiteral("main-window.png")));
 
@@ -44,12 +49,12 @@ int main(int argc, char** argv) {
     resultForm.FormActivate();
     QCoreApplication::processEvents();
     saved = resultForm.grab().save(out.filePath(QStringLiteral("results-window.png"))) && saved;
-    resultForm.CheckForm->resize(resultForm.CheckForm->sizeHint().expandedTo(QSize(700, 560)));
-    resultForm.CheckForm->show();
+    auto* check = resultForm.findChild<QDialog*>(QStringLiteral("CheckForm"));
+    check->resize(check->sizeHint().expandedTo(QSize(700, 560)));
+    check->show();
     QCoreApplication::processEvents();
-    saved = resultForm.CheckForm->grab().save(out.filePath(QStringLiteral("check-window.png"))) &&
-            saved;
-    resultForm.CheckForm->close();
+    saved = check->grab().save(out.filePath(QStringLiteral("check-window.png"))) && saved;
+    check->close();
     resultForm.close();
   });
   timer.start(20);

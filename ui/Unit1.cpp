@@ -58,11 +58,14 @@ constexpr int StationPitch = 24;
 constexpr QSize FieldSize{80, 21};
 constexpr int ProgressMax = 360;
 
-lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
-  const bool metric = settings.Unit == lw::LengthUnit::Millimetre;
-  return {lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
-          lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces),
-          metric ? std::string(lw::UnitName(settings.Unit)) : std::string()};
+// "Degree<angle>Edit", the name of a station's field, which the window tests find it by.
+QString StationFieldName(std::size_t station) {
+  return QStringLiteral("Degree%1Edit").arg(lw::StationTable::Angles().at(station));
+}
+
+// "<angle> Degrees", the caption of that field.
+QString StationCaption(std::size_t station) {
+  return QStringLiteral("%1 Degrees").arg(lw::StationTable::Angles().at(station));
 }
 
 }  // namespace
@@ -143,12 +146,11 @@ TForm1::TForm1() {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     const QRect geometry{QPoint{StationLeft, StationTop + StationPitch * static_cast<int>(k)},
                          FieldSize};
-    StationEdits[k] =
-        new TLabeledEdit(content, QString::fromStdString(lw::StationTable::FieldName(k)),
-                         QString::fromStdString(lw::StationTable::Caption(k)), geometry);
+    StationEdits[k] = new TLabeledEdit(content, StationFieldName(k), StationCaption(k), geometry);
   }
-  Label1 = MakeLabel(content, QStringLiteral("Label1"),
-                     QStringLiteral("Copy tab delimited angle and distance"), {176, 92, 179, 13});
+  PasteCaptionLabel =
+      MakeLabel(content, QStringLiteral("Label1"),
+                QStringLiteral("Copy tab delimited angle and distance"), {176, 92, 179, 13});
   CopyMemo = new TPasteMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
   CopyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -213,15 +215,23 @@ TForm1::TForm1() {
   connect(ProcessButton, &QPushButton::clicked, this, Guarded(this, &TForm1::ProcessButtonClick));
 
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
-  for (TLabeledEdit* edit : {WheelDiameterEdit, ScaleDownFactorEdit}) {
-    connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateCaption);
-    edit->setAcceptDrops(false);  // a dropped job file opens; the fields take typed text
+  connect(WheelDiameterEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { document_.SetWheelText(text.toStdString()); });
+  connect(ScaleDownFactorEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { document_.SetFactorText(text.toStdString()); });
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    connect(StationEdits[k], &QLineEdit::textChanged, this,
+            [this, k](const QString& text) { document_.SetStationText(k, text.toStdString()); });
   }
-  for (TLabeledEdit* edit : StationEdits) {
-    connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateCaption);
-    edit->setAcceptDrops(false);
-  }
-  MarkSaved();
+  // A dropped job file opens; the fields take typed text.
+  WheelDiameterEdit->setAcceptDrops(false);
+  ScaleDownFactorEdit->setAcceptDrops(false);
+  for (TLabeledEdit* edit : StationEdits) edit->setAcceptDrops(false);
+  connect(&document_, &JobDocument::CaptionChanged, this, &TForm1::UpdateCaption);
+  connect(&document_, &JobDocument::TextsChanged, this, &TForm1::ShowTexts);
+  connect(&document_, &JobDocument::DesignChanged, this, &TForm1::ShowDesign);
+  connect(&document_, &JobDocument::UnitChanged, this, &TForm1::ShowUnit);
+  UpdateCaption();
 }
 
 void TForm1::BuildMenus() {
@@ -261,6 +271,7 @@ void TForm1::BuildMenus() {
   add(program, QStringLiteral("Program &Settings..."), {}, &TForm1::ProgramSettingsClick);
   ConvertAction = add(program, QStringLiteral("&Convert to Station Job..."), {},
                       &TForm1::ConvertToStationJobClick);
+  ConvertAction->setObjectName(QStringLiteral("ConvertAction"));
   ConvertAction->setEnabled(false);
   MillimetresAction = add(program, QStringLiteral("&Millimetres"), {}, &TForm1::MillimetresClick);
   MillimetresAction->setObjectName(QStringLiteral("MillimetresAction"));
@@ -291,60 +302,36 @@ void TForm1::RebuildRecentMenu() {
   RecentMenu->setEnabled(!RecentMenu->isEmpty());
 }
 
-std::string TForm1::JobText() const {
-  if (design_) {
-    // A row left empty is not written, so that a job file without it saves back as it was.
-    auto row = [](const TLabeledEdit* edit) {
-      return edit->text().isEmpty() ? std::nullopt
-                                    : std::optional<std::string>(edit->text().toStdString());
-    };
-    return lw::DesignJobFileText(row(WheelDiameterEdit), row(ScaleDownFactorEdit),
-                                 TextsOf(programSettings_), *design_);
-  }
-  if (programSettings_.IsDefault()) return lw::JobFileText(CollectJob());
-  return lw::JobFileText(CollectJob(), TextsOf(programSettings_));
-}
-
-bool TForm1::Modified() const {
-  return JobText() != savedText_;
-}
-
-void TForm1::MarkSaved() {
-  savedText_ = JobText();
-  UpdateCaption();
-}
-
 void TForm1::UpdateCaption() {
-  const bool modified = Modified();
   QString caption = ProgramTitle();
   // The desktop's convention: the document first, its unsaved mark, then the program.
-  if (!jobPath_.isEmpty() || modified) {
-    const QString name =
-        jobPath_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(jobPath_).fileName();
-    caption =
-        name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2014 ") + caption;
+  if (!document_.Path().isEmpty() || document_.Modified()) {
+    caption = document_.Name() + (document_.Modified() ? QStringLiteral("*") : QString()) +
+              QStringLiteral(" \u2014 ") + caption;
   }
   setWindowTitle(caption);
 }
 
-void TForm1::ShowJob(const lw::CamJob& job) {
-  WheelDiameterEdit->setText(QString::fromStdString(job.WheelDiameterText));
-  ScaleDownFactorEdit->setText(QString::fromStdString(job.ScaleDownFactorText));
-  for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    StationEdits[k]->setText(QString::fromStdString(job.DistanceTexts[k]));
-  }
+void TForm1::ShowTexts() {
+  // A field already showing its text keeps its cursor and its undo history.
+  auto show = [](TLabeledEdit* edit, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (edit->text() != shown) edit->setText(shown);
+  };
+  const lw::CamJob& job = document_.Texts();
+  show(WheelDiameterEdit, job.WheelDiameterText);
+  show(ScaleDownFactorEdit, job.ScaleDownFactorText);
+  for (std::size_t k = 0; k < lw::StationCount; ++k) show(StationEdits[k], job.DistanceTexts[k]);
 }
 
 bool TForm1::MaybeSave() {
   if (!Modified()) return true;
-  const QString name =
-      jobPath_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(jobPath_).fileName();
-  switch (AskSaveChanges(this, name)) {
+  switch (AskSaveChanges(this, document_.Name())) {
     case SaveChoice::Save:
-      if (jobPath_.isEmpty()) {
+      if (document_.Path().isEmpty()) {
         FileSaveAsClick();
       } else {
-        SaveJobTo(jobPath_);
+        SaveJobTo(document_.Path());
       }
       return !Modified();  // saved, or the save failed or was cancelled
     case SaveChoice::Discard:
@@ -390,27 +377,16 @@ bool TForm1::OpenJob(const QString& path) {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
-  if (file.Design) {
-    try {
-      HoldDesign(*file.Design, settings.Unit);
-    } catch (const std::exception& refusal) {
-      MessageBox(this,
-                 QStringLiteral("The job file '%1' was not opened: %2")
-                     .arg(path, QString::fromUtf8(refusal.what())),
-                 QStringLiteral("Error"));
-      return false;
-    }
-    WheelDiameterEdit->setText(QString::fromStdString(job.WheelDiameterText));
-    ScaleDownFactorEdit->setText(QString::fromStdString(job.ScaleDownFactorText));
-  } else {
-    DropDesign();
-    ShowJob(job);
+  try {
+    document_.Open(path, job, settings, file.Design);
+  } catch (const std::exception& refusal) {
+    MessageBox(this,
+               QStringLiteral("The job file '%1' was not opened: %2")
+                   .arg(path, QString::fromUtf8(refusal.what())),
+               QStringLiteral("Error"));
+    return false;
   }
-  programSettings_ = settings;
-  MillimetresAction->setChecked(settings.Unit == lw::LengthUnit::Millimetre);
-  jobPath_ = QFileInfo(path).absoluteFilePath();
-  MarkSaved();
-  RememberJob(jobPath_);
+  RememberJob(document_.Path());
   RebuildRecentMenu();
   if (file.SkippedRows > 0 && !file.Design) {
     const QString note = QString::fromStdString(lw::SkippedRowsNote(
@@ -433,27 +409,19 @@ bool TForm1::OpenJob(const QString& path) {
 }
 
 bool TForm1::SaveJobTo(const QString& path) {
-  const std::string text = JobText();
-  if (const auto reason = WriteFileWhole(path, QByteArray::fromStdString(text))) {
+  if (const auto reason = document_.Save(path)) {
     MessageBox(this, QStringLiteral("The job could not be saved to '%1': %2").arg(path, *reason),
                QStringLiteral("Error"));
     return false;
   }
-  jobPath_ = QFileInfo(path).absoluteFilePath();
-  MarkSaved();
-  RememberJob(jobPath_);
+  RememberJob(document_.Path());
   RebuildRecentMenu();
   return true;
 }
 
 void TForm1::FileNewClick() {
   if (!MaybeSave()) return;
-  DropDesign();
-  ShowJob(lw::CamJob{});
-  programSettings_ = {};
-  MillimetresAction->setChecked(false);
-  jobPath_.clear();
-  MarkSaved();
+  document_.Clear();
 }
 
 void TForm1::FileOpenClick() {
@@ -462,15 +430,16 @@ void TForm1::FileOpenClick() {
 }
 
 void TForm1::FileSaveClick() {
-  if (jobPath_.isEmpty()) {
+  if (document_.Path().isEmpty()) {
     FileSaveAsClick();
   } else {
-    SaveJobTo(jobPath_);
+    SaveJobTo(document_.Path());
   }
 }
 
 void TForm1::FileSaveAsClick() {
-  const QString proposed = jobPath_.isEmpty() ? QStringLiteral("untitled.lobe") : jobPath_;
+  const QString proposed =
+      document_.Path().isEmpty() ? QStringLiteral("untitled.lobe") : document_.Path();
   if (const auto path =
           AskSavePath(this, QStringLiteral("Save Job As"), QString::fromLatin1(JobFilter),
                       QStringLiteral("lobe"), proposed)) {
@@ -479,7 +448,7 @@ void TForm1::FileSaveAsClick() {
 }
 
 void TForm1::ImportLiftTableClick() {
-  TLiftTableDialog dialog(this, programSettings_.Unit);
+  TLiftTableDialog dialog(this, document_.Unit());
   if (dialog.exec() != QDialog::Accepted || !dialog.Distances()) return;
   if (dialog.KeepDesign()) {
     const QString path = dialog.FileEdit->text();
@@ -492,7 +461,7 @@ void TForm1::ImportLiftTableClick() {
       return;
     }
     try {
-      HoldDesign(texts, programSettings_.Unit);
+      document_.HoldDesign(texts);
     } catch (const std::exception& refusal) {
       MessageBox(this,
                  QStringLiteral("The lift table '%1' was not imported: %2")
@@ -500,40 +469,46 @@ void TForm1::ImportLiftTableClick() {
                  QStringLiteral("Error"));
       return;
     }
-    jobPath_.clear();
-    savedText_.clear();
-    UpdateCaption();
+    document_.Detach();
     return;
   }
-  DropDesign();
-  for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    StationEdits[k]->setText(QString::fromStdString((*dialog.Distances())[k]));
-  }
+  document_.DropDesign();
+  document_.SetStationTexts(*dialog.Distances());
   // Another cam: a Ctrl+S must not put it over the file the fields came from.
-  jobPath_.clear();
-  savedText_.clear();  // no job file's text: modified until saved
-  UpdateCaption();
+  document_.Detach();
 }
 
-void TForm1::HoldDesign(const lw::DesignTexts& texts, lw::LengthUnit unit) {
-  lw::Design drawn = lw::ReadDesign(texts, unit);
-  const std::array<std::string, lw::StationCount> radii = lw::DesignStationTexts(drawn);
-  design_ = texts;
-  drawn_ = std::move(drawn);
+void TForm1::ShowDesign() {
+  if (!document_.Design()) {
+    for (TLabeledEdit* edit : StationEdits) {
+      edit->setReadOnly(false);
+      edit->setPalette(QPalette());
+    }
+    DesignLabel->setVisible(false);
+    DesignLabel->clear();
+    LoadDistancesButton->setEnabled(true);
+    ConvertAction->setEnabled(false);
+    return;
+  }
   QPalette shaded = palette();
   shaded.setColor(QPalette::Base, palette().color(QPalette::Window));
-  for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    StationEdits[k]->setText(QString::fromStdString(radii[k]));
-    StationEdits[k]->setReadOnly(true);
-    StationEdits[k]->setPalette(shaded);
+  for (TLabeledEdit* edit : StationEdits) {
+    edit->setReadOnly(true);
+    edit->setPalette(shaded);
   }
-  NameDesign(unit);
+  NameDesign();
   LoadDistancesButton->setEnabled(false);  // the stations are the design's
   ConvertAction->setEnabled(true);
 }
 
-void TForm1::NameDesign(lw::LengthUnit unit) {
-  const lw::DesignTexts& texts = *design_;
+void TForm1::ShowUnit() {
+  MillimetresAction->setChecked(document_.Unit() == lw::LengthUnit::Millimetre);
+  if (document_.Design()) NameDesign();
+}
+
+void TForm1::NameDesign() {
+  const lw::DesignTexts& texts = *document_.Design();
+  const lw::LengthUnit unit = document_.Unit();
   QString name;
   QString tip;
   if (texts.Kind == lw::DesignKind::RadiusTable) {
@@ -559,21 +534,8 @@ void TForm1::NameDesign(lw::LengthUnit unit) {
   DesignLabel->setVisible(true);
 }
 
-void TForm1::DropDesign() {
-  design_.reset();
-  drawn_ = {};
-  for (TLabeledEdit* edit : StationEdits) {
-    edit->setReadOnly(false);
-    edit->setPalette(QPalette());
-  }
-  DesignLabel->setVisible(false);
-  DesignLabel->clear();
-  LoadDistancesButton->setEnabled(true);
-  ConvertAction->setEnabled(false);
-}
-
 void TForm1::ConvertToStationJobClick() {
-  if (!design_) return;
+  if (!document_.Design()) return;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"),
                   QStringLiteral("Make this an ordinary station job? The design's radius at each "
                                  "of the 82 stations becomes the job, editable; the table itself "
@@ -582,11 +544,9 @@ void TForm1::ConvertToStationJobClick() {
   box.button(QMessageBox::Ok)->setText(QStringLiteral("&Convert"));
   box.setDefaultButton(QMessageBox::Cancel);
   if (box.exec() != QMessageBox::Ok) return;
-  DropDesign();
+  document_.DropDesign();
   // Another job: a Ctrl+S must not put the stations over the design's file.
-  jobPath_.clear();
-  savedText_.clear();
-  UpdateCaption();
+  document_.Detach();
 }
 
 void TForm1::ImportRadiusTableClick() {
@@ -613,7 +573,7 @@ void TForm1::ImportRadiusTableClick() {
   const int choice = box.exec();
   if (choice != QMessageBox::Yes && choice != QMessageBox::No) return;
   try {
-    HoldDesign(texts, programSettings_.Unit);
+    document_.HoldDesign(texts);
   } catch (const std::exception& refusal) {
     MessageBox(this,
                QStringLiteral("The radius table '%1' was not imported: %2")
@@ -621,23 +581,22 @@ void TForm1::ImportRadiusTableClick() {
                QStringLiteral("Error"));
     return;
   }
-  if (choice == QMessageBox::No) DropDesign();  // the radii stay, editable
+  if (choice == QMessageBox::No) document_.DropDesign();  // the radii stay, editable
   // Another cam: a Ctrl+S must not put it over the file the fields came from.
-  jobPath_.clear();
-  savedText_.clear();
-  UpdateCaption();
+  document_.Detach();
 }
 
 void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
-      this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
+      this, document_.Settings(), [this](double tolerance, const lw::ProgramSettings& start) {
         const char separator = lw::DecimalSeparator();
-        if (design_) {
+        if (document_.Design()) {
           const lw::JobValues values = lw::ReadDesignValues(
               WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString(),
               start.Unit, separator);
-          return lw::FitProgram(lw::DesignProfile(drawn_, values.ScaleDownFactor, start.Unit),
-                                values.WheelRadius, tolerance, separator, start);
+          return lw::FitProgram(
+              lw::DesignProfile(document_.Drawn(), values.ScaleDownFactor, start.Unit),
+              values.WheelRadius, tolerance, separator, start);
         }
         const lw::CamJob job = CollectJob();
         const lw::Validation validation = lw::ValidateJob(job, separator);
@@ -649,16 +608,12 @@ void TForm1::ProgramSettingsClick() {
                               tolerance, separator, start);
       });
   if (dialog.exec() != QDialog::Accepted) return;
-  programSettings_ = dialog.Settings();
-  UpdateCaption();
+  document_.SetSettings(dialog.Settings());
 }
 
 void TForm1::MillimetresClick() {
-  programSettings_ =
-      lw::InUnit(programSettings_, MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre
-                                                                  : lw::LengthUnit::Inch);
-  if (design_) NameDesign(programSettings_.Unit);
-  UpdateCaption();
+  document_.SetUnit(MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre
+                                                   : lw::LengthUnit::Inch);
 }
 
 void TForm1::HelpAboutClick() {
@@ -758,10 +713,11 @@ void TForm1::LoadDistancesButtonClick() {
   // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
   if (loader.AnyNamed()) {
     // Each field is set once, with the last row that names it; rows before a failing row count.
+    std::array<std::string, lw::StationCount> texts;
     for (std::size_t k = 0; k < lw::StationCount; ++k) {
-      const std::optional<std::string>& text = loader.Texts()[k];
-      StationEdits[k]->setText(text ? QString::fromStdString(*text) : QString());
+      texts[k] = loader.Texts()[k].value_or(std::string());
     }
+    document_.SetStationTexts(texts);
   }
   // A pasted job file brings its wheel and factor.
   if (reader.WheelDiameterText()) {
@@ -826,17 +782,6 @@ void TForm1::FocusRefusedField(const lw::EJobRefused& refusal) {
   ScrollIntoView(field);
 }
 
-lw::CamJob TForm1::CollectJob() const {
-  lw::CamJob job;
-  job.WheelDiameterText = WheelDiameterEdit->text().toStdString();
-  job.ScaleDownFactorText = ScaleDownFactorEdit->text().toStdString();
-  for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    job.DistanceTexts[k] = StationEdits[k]->text().toStdString();
-  }
-  job.Unit = programSettings_.Unit;
-  return job;
-}
-
 std::optional<lw::RequestResult> TForm1::RunShown(std::optional<Request>& request) {
   auto start = [&] {
     // The values passed and the outline is built: from here on the request runs.
@@ -851,16 +796,16 @@ std::optional<lw::RequestResult> TForm1::RunShown(std::optional<Request>& reques
   };
   try {
     // The separator is read here, at the window, and handed down with the job.
-    if (design_) {
+    if (document_.Design()) {
       return lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
                                   ScaleDownFactorEdit->text().toStdString(), lw::DecimalSeparator(),
-                                  drawn_, programSettings_, lw::DefaultTolerance,
+                                  document_.Drawn(), document_.Settings(), lw::DefaultTolerance,
                                   [&](double angle, int position) {
                                     if (!request) start();
                                     progress(angle, position);
                                   });
     }
-    return lw::RunRequest(CollectJob(), lw::DecimalSeparator(), programSettings_,
+    return lw::RunRequest(CollectJob(), lw::DecimalSeparator(), document_.Settings(),
                           lw::RequestHooks{start, progress});
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
@@ -879,39 +824,41 @@ void TForm1::ProcessButtonClick() {
   if (!made) return;
   CamProfile = made->Profile;
   std::optional<FollowerSource> follower;
-  if (design_ && design_->Kind == lw::DesignKind::LiftTable) {
-    follower = FollowerSource{*design_, drawn_.CheckPoints, made->Values.ScaleDownFactor};
+  const std::optional<lw::DesignTexts>& design = document_.Design();
+  if (design && design->Kind == lw::DesignKind::LiftTable) {
+    follower = FollowerSource{*design, document_.Drawn().CheckPoints, made->Values.ScaleDownFactor};
   }
   results.ShowResult(std::move(*made), std::move(follower));
-  results.GrinderOutputRadioButton->setChecked(true);
-  results.GrinderOutputRadioButtonClick();
+  results.ShowGrinderListing();
   SetScreenCursor(ScreenCursor::Default);
   results.exec();
 }
 
 lw::CamOutlines TForm1::OutlinesOf(const lw::RequestResult& made) const {
-  return lw::CamOutlinesOf(made.Profile, design_ ? drawn_.Corners : std::vector<lw::ProfilePoint>{},
-                           made.Values.ScaleDownFactor, made.Check, made.Grinder,
-                           made.MaxContactHeight, programSettings_.Unit);
+  return lw::CamOutlinesOf(
+      made.Profile,
+      document_.Design() ? document_.Drawn().Corners : std::vector<lw::ProfilePoint>{},
+      made.Values.ScaleDownFactor, made.Check, made.Grinder, made.MaxContactHeight,
+      document_.Unit());
 }
 
 lw::JobSheet TForm1::SheetOf(const lw::RequestResult& made) const {
-  const lw::LengthUnit unit = programSettings_.Unit;
+  const lw::LengthUnit unit = document_.Unit();
+  const std::optional<lw::DesignTexts>& design = document_.Design();
   lw::JobSheet sheet;
-  sheet.Name =
-      jobPath_.isEmpty() ? std::string("Untitled") : QFileInfo(jobPath_).fileName().toStdString();
+  sheet.Name = document_.Name().toStdString();
   sheet.Date = lw::TodayText();
   sheet.WheelText = WheelDiameterEdit->text().toStdString();
   sheet.FactorText = ScaleDownFactorEdit->text().toStdString();
   sheet.WheelRadius = made.Values.WheelRadius;
-  sheet.Design = design_;
-  sheet.Settings = programSettings_;
+  sheet.Design = design;
+  sheet.Settings = document_.Settings();
   sheet.Check = made.Check;
   sheet.Verdict = lw::VerdictLine(made.Check, unit);
   sheet.Outlines = OutlinesOf(made);
-  if (design_ && design_->Kind == lw::DesignKind::LiftTable) {
+  if (design && design->Kind == lw::DesignKind::LiftTable) {
     try {
-      sheet.Kinematics = lw::DesignKinematics(*design_, drawn_.CheckPoints, made.Check,
+      sheet.Kinematics = lw::DesignKinematics(*design, document_.Drawn().CheckPoints, made.Check,
                                               made.Values.ScaleDownFactor, std::nullopt, unit);
     } catch (const lw::EngineError&) {
       // The Check window says why; the sheet goes without the follower's plots.
@@ -927,7 +874,7 @@ void TForm1::ExportDxfClick() {
   if (requestRunning_) return;
   const std::optional<QString> path =
       AskSavePath(this, QStringLiteral("Export DXF"), QString::fromLatin1(DxfFilter),
-                  QStringLiteral("dxf"), ProposedName(jobPath_, QStringLiteral("dxf")));
+                  QStringLiteral("dxf"), ProposedName(document_.Path(), QStringLiteral("dxf")));
   if (!path) return;
   std::optional<Request> request;
   const std::optional<lw::RequestResult> made = RunShown(request);
@@ -948,7 +895,7 @@ void TForm1::ExportPdfClick() {
   if (requestRunning_) return;
   const std::optional<QString> path =
       AskSavePath(this, QStringLiteral("Export Job Sheet PDF"), QString::fromLatin1(PdfFilter),
-                  QStringLiteral("pdf"), ProposedName(jobPath_, QStringLiteral("pdf")));
+                  QStringLiteral("pdf"), ProposedName(document_.Path(), QStringLiteral("pdf")));
   if (!path) return;
   std::optional<Request> request;
   const std::optional<lw::RequestResult> made = RunShown(request);

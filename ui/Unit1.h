@@ -18,6 +18,7 @@
 #include "exchange/JobSheet.h"
 #include "listing/Job.h"
 #include "listing/ProgramSettings.h"
+#include "ui/JobDocument.h"
 #include "ui/Platform.h"
 
 class QAction;
@@ -39,31 +40,6 @@ class TForm1 : public QWidget {
   TForm1& operator=(const TForm1&) = delete;
   // The results window the generate command fills and shows; it must outlive this window's use.
   void AttachResultForm(TResultForm& resultForm) { resultForm_ = &resultForm; }
-
-  // Controls, owned by the window.
-  QMenuBar* MenuBar;           // File and Help, above the client area
-  QScrollArea* ClientBox;      // scrolls the client area on a screen shorter than the window
-  QWidget* ClientArea;         // everything below the menu, laid out as the window always was
-  QAction* GenerateAction;     // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
-  QMenu* RecentMenu;           // the recent jobs, in the File menu
-  QAction* MillimetresAction;  // Program > Millimetres: checked, the job is in millimetres
-  QAction* ExportDxfAction;    // File > Export DXF...
-  QAction* PrintSheetAction;   // File > Print Job Sheet... (Ctrl+P)
-  QAction* ExportPdfAction;    // File > Export Job Sheet PDF...
-  QScrollArea* ScrollBox;
-  TLabeledEdit* WheelDiameterEdit;
-  TLabeledEdit* ScaleDownFactorEdit;
-  QLabel* DegreeInstructionLabel;
-  std::array<TLabeledEdit*, lw::StationCount> StationEdits{};  // Degree0Edit … Degree358Edit
-  QLabel* Label1;                                              // the caption over the paste box
-  TPasteMemo* CopyMemo;
-  TButton* LoadDistancesButton;
-  QLabel* VersionLabel;
-  QLabel* LoadNoteLabel;   // under "Load Distances": what a press loaded and what it skipped
-  QLabel* DesignLabel;     // beside the first stations: the design table a design job grinds
-  QAction* ConvertAction;  // "Convert to Station Job...", only while a design is held
-  TButton* ProcessButton;
-  QProgressBar* ProgressBar;
 
   // What the generate command and the results window share.
   std::optional<lw::CamProfile> CamProfile;  // the outline of the last request shown
@@ -105,14 +81,16 @@ class TForm1 : public QWidget {
   // read-only. A file that cannot be read, is not text or holds no station row is
   // refused in a box with the reason, and nothing changes; false then.
   bool OpenJob(const QString& path);
+  // The job the fields show and edit.
+  const JobDocument& Document() const { return document_; }
   // The job file the fields come from or were last saved to; empty for a new job.
-  const QString& JobPath() const { return jobPath_; }
+  const QString& JobPath() const { return document_.Path(); }
   // Whether the 84 texts or the program settings differ from those last opened, saved or cleared.
-  bool Modified() const;
+  bool Modified() const { return document_.Modified(); }
   // The design the job grinds, when it is a design job (a radius table or a lift table).
-  const std::optional<lw::DesignTexts>& Design() const { return design_; }
+  const std::optional<lw::DesignTexts>& Design() const { return document_.Design(); }
   // The step, rotation word and decimals Generate writes the program with; saved with the job.
-  const lw::ProgramSettings& ProgramSettings() const { return programSettings_; }
+  const lw::ProgramSettings& ProgramSettings() const { return document_.Settings(); }
 
   // Sizes the window to fit `usable` (the screen less its panels; the client area scrolls when it
   // is shorter than the window) and centres it there, its title bar inside. Done at the first
@@ -133,17 +111,17 @@ class TForm1 : public QWidget {
   class Request;
   struct RequestAbandoned {};
 
-  lw::CamJob CollectJob() const;
-  // The job file text of the fields and the program settings (their rows only when not default).
-  std::string JobText() const;
+  lw::CamJob CollectJob() const { return document_.Texts(); }
   void BuildMenus();
-  // A design job: the design read in `unit` (ReadDesign's refusals pass through, and nothing
-  // changes then), its station radii shown read-only under the line naming it. DropDesign makes
-  // the fields editable again and leaves their texts.
-  void HoldDesign(const lw::DesignTexts& texts, lw::LengthUnit unit);
-  // The line naming the held design and its tooltip, its lengths in `unit`.
-  void NameDesign(lw::LengthUnit unit);
-  void DropDesign();
+  // The document's design shown: its station radii read-only under the line naming it, or the
+  // fields editable again with their texts.
+  void ShowDesign();
+  // The line naming the held design and its tooltip, its lengths in the document's unit.
+  void NameDesign();
+  // The document's unit in the Millimetres item and the design's line.
+  void ShowUnit();
+  // The document's texts in the 84 fields.
+  void ShowTexts();
   // Runs the job's request as Generate does, its progress shown, `request` started with its
   // sweep: for a design job its program at the settings, checked against the design. Nothing
   // when the job is refused (the refusal shown) or the window closed meanwhile.
@@ -151,11 +129,9 @@ class TForm1 : public QWidget {
   // The job sheet of a request's result.
   lw::JobSheet SheetOf(const lw::RequestResult& made) const;
   lw::CamOutlines OutlinesOf(const lw::RequestResult& made) const;
-  void ShowJob(const lw::CamJob& job);
   bool SaveJobTo(const QString& path);
   // Asks to save changed input before it is replaced; false when the user cancels.
   bool MaybeSave();
-  void MarkSaved();
   void UpdateCaption();
   void RebuildRecentMenu();
   // Scrolls a station or parameter field that takes the focus fully into view.
@@ -169,18 +145,40 @@ class TForm1 : public QWidget {
   // A refused job's message (and its note) in the "Error" box, then the focus on its field.
   void ShowRefusal(const lw::EJobRefused& refusal);
 
+  // Controls, owned by the window; tests find them by their objectNames.
+  QMenuBar* MenuBar;           // File and Help, above the client area
+  QScrollArea* ClientBox;      // scrolls the client area on a screen shorter than the window
+  QWidget* ClientArea;         // everything below the menu, laid out as the window always was
+  QAction* GenerateAction;     // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
+  QMenu* RecentMenu;           // the recent jobs, in the File menu
+  QAction* MillimetresAction;  // Program > Millimetres: checked, the job is in millimetres
+  QAction* ExportDxfAction;    // File > Export DXF...
+  QAction* PrintSheetAction;   // File > Print Job Sheet... (Ctrl+P)
+  QAction* ExportPdfAction;    // File > Export Job Sheet PDF...
+  QScrollArea* ScrollBox;
+  TLabeledEdit* WheelDiameterEdit;
+  TLabeledEdit* ScaleDownFactorEdit;
+  QLabel* DegreeInstructionLabel;
+  std::array<TLabeledEdit*, lw::StationCount> StationEdits{};  // Degree0Edit … Degree358Edit
+  // "Copy tab delimited angle and distance", the caption over the paste box; its objectName
+  // stays "Label1".
+  QLabel* PasteCaptionLabel;
+  TPasteMemo* CopyMemo;
+  TButton* LoadDistancesButton;
+  QLabel* VersionLabel;
+  QLabel* LoadNoteLabel;   // under "Load Distances": what a press loaded and what it skipped
+  QLabel* DesignLabel;     // beside the first stations: the design table a design job grinds
+  QAction* ConvertAction;  // "Convert to Station Job...", only while a design is held
+  TButton* ProcessButton;
+  QProgressBar* ProgressBar;
+
   TResultForm* resultForm_ = nullptr;
   int menuHeight_ = 0;
   bool requestRunning_ = false;
   bool closePending_ = false;
   bool placed_ = false;
   QMetaObject::Connection focusWatch_;
-  QString jobPath_;
-  std::string savedText_;
-  lw::ProgramSettings
-      programSettings_;  // the job file text of the texts last opened, saved or cleared
-  std::optional<lw::DesignTexts> design_;
-  lw::Design drawn_;  // design_ read
+  JobDocument document_;
 };
 
 }  // namespace ui

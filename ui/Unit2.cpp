@@ -60,9 +60,9 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   setFont(WindowFont());
   resize(ClientSize);
 
-  Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("G-code for the cam grinder:"),
-                     {8, 8, 129, 13});
-  Label2 =
+  ListingCaptionLabel = MakeLabel(this, QStringLiteral("Label1"),
+                                  QStringLiteral("G-code for the cam grinder:"), {8, 8, 129, 13});
+  DiagramCaptionLabel =
       MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Cam diagram:"), {232, 116, 64, 13});
   // Created first, so the grinder listing lies on top of it.
   ExcelOutputMemo = new TMemo(this, QStringLiteral("ExcelOutputMemo"), MemoGeometry);
@@ -113,20 +113,20 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   CamShapeScrollBox->setFocusPolicy(Qt::NoFocus);
   CamShapeScrollBox->setBackgroundRole(QPalette::Base);
   CamShapeScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
-  Image1 = new QLabel;
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setFixedSize(lw::DiagramSize, lw::DiagramSize);
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  CamShapeScrollBox->setWidget(Image1);
+  DiagramImage = new QLabel;
+  DiagramImage->setObjectName(QStringLiteral("Image1"));
+  DiagramImage->setFixedSize(lw::DiagramSize, lw::DiagramSize);
+  DiagramImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  CamShapeScrollBox->setWidget(DiagramImage);
 
-  GroupBox1 = new QGroupBox(QStringLiteral(" Output Format "), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(224, 20, 113, 65);
-  GrinderOutputRadioButton = new QRadioButton(QStringLiteral("Grinder Output"), GroupBox1);
+  FormatGroupBox = new QGroupBox(QStringLiteral(" Output Format "), this);
+  FormatGroupBox->setObjectName(QStringLiteral("GroupBox1"));
+  FormatGroupBox->setGeometry(224, 20, 113, 65);
+  GrinderOutputRadioButton = new QRadioButton(QStringLiteral("Grinder Output"), FormatGroupBox);
   GrinderOutputRadioButton->setObjectName(QStringLiteral("GrinderOutputRadioButton"));
   GrinderOutputRadioButton->setGeometry(12, 20, 93, 17);
   GrinderOutputRadioButton->setChecked(true);
-  ExcelOutputRadioButton = new QRadioButton(QStringLiteral("Excel Output"), GroupBox1);
+  ExcelOutputRadioButton = new QRadioButton(QStringLiteral("Excel Output"), FormatGroupBox);
   ExcelOutputRadioButton->setObjectName(QStringLiteral("ExcelOutputRadioButton"));
   ExcelOutputRadioButton->setGeometry(12, 40, 93, 17);
 
@@ -175,7 +175,7 @@ void TResultForm::FormActivate() {
 }
 
 void TResultForm::DrawCamDiagram() {
-  if (canvas_.isNull()) canvas_ = QImage(Image1->size(), QImage::Format_RGB32);
+  if (canvas_.isNull()) canvas_ = QImage(DiagramImage->size(), QImage::Format_RGB32);
   canvas_.fill(Qt::white);
   if (ShownStep != nullptr) {
     const lw::DiagramPlot plot = lw::PlotDiagram(*ShownStep, canvas_.width(), canvas_.height());
@@ -185,7 +185,7 @@ void TResultForm::DrawCamDiagram() {
       canvas_.setPixel(pixel.Column, pixel.Row, qRgb(0, 0, 0));
     }
   }
-  Image1->setPixmap(QPixmap::fromImage(canvas_));
+  DiagramImage->setPixmap(QPixmap::fromImage(canvas_));
 }
 
 void TResultForm::BackButtonClick() {
@@ -343,6 +343,11 @@ void TResultForm::CheckButtonClick() {
 void TResultForm::GrinderOutputRadioButtonClick() {
   GrinderOutputMemo->setVisible(true);
   ExcelOutputMemo->setVisible(false);
+}
+
+void TResultForm::ShowGrinderListing() {
+  GrinderOutputRadioButton->setChecked(true);
+  GrinderOutputRadioButtonClick();
 }
 
 void TResultForm::ExcelOutputRadioButtonClick() {

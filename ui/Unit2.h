@@ -38,26 +38,9 @@ class TResultForm : public QDialog {
   // Centred on `form1`, whose job's path names the files it proposes.
   explicit TResultForm(const TForm1& form1);
 
-  TMemo* GrinderOutputMemo;
   // Where the wheel touched the cam at each step of the sweep of the listing shown.
   std::vector<lw::ProfilePoint> Contacts;
   lw::LengthUnit Unit = lw::LengthUnit::Inch;  // of the listing's words and the verdict
-  TButton* BackButton;
-  QLabel* Label1;  // the caption over the listings
-  QScrollArea* CamShapeScrollBox;
-  QLabel* Image1;        // the cam diagram, 300 x 300 pixels
-  QLabel* Label2;        // the caption over the diagram
-  QGroupBox* GroupBox1;  // the frame around the two format choices
-  QRadioButton* GrinderOutputRadioButton;
-  QRadioButton* ExcelOutputRadioButton;
-  TMemo* ExcelOutputMemo;
-  TButton* SaveGcodeButton;        // in the free space under the diagram
-  TButton* SaveSpreadsheetButton;  // beside it
-  TButton* CheckButton;            // opens the ground-profile check, beside them
-  QLabel* CheckVerdictLabel;       // the check's verdict in one line, under them
-  QLabel* EditedLabel;             // "Edited by hand", under the verdict, while the listing differs
-  TButton* RevertButton;           // "Revert to Generated", beside it
-  TCheckForm* CheckForm;           // the check's own window
 
   const lw::SweepStep* ShownStep = nullptr;  // the step drawn, the result's diagram
   double XScale = 0;
@@ -83,6 +66,8 @@ class TResultForm : public QDialog {
   // For a lift table design job, after SetGenerated (which forgets it): each check also works out
   // what the follower will see, shown in the Check window and named in the verdict.
   void SetFollower(FollowerSource source);
+  // The grinder listing chosen and shown, as after Generate.
+  void ShowGrinderListing();
   // Whether the grinder listing differs from the one generated.
   bool Edited() const;
   void RevertButtonClick();
@@ -100,6 +85,26 @@ class TResultForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Controls, owned by the window; tests find them by their objectNames, which the generic ones
+  // keep ("Label1", "Label2", "Image1", "GroupBox1").
+  TMemo* GrinderOutputMemo;
+  TButton* BackButton;
+  QLabel* ListingCaptionLabel;  // "G-code for the cam grinder:", the caption over the listings
+  QScrollArea* CamShapeScrollBox;
+  QLabel* DiagramImage;         // the cam diagram, 300 x 300 pixels
+  QLabel* DiagramCaptionLabel;  // "Cam diagram:", the caption over the diagram
+  QGroupBox* FormatGroupBox;    // " Output Format ", the frame around the two format choices
+  QRadioButton* GrinderOutputRadioButton;
+  QRadioButton* ExcelOutputRadioButton;
+  TMemo* ExcelOutputMemo;
+  TButton* SaveGcodeButton;        // in the free space under the diagram
+  TButton* SaveSpreadsheetButton;  // beside it
+  TButton* CheckButton;            // opens the ground-profile check, beside them
+  QLabel* CheckVerdictLabel;       // the check's verdict in one line, under them
+  QLabel* EditedLabel;             // "Edited by hand", under the verdict, while the listing differs
+  TButton* RevertButton;           // "Revert to Generated", beside it
+  TCheckForm* CheckForm;           // the check's own window, objectName "CheckForm"
+
   void ListingChanged();
   void CheckEdited();
 

@@ -17,8 +17,11 @@
 #include "ui/Settings.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
 using uitest::ReadBytes;
+using uitest::Station;
+using uitest::Stations;
 using uitest::WriteBytes;
 
 namespace {
@@ -86,7 +89,8 @@ std::vector<uitest::SeenModal> OpenThroughTheMenu(Program& p, const QString& pat
 }
 
 QRect InContent(const QWidget* widget, const ui::TForm1& form) {
-  return {widget->mapTo(form.ScrollBox->widget(), QPoint(0, 0)), widget->size()};
+  return {widget->mapTo(Child<QScrollArea>(form, "ScrollBox")->widget(), QPoint(0, 0)),
+          widget->size()};
 }
 
 // The lines the companion writes for the job file: the design's program by another road.
@@ -177,11 +181,11 @@ void DesignJobTest::opensADesignJobReadOnly() {
   QVERIFY(p.form1.Design().has_value());
   QVERIFY(!p.form1.Modified());
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("design.lobe \u2014 Marvok Lobewright"));
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("4"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("4"));
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     const int angle = lw::StationTable::Angles()[k];
     const double expected = knife ? KnifeBase + KnifeLift(angle) : PolygonRadius(angle);
-    ui::TLabeledEdit* field = p.form1.StationEdits[k];
+    ui::TLabeledEdit* field = Station(p.form1, k);
     QVERIFY2(std::fabs(field->text().toDouble() - expected) <= 0.0000015,
              qPrintable(QStringLiteral("%1 degrees: %2, not %3")
                             .arg(angle)
@@ -192,7 +196,7 @@ void DesignJobTest::opensADesignJobReadOnly() {
     QCOMPARE(field->geometry(), QRect(80, 76 + 24 * static_cast<int>(k), 80, 21));
   }
   // A key typed into a design's field changes nothing.
-  ui::TLabeledEdit* first = p.form1.StationEdits[0];
+  ui::TLabeledEdit* first = Station(p.form1, 0);
   const QString before = first->text();
   first->setFocus();
   QTest::keyClicks(first, QStringLiteral("9"));
@@ -201,20 +205,23 @@ void DesignJobTest::opensADesignJobReadOnly() {
 
   // The line naming the table: shown, whole, in free space above the first stations.
   const ui::TForm1& form = p.form1;
-  QVERIFY(form.DesignLabel->isVisible());
-  QCOMPARE(form.DesignLabel->text(), line);
-  QVERIFY(form.DesignLabel->fontMetrics().horizontalAdvance(line) <= form.DesignLabel->width());
-  const QRect at = InContent(form.DesignLabel, form);
-  QVERIFY(at.top() < InContent(form.StationEdits[1], form).top());
-  form.ScrollBox->verticalScrollBar()->setValue(0);
-  QVERIFY(QRect(QPoint(0, 0), form.ScrollBox->viewport()->size()).contains(at));
-  for (const QObject* child : form.ScrollBox->widget()->children()) {
+  QVERIFY(Child<QLabel>(form, "DesignLabel")->isVisible());
+  QCOMPARE(Child<QLabel>(form, "DesignLabel")->text(), line);
+  QVERIFY(Child<QLabel>(form, "DesignLabel")->fontMetrics().horizontalAdvance(line) <=
+          Child<QLabel>(form, "DesignLabel")->width());
+  const QRect at = InContent(Child<QLabel>(form, "DesignLabel"), form);
+  QVERIFY(at.top() < InContent(Station(form, 1), form).top());
+  Child<QScrollArea>(form, "ScrollBox")->verticalScrollBar()->setValue(0);
+  QVERIFY(
+      QRect(QPoint(0, 0), Child<QScrollArea>(form, "ScrollBox")->viewport()->size()).contains(at));
+  for (const QObject* child : Child<QScrollArea>(form, "ScrollBox")->widget()->children()) {
     const auto* widget = qobject_cast<const QWidget*>(child);
-    if (widget == nullptr || widget == form.DesignLabel || widget->isHidden()) continue;
+    if (widget == nullptr || widget == Child<QLabel>(form, "DesignLabel") || widget->isHidden())
+      continue;
     QVERIFY2(!InContent(widget, form).intersects(at), qPrintable(widget->objectName()));
   }
-  QVERIFY(!form.LoadDistancesButton->isEnabled());
-  QVERIFY(form.ConvertAction->isEnabled());
+  QVERIFY(!Child<ui::TButton>(form, "LoadDistancesButton")->isEnabled());
+  QVERIFY(Child<QAction>(form, "ConvertAction")->isEnabled());
 }
 
 void DesignJobTest::generatesTheDesignAndSavesItBack() {
@@ -229,19 +236,20 @@ void DesignJobTest::generatesTheDesignAndSavesItBack() {
 
   QString verdict;
   bool diagramDrawn = false;
-  const auto seen = AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
-                                 [&](QWidget* modal) {
-                                   verdict = p.resultForm.CheckVerdictLabel->text();
-                                   // The diagram is drawn as the window becomes active: the turned
-                                   // design.
-                                   QVERIFY(QTest::qWaitForWindowActive(modal));
-                                   const QImage& canvas = p.resultForm.Canvas();
-                                   for (int y = 0; y < canvas.height() && !diagramDrawn; ++y) {
-                                     for (int x = 0; x < canvas.width(); ++x) {
-                                       if (canvas.pixel(x, y) == qRgb(0, 0, 0)) diagramDrawn = true;
-                                     }
-                                   }
-                                 });
+  const auto seen = AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); },
+      [&](QWidget* modal) {
+        verdict = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->text();
+        // The diagram is drawn as the window becomes active: the turned
+        // design.
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+        const QImage& canvas = p.resultForm.Canvas();
+        for (int y = 0; y < canvas.height() && !diagramDrawn; ++y) {
+          for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y) == qRgb(0, 0, 0)) diagramDrawn = true;
+          }
+        }
+      });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen.front().results);
   QVERIFY(diagramDrawn);
@@ -250,33 +258,34 @@ void DesignJobTest::generatesTheDesignAndSavesItBack() {
   QVERIFY(companion.size() > 2);
   QCOMPARE(p.GrinderLines(), companion);
   QVERIFY2(companion.front().startsWith(QStringLiteral("A0.00000 Y")), qPrintable(companion[0]));
-  QCOMPARE(p.form1.ProgressBar->value(), 360);
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 360);
   // Checked against the polygon itself: within the tolerance at the design's own points.
   QVERIFY2(verdict.contains(QStringLiteral("ithin 0.0005 in")), qPrintable(verdict));
-  QVERIFY(p.form1.ProcessButton->isEnabled());
+  QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
 
   // Saved unchanged: the same bytes. Changed and saved: reopens as it was left.
   WriteBytes(path, "overwritten meanwhile\n");
   p.form1.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&p.form1));
-  QTest::keyClick(p.form1.ProcessButton, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(ReadBytes(path), original);
-  p.form1.WheelDiameterEdit->setFocus();
-  p.form1.WheelDiameterEdit->selectAll();
-  QTest::keyClicks(p.form1.WheelDiameterEdit, QStringLiteral("5"));
+  Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->setFocus();
+  Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->selectAll();
+  QTest::keyClicks(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit"), QStringLiteral("5"));
   QVERIFY(p.form1.Modified());
-  QTest::keyClick(p.form1.WheelDiameterEdit, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit"), Qt::Key_S,
+                  Qt::ControlModifier);
   QVERIFY(!p.form1.Modified());
   const lw::DesignTexts design = *p.form1.Design();
   QStringList fields;
-  for (const ui::TLabeledEdit* edit : p.form1.StationEdits) fields << edit->text();
+  for (const ui::TLabeledEdit* edit : Stations(p.form1)) fields << edit->text();
   Program again;
   QVERIFY(again.form1.OpenJob(path));
-  QCOMPARE(again.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
+  QCOMPARE(Child<ui::TLabeledEdit>(again.form1, "WheelDiameterEdit")->text(), QStringLiteral("5"));
   QVERIFY(again.form1.Design() == design);
   QVERIFY(again.form1.ProgramSettings() == p.form1.ProgramSettings());
   QStringList reopened;
-  for (const ui::TLabeledEdit* edit : again.form1.StationEdits) reopened << edit->text();
+  for (const ui::TLabeledEdit* edit : Stations(again.form1)) reopened << edit->text();
   QCOMPARE(reopened, fields);
 }
 
@@ -288,14 +297,14 @@ void DesignJobTest::generatesALiftDesignWithTheFollowersLift() {
   QVERIFY(p.form1.Design().has_value());
   QString verdict;
   bool followerShown = false;
-  const auto seen = AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
-                                 [&](QWidget*) {
-                                   verdict = p.resultForm.CheckVerdictLabel->toolTip();
-                                   p.resultForm.CheckForm->show();
-                                   followerShown =
-                                       p.resultForm.CheckForm->FollowerPlot->isVisible();
-                                   p.resultForm.CheckForm->close();
-                                 });
+  const auto seen = AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); },
+      [&](QWidget*) {
+        verdict = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->toolTip();
+        Child<ui::TCheckForm>(p.resultForm, "CheckForm")->show();
+        followerShown = Child<ui::TCheckForm>(p.resultForm, "CheckForm")->FollowerPlot->isVisible();
+        Child<ui::TCheckForm>(p.resultForm, "CheckForm")->close();
+      });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen.front().results);
   QCOMPARE(p.GrinderLines(), CompanionLines(path));
@@ -317,7 +326,7 @@ void DesignJobTest::convertsToAStationJobAfterTheQuestion() {
   Program p;
   QVERIFY(p.form1.OpenJob(path));
   QStringList fields;
-  for (const ui::TLabeledEdit* edit : p.form1.StationEdits) fields << edit->text();
+  for (const ui::TLabeledEdit* edit : Stations(p.form1)) fields << edit->text();
   // Alt+P opens the Program menu, C its Convert entry.
   const QString asked = AnswerQuestion(
       [&] {
@@ -330,11 +339,11 @@ void DesignJobTest::convertsToAStationJobAfterTheQuestion() {
       answer);
   QVERIFY2(asked.contains(QStringLiteral("station job")), qPrintable(asked));
   QCOMPARE(p.form1.Design().has_value(), !convert);
-  QCOMPARE(p.form1.DesignLabel->isVisible(), !convert);
-  QCOMPARE(p.form1.ConvertAction->isEnabled(), !convert);
-  QCOMPARE(p.form1.LoadDistancesButton->isEnabled(), convert);
+  QCOMPARE(Child<QLabel>(p.form1, "DesignLabel")->isVisible(), !convert);
+  QCOMPARE(Child<QAction>(p.form1, "ConvertAction")->isEnabled(), !convert);
+  QCOMPARE(Child<ui::TButton>(p.form1, "LoadDistancesButton")->isEnabled(), convert);
   QStringList after;
-  for (const ui::TLabeledEdit* edit : p.form1.StationEdits) after << edit->text();
+  for (const ui::TLabeledEdit* edit : Stations(p.form1)) after << edit->text();
   QCOMPARE(after, fields);  // the same 82 radii, as texts
   if (!convert) {
     QCOMPARE(p.form1.JobPath(), QFileInfo(path).absoluteFilePath());
@@ -350,7 +359,8 @@ void DesignJobTest::convertsToAStationJobAfterTheQuestion() {
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("0.99"));
   QCOMPARE(field->text(), QStringLiteral("0.99"));
-  const auto seen = AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); });
+  const auto seen = AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen.front().results);
   QCOMPARE(p.GrinderLines().size() > 1, true);
@@ -405,9 +415,9 @@ void DesignJobTest::importsARadiusTable() {
   const bool design = answer == QStringLiteral("Keep as Design");
   const bool cancelled = answer == QStringLiteral("Cancel");
   QCOMPARE(p.form1.Design().has_value(), design);
-  QCOMPARE(p.form1.DesignLabel->isVisible(), design);
+  QCOMPARE(Child<QLabel>(p.form1, "DesignLabel")->isVisible(), design);
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
-    ui::TLabeledEdit* field = p.form1.StationEdits[k];
+    ui::TLabeledEdit* field = Station(p.form1, k);
     QCOMPARE(field->isReadOnly(), design);
     if (cancelled) {
       QVERIFY(field->text().isEmpty());
@@ -416,7 +426,7 @@ void DesignJobTest::importsARadiusTable() {
               0.0000005);
     }
   }
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("4"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("4"));
 }
 
 // A roller too large for a pointed nose, kept as the design in either unit and opened from a
@@ -448,7 +458,7 @@ void DesignJobTest::opensALiftDesignSayingWhatItsFollowerCannotFollow() {
   const QString path = TestFolder() + QStringLiteral("spike.lobe");
   WriteBytes(path, job);
   Program p;
-  QVERIFY(!p.form1.MillimetresAction->isChecked());
+  QVERIFY(!Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   std::vector<uitest::SeenModal> seen = OpenThroughTheMenu(p, path);
   std::erase_if(seen,
                 [](const uitest::SeenModal& modal) { return modal.results; });  // the file dialog
@@ -461,13 +471,13 @@ void DesignJobTest::opensALiftDesignSayingWhatItsFollowerCannotFollow() {
            qPrintable(seen[0].text));
   QVERIFY(p.form1.Design().has_value());
   QVERIFY(!p.form1.Modified());
-  QCOMPARE(p.form1.MillimetresAction->isChecked(), unit == QStringLiteral("mm"));
+  QCOMPARE(Child<QAction>(p.form1, "MillimetresAction")->isChecked(), unit == QStringLiteral("mm"));
   const QString radius = QStringLiteral("base circle radius %1 ").arg(0.75 * perInch);
-  QVERIFY2(p.form1.DesignLabel->toolTip().contains(radius + unit),
-           qPrintable(p.form1.DesignLabel->toolTip()));
+  QVERIFY2(Child<QLabel>(p.form1, "DesignLabel")->toolTip().contains(radius + unit),
+           qPrintable(Child<QLabel>(p.form1, "DesignLabel")->toolTip()));
   uitest::ToggleMillimetres(p);
-  QVERIFY2(p.form1.DesignLabel->toolTip().contains(radius + other),
-           qPrintable(p.form1.DesignLabel->toolTip()));
+  QVERIFY2(Child<QLabel>(p.form1, "DesignLabel")->toolTip().contains(radius + other),
+           qPrintable(Child<QLabel>(p.form1, "DesignLabel")->toolTip()));
 }
 
 int RunDesignJobTest(int argc, char** argv) {

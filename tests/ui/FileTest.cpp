@@ -29,9 +29,11 @@
 #include "ui/Settings.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::PlainProgram;
 using uitest::Program;
 using uitest::ReadBytes;
+using uitest::Stations;
 using uitest::TestFolder;
 using uitest::WriteBytes;
 
@@ -53,8 +55,9 @@ bool TypeIntoFileDialog(QWidget* modal, const QString& path) {
 }
 
 QStringList FieldTexts(const ui::TForm1& form) {
-  QStringList texts{form.WheelDiameterEdit->text(), form.ScaleDownFactorEdit->text()};
-  for (const ui::TLabeledEdit* edit : form.StationEdits) texts << edit->text();
+  QStringList texts{Child<ui::TLabeledEdit>(form, "WheelDiameterEdit")->text(),
+                    Child<ui::TLabeledEdit>(form, "ScaleDownFactorEdit")->text()};
+  for (const ui::TLabeledEdit* edit : Stations(form)) texts << edit->text();
   return texts;
 }
 
@@ -108,8 +111,8 @@ void FileTest::openTypeSaveThroughKeysAndDialogs() {
       AnswerModals([&] { QTest::keyClick(&p.form1, Qt::Key_O, Qt::ControlModifier); },
                    [&](QWidget* modal) { QVERIFY(TypeIntoFileDialog(modal, "lobe.lobe")); });
   QCOMPARE(opened.size(), std::size_t{1});
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
-  QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5.5"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->text(), QStringLiteral("1"));
   QCOMPARE(p.Field(0)->text(), QStringLiteral("1.0375"));
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe \u2014 Marvok Lobewright"));
   QVERIFY(!p.form1.Modified());
@@ -133,22 +136,23 @@ void FileTest::openTypeSaveThroughKeysAndDialogs() {
       [&](QWidget* modal) { QVERIFY(TypeIntoFileDialog(modal, copy)); });
   QCOMPARE(ReadBytes(copy + QStringLiteral(".lobe")), saved);
   QCOMPARE(p.form1.JobPath(), copy + QStringLiteral(".lobe"));
-  QCOMPARE(p.form1.RecentMenu->actions().size() >= 2, true);
-  QCOMPARE(p.form1.RecentMenu->actions().front()->text(), copy + QStringLiteral(".lobe"));
+  QCOMPARE(Child<QMenu>(p.form1, "RecentMenu")->actions().size() >= 2, true);
+  QCOMPARE(Child<QMenu>(p.form1, "RecentMenu")->actions().front()->text(),
+           copy + QStringLiteral(".lobe"));
 
   // A recent job opens from its menu entry; one that is gone leaves the list with a box.
-  p.form1.RecentMenu->actions().at(1)->trigger();
+  Child<QMenu>(p.form1, "RecentMenu")->actions().at(1)->trigger();
   QCOMPARE(p.form1.JobPath(), path);
   QVERIFY(QFile::remove(copy + QStringLiteral(".lobe")));
   QAction* stale = nullptr;
-  for (QAction* action : p.form1.RecentMenu->actions()) {
+  for (QAction* action : Child<QMenu>(p.form1, "RecentMenu")->actions()) {
     if (action->text() == copy + QStringLiteral(".lobe")) stale = action;
   }
   QVERIFY(stale != nullptr);
   const auto gone = AnswerModals([&] { stale->trigger(); });
   QCOMPARE(gone.size(), std::size_t{1});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  for (const QAction* action : p.form1.RecentMenu->actions()) {
+  for (const QAction* action : Child<QMenu>(p.form1, "RecentMenu")->actions()) {
     QVERIFY(action->text() != copy + QStringLiteral(".lobe"));
   }
   QCOMPARE(p.form1.JobPath(), path);
@@ -266,8 +270,8 @@ void FileTest::droppedJobFileOpens() {
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&p.form1, &drop);
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("6"));
-  QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("4"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("6"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->text(), QStringLiteral("4"));
   QCOMPARE(p.Field(0)->text(), QStringLiteral("3.2800"));
   QCOMPARE(p.form1.JobPath(), path);
 }
@@ -278,16 +282,18 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
   QString edited;
   AnswerModals(
-      [&] { p.form1.ProcessButton->click(); },
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
       [&](QWidget* modal) {
         if (modal != &p.resultForm) return;
         // The user's edit stays in what is saved: a last Y word made finer.
-        ui::TMemo* memo = p.resultForm.GrinderOutputMemo;
+        ui::TMemo* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(memo, QStringLiteral("5"));
         edited = memo->toPlainText();
         const auto asked = AnswerModals(
-            [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
             [&](QWidget* dialog) {
               dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
               auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
@@ -297,16 +303,21 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
             });
         // An edited listing is saved only once the user has said so.
         QVERIFY(!asked.empty() && asked.front().text.contains(QStringLiteral("edited by hand")));
-        AnswerModals([&] { QTest::keyClick(p.resultForm.SaveSpreadsheetButton, Qt::Key_Space); },
-                     [&](QWidget* dialog) {
-                       QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
-                     });
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveSpreadsheetButton"),
+                              Qt::Key_Space);
+            },
+            [&](QWidget* dialog) {
+              QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("cam")));
+            });
       });
   QVERIFY(edited.endsWith(QStringLiteral("5")));
   QCOMPARE(ReadBytes(dir + QStringLiteral("cam.ngc")),
            PlainProgram(edited.split(QLatin1Char('\n')), QStringLiteral("12.5"), false));
   QCOMPARE(ReadBytes(dir + QStringLiteral("cam.tsv")),
-           (p.resultForm.ExcelOutputMemo->toPlainText() + QLatin1Char('\n')).toUtf8());
+           (Child<ui::TMemo>(p.resultForm, "ExcelOutputMemo")->toPlainText() + QLatin1Char('\n'))
+               .toUtf8());
   QCOMPARE(ui::LastFeed(), QStringLiteral("12.5"));
 }
 
@@ -324,7 +335,7 @@ void FileTest::importsALiftTable() {
   Program p;
   p.FillJob(QStringLiteral("5.5"), QStringLiteral("1"), QStringLiteral("0.8"));
   QAction* import = nullptr;
-  for (QAction* menu : p.form1.MenuBar->actions()) {
+  for (QAction* menu : Child<QMenuBar>(p.form1, "MenuBar")->actions()) {
     for (QAction* action : menu->menu()->actions()) {
       if (action->text() == QStringLiteral("&Import Lift Table...")) import = action;
     }
@@ -362,8 +373,8 @@ void FileTest::importsALiftTable() {
   QVERIFY(okEnabled);
   QVERIFY2(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
            qPrintable(warnings));
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
-  QCOMPARE(p.form1.ScaleDownFactorEdit->text(), QStringLiteral("1"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5.5"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->text(), QStringLiteral("1"));
   QCOMPARE(p.form1.Design().has_value(), accept && design);
   QCOMPARE(p.Field(30)->isReadOnly(), accept && design);
   if (accept && design) {
@@ -377,7 +388,7 @@ void FileTest::importsALiftTable() {
     QCOMPARE(kept.Lines.size(), std::size_t{361});
     QVERIFY(std::fabs(p.Field(0)->text().toDouble() - 0.999995) <= 0.0000025);
     QVERIFY(std::fabs(p.Field(180)->text().toDouble() - 0.75) <= 0.0000025);
-    QVERIFY(p.form1.DesignLabel->isVisible());
+    QVERIFY(Child<QLabel>(p.form1, "DesignLabel")->isVisible());
     QVERIFY(p.form1.JobPath().isEmpty() && p.form1.Modified());
     return;
   }
@@ -396,47 +407,49 @@ void FileTest::savesATimedProgramInPasses() {
   QString refused;
   bool boxEnabledUnwrapped = true;
   QString clearanceRefused;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
-               [&](QWidget* modal) {
-                 if (modal != &p.resultForm) return;
-                 AnswerModals(
-                     [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
-                     [&](QWidget* dialog) {
-                       auto* box =
-                           dialog->findChild<QGroupBox*>(QStringLiteral("ProgramOptionsBox"));
-                       QVERIFY(box != nullptr);
-                       auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"));
-                       wrap->setChecked(false);
-                       boxEnabledUnwrapped = box->isEnabled();
-                       wrap->setChecked(true);
-                       auto* timing = box->findChild<QComboBox*>(QStringLiteral("TimingCombo"));
-                       timing->setFocus();
-                       QTest::keyClick(timing, Qt::Key_Down);  // a turn's time
-                       auto type = [box](const char* name, const QString& text) {
-                         auto* edit = box->findChild<QLineEdit*>(QString::fromLatin1(name));
-                         edit->setFocus();
-                         edit->selectAll();
-                         QTest::keyClicks(edit, text);
-                       };
-                       auto* label = box->findChild<QLabel*>(QStringLiteral("FiguresLabel"));
-                       auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
-                       feed->setFocus();
-                       feed->selectAll();
-                       QTest::keyClicks(feed, QStringLiteral("8"));
-                       type("TurnSecondsEdit", QStringLiteral("4x"));
-                       refused = label->text();
-                       type("TurnSecondsEdit", QStringLiteral("45"));
-                       type("RoughPassesEdit", QStringLiteral("2"));
-                       type("StockEdit", QStringLiteral("0.004"));
-                       type("SparkOutEdit", QStringLiteral("1"));
-                       type("MaxRotationSpeedEdit", QStringLiteral("400"));
-                       type("ClearanceEdit", QStringLiteral("0"));
-                       clearanceRefused = label->text();
-                       type("ClearanceEdit", QStringLiteral("0.25"));
-                       figures = label->text();
-                       QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("timed")));
-                     });
-               });
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
+            [&](QWidget* dialog) {
+              auto* box = dialog->findChild<QGroupBox*>(QStringLiteral("ProgramOptionsBox"));
+              QVERIFY(box != nullptr);
+              auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"));
+              wrap->setChecked(false);
+              boxEnabledUnwrapped = box->isEnabled();
+              wrap->setChecked(true);
+              auto* timing = box->findChild<QComboBox*>(QStringLiteral("TimingCombo"));
+              timing->setFocus();
+              QTest::keyClick(timing, Qt::Key_Down);  // a turn's time
+              auto type = [box](const char* name, const QString& text) {
+                auto* edit = box->findChild<QLineEdit*>(QString::fromLatin1(name));
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, text);
+              };
+              auto* label = box->findChild<QLabel*>(QStringLiteral("FiguresLabel"));
+              auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+              feed->setFocus();
+              feed->selectAll();
+              QTest::keyClicks(feed, QStringLiteral("8"));
+              type("TurnSecondsEdit", QStringLiteral("4x"));
+              refused = label->text();
+              type("TurnSecondsEdit", QStringLiteral("45"));
+              type("RoughPassesEdit", QStringLiteral("2"));
+              type("StockEdit", QStringLiteral("0.004"));
+              type("SparkOutEdit", QStringLiteral("1"));
+              type("MaxRotationSpeedEdit", QStringLiteral("400"));
+              type("ClearanceEdit", QStringLiteral("0"));
+              clearanceRefused = label->text();
+              type("ClearanceEdit", QStringLiteral("0.25"));
+              figures = label->text();
+              QVERIFY(TypeIntoFileDialog(dialog, dir + QStringLiteral("timed")));
+            });
+      });
   QVERIFY(!boxEnabledUnwrapped);
   QCOMPARE(refused,
            QStringLiteral("The turn time must be a number from 0.1 to 86400, in seconds."));
@@ -483,12 +496,14 @@ void FileTest::savesAProgramWithAFullStopInACommaLocale() {
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
   QString shown;
   AnswerModals(
-      [&] { p.form1.ProcessButton->click(); },
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
       [&](QWidget* modal) {
         if (modal != &p.resultForm) return;
-        shown = p.resultForm.GrinderOutputMemo->toPlainText();
+        shown = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo")->toPlainText();
         AnswerModals(
-            [&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
             [&](QWidget* dialog) {
               dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
               auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));

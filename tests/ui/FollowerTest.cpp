@@ -22,6 +22,7 @@
 #include "ui/FollowerPlot.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
 
 namespace {
@@ -135,10 +136,14 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
   // The verdict's line names the largest lift error, to the figure the report gives.
   const QString error =
       QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)) + QLatin1Char(' ') + name;
-  QVERIFY2(results.CheckVerdictLabel->text().contains(QStringLiteral("lift error ") + error),
-           qPrintable(results.CheckVerdictLabel->text()));
-  QVERIFY(results.CheckVerdictLabel->fontMetrics().horizontalAdvance(
-              results.CheckVerdictLabel->text()) <= results.CheckVerdictLabel->width());
+  QVERIFY2(Child<QLabel>(results, "CheckVerdictLabel")
+               ->text()
+               .contains(QStringLiteral("lift error ") + error),
+           qPrintable(Child<QLabel>(results, "CheckVerdictLabel")->text()));
+  QVERIFY(Child<QLabel>(results, "CheckVerdictLabel")
+              ->fontMetrics()
+              .horizontalAdvance(Child<QLabel>(results, "CheckVerdictLabel")->text()) <=
+          Child<QLabel>(results, "CheckVerdictLabel")->width());
 
   struct Seen {
     bool plotShown = false;
@@ -153,7 +158,7 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
   // The results window is not shown: it would draw a sweep this test does not make.
   AnswerModals([&] { results.CheckButtonClick(); },
                [&](QWidget* modal) {
-                 ui::TCheckForm* check = results.CheckForm;
+                 ui::TCheckForm* check = Child<ui::TCheckForm>(results, "CheckForm");
                  if (modal != check) return;
                  ui::TFollowerPlot* plot = check->FollowerPlot;
                  seen.plotShown = plot->isVisible();
@@ -204,24 +209,28 @@ void FollowerTest::aStationJobsCheckShowsNoFollower() {
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.SetFollower({ground.Texts, ground.Drawn.CheckPoints, 1});
   results.ShowCheck(ground.Check, WheelRadius);
-  QVERIFY(!results.CheckForm->FollowerPlot->isHidden());
+  QVERIFY(!Child<ui::TCheckForm>(results, "CheckForm")->FollowerPlot->isHidden());
   // The next request is a station job's: its check forgets the follower.
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.ShowCheck(ground.Check, WheelRadius);
-  QVERIFY(results.CheckForm->FollowerPlot->isHidden());
-  QVERIFY(!results.CheckVerdictLabel->toolTip().contains(QStringLiteral("lift error")));
-  QVERIFY(!results.CheckForm->ReportMemo->toPlainText().contains(
-      QStringLiteral("The follower on the cam")));
+  QVERIFY(Child<ui::TCheckForm>(results, "CheckForm")->FollowerPlot->isHidden());
+  QVERIFY(!Child<QLabel>(results, "CheckVerdictLabel")
+               ->toolTip()
+               .contains(QStringLiteral("lift error")));
+  QVERIFY(!Child<ui::TCheckForm>(results, "CheckForm")
+               ->ReportMemo->toPlainText()
+               .contains(QStringLiteral("The follower on the cam")));
   // A design whose follower texts no longer read: the report says why, the verdict stays.
   lw::DesignTexts broken = ground.Texts;
   broken.Base = "x";
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.SetFollower({broken, ground.Drawn.CheckPoints, 1});
   results.ShowCheck(ground.Check, WheelRadius);
-  QVERIFY(results.CheckForm->FollowerPlot->isHidden());
-  QVERIFY2(results.CheckForm->ReportMemo->toPlainText().contains(
-               QStringLiteral("The follower's lift could not be worked out: ")),
-           qPrintable(results.CheckForm->ReportMemo->toPlainText()));
+  QVERIFY(Child<ui::TCheckForm>(results, "CheckForm")->FollowerPlot->isHidden());
+  QVERIFY2(Child<ui::TCheckForm>(results, "CheckForm")
+               ->ReportMemo->toPlainText()
+               .contains(QStringLiteral("The follower's lift could not be worked out: ")),
+           qPrintable(Child<ui::TCheckForm>(results, "CheckForm")->ReportMemo->toPlainText()));
 }
 
 #include "FollowerTest.moc"

@@ -10,6 +10,7 @@
 #include "engine/Diagram.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
 using uitest::SeenModal;
 
@@ -96,38 +97,39 @@ void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
   QFETCH(QString, message);
   Program p;
   p.FillJob("5", "1", "1");
-  AnswerModals([&] { p.form1.ProcessButton->click(); });  // one good request first
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });  // one good request first
   const QStringList listings = p.GrinderLines();
   const auto points = p.form1.CamProfile->Points;
   p.FillJob(wheel, factor, "1");
   if (angle >= 0) p.Field(angle)->setText(text);
   QStringList fields;
   for (const QLineEdit* edit : p.form1.findChildren<QLineEdit*>()) fields << edit->text();
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].title, QStringLiteral("Error"));
   QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
   QCOMPARE(seen[0].text, message);
-  QCOMPARE(p.form1.ProgressBar->value(), 360);
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 360);
   QVERIFY(p.form1.CamProfile->Points == points);
   QCOMPARE(p.GrinderLines(), listings);
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
   QStringList after;
   for (const QLineEdit* edit : p.form1.findChildren<QLineEdit*>()) after << edit->text();
   QCOMPARE(after, fields);
-  QVERIFY(p.form1.ProcessButton->isEnabled());
+  QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
 }
 
 void GenerateTest::unreachableOutlineWritesNoListing() {
   Program p;
   p.FillJob("5", "1", "1");
-  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   const QStringList grinder = p.GrinderLines();
   const QStringList excel = p.ExcelLines();
   // The points would lie farther apart than the wheel is wide, on a cam 1000 in across its
   // radius: refused for its size before the sweep, naming the factor.
   p.FillJob("5", "0.001", "1");
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].title, QStringLiteral("Error"));
   QCOMPARE(seen[0].text, QStringLiteral("The scale down factor makes the cam reach 1000.0 in from "
@@ -135,23 +137,24 @@ void GenerateTest::unreachableOutlineWritesNoListing() {
   QCOMPARE(p.GrinderLines(), grinder);
   QCOMPARE(p.ExcelLines(), excel);
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
-  QVERIFY(p.form1.ProcessButton->isEnabled());
+  QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
 }
 
 void GenerateTest::requestShowsProgressCursorAndResults() {
   Program p;
   p.FillJob("5", "1", "1");
-  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   std::vector<int> positions;
   std::vector<ui::ScreenCursor> cursors;
-  QObject::connect(p.form1.ProgressBar, &QProgressBar::valueChanged, [&](int value) {
-    positions.push_back(value);
-    cursors.push_back(ui::CurrentScreenCursor());
-    QVERIFY(!p.form1.ProcessButton->isEnabled());
-  });
+  QObject::connect(Child<QProgressBar>(p.form1, "ProgressBar"), &QProgressBar::valueChanged,
+                   [&](int value) {
+                     positions.push_back(value);
+                     cursors.push_back(ui::CurrentScreenCursor());
+                     QVERIFY(!Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
+                   });
   ui::ScreenCursor cursorAtResults = ui::ScreenCursor::Busy;
   std::size_t diagramAtResults = 0;
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                                  [&](QWidget*) {
                                    cursorAtResults = ui::CurrentScreenCursor();
                                    const lw::SweepStep* shown = p.resultForm.ShownStep;
@@ -165,21 +168,21 @@ void GenerateTest::requestShowsProgressCursorAndResults() {
     QCOMPARE(positions[k], static_cast<int>(1.5 * static_cast<double>(k)));
     QCOMPARE(cursors[k], ui::ScreenCursor::Busy);
   }
-  QCOMPARE(p.form1.ProgressBar->value(), 360);
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 360);
   QCOMPARE(cursorAtResults, ui::ScreenCursor::Default);
   // The diagram drawn is a step of this request's sweep: every outline point, turned.
   QCOMPARE(diagramAtResults, p.form1.CamProfile->Points.size() + lw::FirstTurnedRecord);
-  QVERIFY(p.form1.ProcessButton->isEnabled());
+  QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
 }
 
 void GenerateTest::listingsMatchTheCompanion() {
   Program p;
-  p.form1.CopyMemo->setPlainText(ReadText(Examples + "engine-lobe.lobe"));
-  p.form1.LoadDistancesButton->click();
-  p.form1.WheelDiameterEdit->setText("5.5");
-  p.form1.ScaleDownFactorEdit->setText("1");
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(ReadText(Examples + "engine-lobe.lobe"));
+  Child<ui::TButton>(p.form1, "LoadDistancesButton")->click();
+  Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->setText("5.5");
+  Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->setText("1");
   for (int request = 0; request < 2; ++request) {
-    AnswerModals([&] { p.form1.ProcessButton->click(); });
+    AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
     QCOMPARE(p.GrinderLines().join('\n') + '\n', ReadText(Data + "engine-lobe.grinder.expected"));
     QCOMPARE(p.ExcelLines().join('\n') + '\n', ReadText(Data + "engine-lobe.spreadsheet.expected"));
   }
@@ -189,46 +192,51 @@ void GenerateTest::blankDistanceEndsWithTheListIndexFailure() {
   Program p;
   p.FillJob("5", "1", "1");
   p.Field(90)->setText(" ");
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(!seen[0].results);
   QCOMPARE(seen[0].icon, QMessageBox::Critical);
   QCOMPARE(seen[0].title, QStringLiteral("ui_tests"));
   QCOMPARE(seen[0].text, QStringLiteral("List index out of bounds (1)"));
-  QCOMPARE(p.form1.ProgressBar->value(), 0);
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 0);
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
-  QVERIFY(p.form1.ProcessButton->isEnabled());
+  QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
   // The next request starts clean.
   p.Field(90)->setText("1");
-  QVERIFY(AnswerModals([&] { p.form1.ProcessButton->click(); }).at(0).results);
+  QVERIFY(
+      AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); }).at(0).results);
 }
 
 void GenerateTest::outputFormatSwitchesAndReopensOnGrinder() {
   Program p;
   p.FillJob("5", "1", "1");
   ui::TResultForm& r = p.resultForm;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
-               [&](QWidget*) {
-                 QVERIFY(r.GrinderOutputRadioButton->isChecked());
-                 QVERIFY(r.GrinderOutputMemo->isVisible());
-                 QVERIFY(!r.ExcelOutputMemo->isVisible());
-                 r.ExcelOutputRadioButton->click();
-                 QVERIFY(r.ExcelOutputMemo->isVisible());
-                 QVERIFY(!r.GrinderOutputMemo->isVisible());
-                 QVERIFY(r.GrinderOutputMemo->toPlainText().startsWith("Z0.0000 Y0.0000"));
-                 QVERIFY(r.ExcelOutputMemo->toPlainText().startsWith("Z0.0000\tY0.0000"));
-                 r.GrinderOutputRadioButton->click();
-                 QVERIFY(r.GrinderOutputMemo->isVisible());
-                 QVERIFY(!r.ExcelOutputMemo->isVisible());
-                 r.ExcelOutputRadioButton->click();
-               });
-  QVERIFY(r.ExcelOutputRadioButton->isChecked());
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget*) {
+        QVERIFY(Child<QRadioButton>(r, "GrinderOutputRadioButton")->isChecked());
+        QVERIFY(Child<ui::TMemo>(r, "GrinderOutputMemo")->isVisible());
+        QVERIFY(!Child<ui::TMemo>(r, "ExcelOutputMemo")->isVisible());
+        Child<QRadioButton>(r, "ExcelOutputRadioButton")->click();
+        QVERIFY(Child<ui::TMemo>(r, "ExcelOutputMemo")->isVisible());
+        QVERIFY(!Child<ui::TMemo>(r, "GrinderOutputMemo")->isVisible());
+        QVERIFY(
+            Child<ui::TMemo>(r, "GrinderOutputMemo")->toPlainText().startsWith("Z0.0000 Y0.0000"));
+        QVERIFY(
+            Child<ui::TMemo>(r, "ExcelOutputMemo")->toPlainText().startsWith("Z0.0000\tY0.0000"));
+        Child<QRadioButton>(r, "GrinderOutputRadioButton")->click();
+        QVERIFY(Child<ui::TMemo>(r, "GrinderOutputMemo")->isVisible());
+        QVERIFY(!Child<ui::TMemo>(r, "ExcelOutputMemo")->isVisible());
+        Child<QRadioButton>(r, "ExcelOutputRadioButton")->click();
+      });
+  QVERIFY(Child<QRadioButton>(r, "ExcelOutputRadioButton")->isChecked());
   bool reopenedOnGrinder = false;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
-                 reopenedOnGrinder = r.GrinderOutputRadioButton->isChecked() &&
-                                     r.GrinderOutputMemo->isVisible() &&
-                                     !r.ExcelOutputMemo->isVisible();
+                 reopenedOnGrinder =
+                     Child<QRadioButton>(r, "GrinderOutputRadioButton")->isChecked() &&
+                     Child<ui::TMemo>(r, "GrinderOutputMemo")->isVisible() &&
+                     !Child<ui::TMemo>(r, "ExcelOutputMemo")->isVisible();
                });
   QVERIFY(reopenedOnGrinder);
 }
@@ -236,22 +244,22 @@ void GenerateTest::outputFormatSwitchesAndReopensOnGrinder() {
 void GenerateTest::typingDuringTheSweepLeavesTheRequestAlone() {
   Program p;
   p.FillJob("5", "1", "1");
-  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   const QStringList circle = p.GrinderLines();
   bool typedDuringSweep = false;
   const uitest::FromEventQueue typing([&] {
     if (!p.form1.RequestRunning()) return false;
-    typedDuringSweep = p.form1.ProgressBar->value() < 360;
+    typedDuringSweep = Child<QProgressBar>(p.form1, "ProgressBar")->value() < 360;
     p.Field(90)->setFocus();
     p.Field(90)->selectAll();
     QTest::keyClicks(p.Field(90), QStringLiteral("1.1"));
     return true;
   });
-  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QVERIFY2(typedDuringSweep, "the keys came in while the sweep let events run");
   QCOMPARE(p.Field(90)->text(), QStringLiteral("1.1"));
   QCOMPARE(p.GrinderLines(), circle);
-  AnswerModals([&] { p.form1.ProcessButton->click(); });
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QVERIFY(p.GrinderLines() != circle);  // the next request takes the new value
 }
 
@@ -262,7 +270,7 @@ void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
   bool keptWhileSweeping = false;
   const uitest::FromEventQueue closing([&] {
     if (!p.form1.RequestRunning()) return false;
-    closedDuringSweep = p.form1.ProgressBar->value() < 360;
+    closedDuringSweep = Child<QProgressBar>(p.form1, "ProgressBar")->value() < 360;
     p.form1.close();
     // Not closed under the running sweep.
     keptWhileSweeping = p.form1.isVisible();
@@ -270,7 +278,7 @@ void GenerateTest::closeDuringTheSweepWaitsForTheRequest() {
   });
   // The request ends without its results window; the close then asks about the typed job.
   const auto seen = AnswerModals([&] {
-    p.form1.ProcessButton->click();
+    Child<ui::TButton>(p.form1, "ProcessButton")->click();
     QTRY_VERIFY(!p.form1.isVisible());
   });
   QVERIFY(closedDuringSweep);
@@ -308,7 +316,7 @@ void GenerateTest::allZeroJobDrawsAWhiteImage() {
   p.FillJob("5", "1", "0");
   int black = -1;
   QStringList lines;
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                                  [&](QWidget*) {
                                    black = BlackPixels(p.resultForm.Canvas());
                                    lines = p.GrinderLines();
@@ -322,8 +330,8 @@ void GenerateTest::allZeroJobDrawsAWhiteImage() {
 void GenerateTest::copiedListingEndsEveryLineWithCrLf() {
   Program p;
   p.FillJob("5", "1", "0");
-  AnswerModals([&] { p.form1.ProcessButton->click(); });
-  ui::TMemo* memo = p.resultForm.GrinderOutputMemo;
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
+  ui::TMemo* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
   memo->selectAll();
   memo->copy();
   QCOMPARE(QApplication::clipboard()->text(),
@@ -337,7 +345,8 @@ void GenerateTest::manyRequestsLeaveMemoryFlat() {
   Program p;
   p.FillJob("5", "1", "1");
   auto requests = [&](int count) {
-    for (int i = 0; i < count; ++i) AnswerModals([&] { p.form1.ProcessButton->click(); });
+    for (int i = 0; i < count; ++i)
+      AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
     return mallinfo2().uordblks;
   };
   requests(20);
@@ -366,18 +375,23 @@ void GenerateTest::resultsShowTheGroundCheck() {
   QString shown;
   QString report;
   int plotted = -1;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
-               [&](QWidget* modal) {
-                 if (modal != &p.resultForm) return;
-                 shown = p.resultForm.CheckVerdictLabel->text();
-                 p.resultForm.CheckButton->setFocus();
-                 AnswerModals([&] { QTest::keyClick(p.resultForm.CheckButton, Qt::Key_Space); },
-                              [&](QWidget* check) {
-                                QCOMPARE(check, static_cast<QWidget*>(p.resultForm.CheckForm));
-                                report = p.resultForm.CheckForm->ReportMemo->toPlainText();
-                                plotted = p.resultForm.CheckForm->Plot->isVisible() ? 1 : 0;
-                              });
-               });
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        shown = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->text();
+        Child<ui::TButton>(p.resultForm, "CheckButton")->setFocus();
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "CheckButton"), Qt::Key_Space);
+            },
+            [&](QWidget* check) {
+              QCOMPARE(check,
+                       static_cast<QWidget*>(Child<ui::TCheckForm>(p.resultForm, "CheckForm")));
+              report = Child<ui::TCheckForm>(p.resultForm, "CheckForm")->ReportMemo->toPlainText();
+              plotted = Child<ui::TCheckForm>(p.resultForm, "CheckForm")->Plot->isVisible() ? 1 : 0;
+            });
+      });
   QVERIFY2(shown.startsWith(verdict), qPrintable(shown));
   QCOMPARE(plotted, 1);
   if (hollow == QLatin1String("1.2")) {

@@ -9,7 +9,9 @@
 #include "UiHarness.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
+using uitest::Stations;
 
 namespace {
 
@@ -44,9 +46,9 @@ void KeyboardTest::undoNeverTakesBackAListingLine() {
   QString afterUndo;
   QString typed;
   QString typingUndone;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
-                 ui::TMemo* memo = p.resultForm.GrinderOutputMemo;
+                 ui::TMemo* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
                  before = memo->toPlainText();
                  for (int i = 0; i < 450; ++i)
                    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
@@ -69,23 +71,26 @@ void KeyboardTest::keysDuringARequestChangeNoField() {
   p.FillJob("5.5", "1", "1");
   int pressedDuringSweep = 0;
   const uitest::FromEventQueue keys([&] {
-    if (!p.form1.RequestRunning() || p.form1.ProgressBar->value() >= 360) return false;
+    if (!p.form1.RequestRunning() || Child<QProgressBar>(p.form1, "ProgressBar")->value() >= 360)
+      return false;
     // Where the keyboard sends a key: the focused widget, else the active window.
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target != nullptr ? target : &p.form1, Qt::Key_Space);
     QTest::keyClick(target != nullptr ? target : &p.form1, Qt::Key_Return);
     return ++pressedDuringSweep == 3;
   });
-  p.form1.ProcessButton->setFocus();
-  const auto seen = AnswerModals([&] { QTest::keyClick(p.form1.ProcessButton, Qt::Key_Space); });
+  Child<ui::TButton>(p.form1, "ProcessButton")->setFocus();
+  const auto seen = AnswerModals(
+      [&] { QTest::keyClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::Key_Space); });
   QCOMPARE(pressedDuringSweep, 3);
   QCOMPARE(seen.size(), std::size_t{1});  // one request, its results, and nothing more
   QVERIFY(seen[0].results);
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5.5"));
-  for (const ui::TLabeledEdit* edit : p.form1.StationEdits)
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5.5"));
+  for (const ui::TLabeledEdit* edit : Stations(p.form1))
     QCOMPARE(edit->text(), QStringLiteral("1"));
   // The window's focus, which the keyboard reaches once it is active again.
-  QCOMPARE(p.form1.focusWidget(), static_cast<QWidget*>(p.form1.ProcessButton));
+  QCOMPARE(p.form1.focusWidget(),
+           static_cast<QWidget*>(Child<ui::TButton>(p.form1, "ProcessButton")));
 }
 
 void KeyboardTest::enterPressesTheFocusedButton_data() {
@@ -110,19 +115,19 @@ void KeyboardTest::enterPressesTheFocusedButton() {
   Program p;
   p.FillJob("5", "1", "1");
   if (button == QLatin1String("generate")) {
-    const auto seen = AnswerModals([&] { enter(p.form1.ProcessButton); });
+    const auto seen = AnswerModals([&] { enter(Child<ui::TButton>(p.form1, "ProcessButton")); });
     QCOMPARE(seen.size(), std::size_t{1});
     QVERIFY(seen[0].results);
   } else if (button == QLatin1String("load")) {
-    p.form1.CopyMemo->setPlainText(QStringLiteral("30\t0.5"));
-    enter(p.form1.LoadDistancesButton);
+    Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(QStringLiteral("30\t0.5"));
+    enter(Child<ui::TButton>(p.form1, "LoadDistancesButton"));
     QCOMPARE(p.Field(30)->text(), QStringLiteral("0.5"));
     QCOMPARE(p.Field(0)->text(), QString());
   } else {
     bool closedByKey = false;
-    AnswerModals([&] { p.form1.ProcessButton->click(); },
+    AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                  [&](QWidget*) {
-                   enter(p.resultForm.BackButton);
+                   enter(Child<ui::TButton>(p.resultForm, "BackButton"));
                    closedByKey = !p.resultForm.isVisible();
                  });
     QVERIFY(closedByKey);
@@ -139,18 +144,19 @@ void KeyboardTest::aFieldThatTakesTheFocusScrollsIntoView_data() {
 void KeyboardTest::aFieldThatTakesTheFocusScrollsIntoView() {
   QFETCH(QString, how);
   Program p;
-  QScrollArea& box = *p.form1.ScrollBox;
+  QScrollArea& box = *Child<QScrollArea>(p.form1, "ScrollBox");
   QScrollBar& bar = *box.verticalScrollBar();
   QWidget* expected = nullptr;
   if (how == QLatin1String("tab")) {
     bar.setValue(bar.maximum());
-    p.form1.ProcessButton->setFocus();
-    QTest::keyClick(p.form1.ProcessButton, Qt::Key_Tab);
-    expected = p.form1.WheelDiameterEdit;
+    Child<ui::TButton>(p.form1, "ProcessButton")->setFocus();
+    QTest::keyClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::Key_Tab);
+    expected = Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit");
   } else if (how == QLatin1String("backtab")) {
-    p.form1.LoadDistancesButton->setFocus();
+    Child<ui::TButton>(p.form1, "LoadDistancesButton")->setFocus();
     bar.setValue(0);
-    QTest::keyClick(p.form1.LoadDistancesButton, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Backtab,
+                    Qt::ShiftModifier);
     expected = p.Field(358);
   } else {
     ui::TLabeledEdit* field = p.Field(100);
@@ -166,21 +172,22 @@ void KeyboardTest::aFieldThatTakesTheFocusScrollsIntoView() {
 void KeyboardTest::resultsOpenWithTheListingFocused() {
   Program p;
   p.FillJob("5", "1", "1");
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
-                 p.resultForm.ExcelOutputRadioButton->setFocus();
-                 QTest::keyClick(p.resultForm.ExcelOutputRadioButton, Qt::Key_Space);
+                 Child<QRadioButton>(p.resultForm, "ExcelOutputRadioButton")->setFocus();
+                 QTest::keyClick(Child<QRadioButton>(p.resultForm, "ExcelOutputRadioButton"),
+                                 Qt::Key_Space);
                });
   QWidget* focused = nullptr;
   QString copied;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
                  focused = QApplication::focusWidget();
                  QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
                  QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
                  copied = QApplication::clipboard()->text();
                });
-  QCOMPARE(focused, static_cast<QWidget*>(p.resultForm.GrinderOutputMemo));
+  QCOMPARE(focused, static_cast<QWidget*>(Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo")));
   QCOMPARE(copied, p.GrinderLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
@@ -191,7 +198,7 @@ void KeyboardTest::windowsOpenCentred() {
   p.FillJob("5", "1", "1");
   for (int showing = 0; showing < 2; ++showing) {
     QPoint offset(1000, 1000);
-    AnswerModals([&] { p.form1.ProcessButton->click(); },
+    AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                  [&](QWidget*) {
                    offset =
                        p.resultForm.frameGeometry().center() - p.form1.frameGeometry().center();
@@ -213,14 +220,18 @@ void KeyboardTest::resultsWindowKeepsItsCaptionsAndPlaces() {
     QString text;
   };
   const Place places[] = {
-      {r.GrinderOutputMemo, {4, 24, 200, 494}, {}},
-      {r.ExcelOutputMemo, {4, 24, 200, 494}, {}},
-      {r.BackButton, {428, 42, 75, 25}, QStringLiteral("Back")},
-      {r.CamShapeScrollBox, {224, 132, 304, 304}, {}},
-      {r.Image1, {0, 0, 300, 300}, {}},
-      {r.GroupBox1, {224, 20, 113, 65}, QStringLiteral(" Output Format ")},
-      {r.GrinderOutputRadioButton, {12, 20, 93, 17}, QStringLiteral("Grinder Output")},
-      {r.ExcelOutputRadioButton, {12, 40, 93, 17}, QStringLiteral("Excel Output")},
+      {Child<ui::TMemo>(r, "GrinderOutputMemo"), {4, 24, 200, 494}, {}},
+      {Child<ui::TMemo>(r, "ExcelOutputMemo"), {4, 24, 200, 494}, {}},
+      {Child<ui::TButton>(r, "BackButton"), {428, 42, 75, 25}, QStringLiteral("Back")},
+      {Child<QScrollArea>(r, "CamShapeScrollBox"), {224, 132, 304, 304}, {}},
+      {Child<QLabel>(r, "Image1"), {0, 0, 300, 300}, {}},
+      {Child<QGroupBox>(r, "GroupBox1"), {224, 20, 113, 65}, QStringLiteral(" Output Format ")},
+      {Child<QRadioButton>(r, "GrinderOutputRadioButton"),
+       {12, 20, 93, 17},
+       QStringLiteral("Grinder Output")},
+      {Child<QRadioButton>(r, "ExcelOutputRadioButton"),
+       {12, 40, 93, 17},
+       QStringLiteral("Excel Output")},
   };
   for (const Place& place : places) {
     QCOMPARE(place.widget->geometry(), place.geometry);
@@ -228,11 +239,11 @@ void KeyboardTest::resultsWindowKeepsItsCaptionsAndPlaces() {
       QCOMPARE(button->text(), place.text);
     }
   }
-  QCOMPARE(r.GroupBox1->title(), QStringLiteral(" Output Format "));
-  QCOMPARE(r.Label1->text(), QStringLiteral("G-code for the cam grinder:"));
-  QCOMPARE(r.Label1->pos(), QPoint(8, 8));
-  QCOMPARE(r.Label2->text(), QStringLiteral("Cam diagram:"));
-  QCOMPARE(r.Label2->pos(), QPoint(232, 116));
+  QCOMPARE(Child<QGroupBox>(r, "GroupBox1")->title(), QStringLiteral(" Output Format "));
+  QCOMPARE(Child<QLabel>(r, "Label1")->text(), QStringLiteral("G-code for the cam grinder:"));
+  QCOMPARE(Child<QLabel>(r, "Label1")->pos(), QPoint(8, 8));
+  QCOMPARE(Child<QLabel>(r, "Label2")->text(), QStringLiteral("Cam diagram:"));
+  QCOMPARE(Child<QLabel>(r, "Label2")->pos(), QPoint(232, 116));
 }
 
 void KeyboardTest::laterRequestDrawsItsOwnDiagram() {
@@ -240,14 +251,14 @@ void KeyboardTest::laterRequestDrawsItsOwnDiagram() {
   QImage circle;
   QImage lobe;
   p.FillJob("5", "1", "1");
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
                  QVERIFY(QTest::qWaitForWindowActive(&p.resultForm));
                  circle = p.resultForm.Canvas().copy();
                });
   p.FillJob("5", "1", "1");
   for (const int angle : {0, 2, 4, 6, 356, 358}) p.Field(angle)->setText(QStringLiteral("1.4"));
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
                  QVERIFY(QTest::qWaitForWindowActive(&p.resultForm));
                  lobe = p.resultForm.Canvas().copy();

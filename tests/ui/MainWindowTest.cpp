@@ -10,7 +10,9 @@
 #include "ui/Platform.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
+using uitest::Stations;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -39,18 +41,24 @@ void MainWindowTest::controlsStandWhereTheyBelong() {
     QString text;
   };
   const Case cases[] = {
-      {f.ScrollBox, {4, 2, 383, 460}, {}},
-      {f.ProcessButton, {105, 472, 160, 25}, QStringLiteral("Generate Cam Grinder G-Code")},
-      {f.ProgressBar, {4, 504, 381, 16}, {}},
-      {f.WheelDiameterEdit, {164, 4, 80, 21}, {}},
-      {f.ScaleDownFactorEdit, {164, 28, 80, 21}, {}},
-      {f.DegreeInstructionLabel,
+      {Child<QScrollArea>(f, "ScrollBox"), {4, 2, 383, 460}, {}},
+      {Child<ui::TButton>(f, "ProcessButton"),
+       {105, 472, 160, 25},
+       QStringLiteral("Generate Cam Grinder G-Code")},
+      {Child<QProgressBar>(f, "ProgressBar"), {4, 504, 381, 16}, {}},
+      {Child<ui::TLabeledEdit>(f, "WheelDiameterEdit"), {164, 4, 80, 21}, {}},
+      {Child<ui::TLabeledEdit>(f, "ScaleDownFactorEdit"), {164, 28, 80, 21}, {}},
+      {Child<QLabel>(f, "DegreeInstructionLabel"),
        {8, 60, 327, 13},
        QStringLiteral("Distance from the cam's center (Inches) for each angle (start at TDC):")},
-      {f.Label1, {176, 92, 179, 13}, QStringLiteral("Copy tab delimited angle and distance")},
-      {f.CopyMemo, {188, 108, 150, 300}, {}},
-      {f.LoadDistancesButton, {213, 416, 100, 25}, QStringLiteral("Load Distances")},
-      {f.VersionLabel, {307, 2025, 49, 14}, QStringLiteral("v100705")},
+      {Child<QLabel>(f, "Label1"),
+       {176, 92, 179, 13},
+       QStringLiteral("Copy tab delimited angle and distance")},
+      {Child<ui::TPasteMemo>(f, "CopyMemo"), {188, 108, 150, 300}, {}},
+      {Child<ui::TButton>(f, "LoadDistancesButton"),
+       {213, 416, 100, 25},
+       QStringLiteral("Load Distances")},
+      {Child<QLabel>(f, "VersionLabel"), {307, 2025, 49, 14}, QStringLiteral("v100705")},
   };
   for (const Case& c : cases) {
     const QString name = c.widget->objectName();
@@ -65,21 +73,23 @@ void MainWindowTest::controlsStandWhereTheyBelong() {
     }
     if (auto* button = qobject_cast<QPushButton*>(c.widget)) QCOMPARE(button->text(), c.text);
   }
-  QCOMPARE(f.WheelDiameterEdit->EditLabel()->text(),
+  QCOMPARE(Child<ui::TLabeledEdit>(f, "WheelDiameterEdit")->EditLabel()->text(),
            QStringLiteral("Grinding Wheel Diameter (Inches)"));
-  QCOMPARE(f.ScaleDownFactorEdit->EditLabel()->text(), QStringLiteral("Scale Down Factor"));
-  for (const ui::TLabeledEdit* edit : {f.WheelDiameterEdit, f.ScaleDownFactorEdit}) {
+  QCOMPARE(Child<ui::TLabeledEdit>(f, "ScaleDownFactorEdit")->EditLabel()->text(),
+           QStringLiteral("Scale Down Factor"));
+  for (const ui::TLabeledEdit* edit : {Child<ui::TLabeledEdit>(f, "WheelDiameterEdit"),
+                                       Child<ui::TLabeledEdit>(f, "ScaleDownFactorEdit")}) {
     const QRect label = edit->EditLabel()->geometry();
     QCOMPARE(label.right() + 1 + 3, edit->x());
     QVERIFY(label.left() >= 0);
     QCOMPARE(label.center().y(), edit->geometry().center().y());
   }
-  QCOMPARE(f.ProgressBar->minimum(), 0);
-  QCOMPARE(f.ProgressBar->maximum(), 360);
-  QCOMPARE(f.ProgressBar->value(), 0);
-  QVERIFY(f.VersionLabel->alignment() & Qt::AlignRight);
-  QVERIFY(f.ScrollBox->verticalScrollBar()->isVisible());
-  QVERIFY(!f.ScrollBox->horizontalScrollBar()->isVisible());
+  QCOMPARE(Child<QProgressBar>(f, "ProgressBar")->minimum(), 0);
+  QCOMPARE(Child<QProgressBar>(f, "ProgressBar")->maximum(), 360);
+  QCOMPARE(Child<QProgressBar>(f, "ProgressBar")->value(), 0);
+  QVERIFY(Child<QLabel>(f, "VersionLabel")->alignment() & Qt::AlignRight);
+  QVERIFY(Child<QScrollArea>(f, "ScrollBox")->verticalScrollBar()->isVisible());
+  QVERIFY(!Child<QScrollArea>(f, "ScrollBox")->horizontalScrollBar()->isVisible());
 }
 
 void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
@@ -94,11 +104,13 @@ void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
     QVERIFY(p.form1.findChild<ui::TLabeledEdit*>(field->objectName()) == field);
   }
   // Tab from the wheel field through every stop, the text box included, back to the start.
-  std::vector<QWidget*> expected = {p.form1.WheelDiameterEdit, p.form1.ScaleDownFactorEdit};
-  for (ui::TLabeledEdit* edit : p.form1.StationEdits) expected.push_back(edit);
-  expected.insert(expected.end(),
-                  {p.form1.LoadDistancesButton, p.form1.CopyMemo, p.form1.ProcessButton});
-  p.form1.WheelDiameterEdit->setFocus();
+  std::vector<QWidget*> expected = {Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit"),
+                                    Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")};
+  for (ui::TLabeledEdit* edit : Stations(p.form1)) expected.push_back(edit);
+  expected.insert(expected.end(), {Child<ui::TButton>(p.form1, "LoadDistancesButton"),
+                                   Child<ui::TPasteMemo>(p.form1, "CopyMemo"),
+                                   Child<ui::TButton>(p.form1, "ProcessButton")});
+  Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->setFocus();
   for (std::size_t i = 1; i <= expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* want = expected[i % expected.size()];
@@ -109,9 +121,9 @@ void MainWindowTest::stationFieldsFormOneColumnInTabOrder() {
   }
   // The Tab key moves on from the paste area; a pasted tab still lands in it.
   QApplication::clipboard()->setText(QStringLiteral("30\t1.5"));
-  p.form1.CopyMemo->setFocus();
-  QTest::keySequence(p.form1.CopyMemo, QKeySequence::Paste);
-  QCOMPARE(p.form1.CopyMemo->toPlainText(), QStringLiteral("30\t1.5"));
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setFocus();
+  QTest::keySequence(Child<ui::TPasteMemo>(p.form1, "CopyMemo"), QKeySequence::Paste);
+  QCOMPARE(Child<ui::TPasteMemo>(p.form1, "CopyMemo")->toPlainText(), QStringLiteral("30\t1.5"));
 }
 
 void MainWindowTest::loadingPastedRowsFillsTheNamedFields_data() {
@@ -149,12 +161,13 @@ void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
   QFETCH(QString, pasted);
   QFETCH(QStringList, filled);
   Program p;
-  p.form1.WheelDiameterEdit->setText(QStringLiteral("5"));
-  for (ui::TLabeledEdit* edit : p.form1.StationEdits) edit->setText(QStringLiteral("old"));
-  p.form1.CopyMemo->setPlainText(pasted);
-  p.form1.LoadDistancesButton->setFocus();
-  QVERIFY(
-      AnswerModals([&] { QTest::keyClick(p.form1.LoadDistancesButton, Qt::Key_Space); }).empty());
+  Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->setText(QStringLiteral("5"));
+  for (ui::TLabeledEdit* edit : Stations(p.form1)) edit->setText(QStringLiteral("old"));
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
+  Child<ui::TButton>(p.form1, "LoadDistancesButton")->setFocus();
+  QVERIFY(AnswerModals([&] {
+            QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space);
+          }).empty());
   QMap<int, QString> expected;
   for (const QString& field : filled) {
     const auto at = field.indexOf(QLatin1Char('='));
@@ -165,18 +178,22 @@ void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
     QVERIFY2(p.Field(angle)->text() == want,
              qPrintable(QStringLiteral("%1 Degrees: '%2'").arg(angle).arg(p.Field(angle)->text())));
   }
-  QVERIFY2(p.form1.LoadNoteLabel->text().startsWith(filled.isEmpty()
-                                                        ? QStringLiteral("No row names a station")
-                                                        : QStringLiteral("Loaded ")),
-           qPrintable(p.form1.LoadNoteLabel->text()));
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
-  QCOMPARE(p.form1.CopyMemo->toPlainText(), QString(pasted).remove(QLatin1Char('\r')));
+  QVERIFY2(Child<QLabel>(p.form1, "LoadNoteLabel")
+               ->text()
+               .startsWith(filled.isEmpty() ? QStringLiteral("No row names a station")
+                                            : QStringLiteral("Loaded ")),
+           qPrintable(Child<QLabel>(p.form1, "LoadNoteLabel")->text()));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5"));
+  QCOMPARE(Child<ui::TPasteMemo>(p.form1, "CopyMemo")->toPlainText(),
+           QString(pasted).remove(QLatin1Char('\r')));
 }
 
 void MainWindowTest::overflowingAngleStopsTheLoadAtItsRow() {
   Program p;
-  p.form1.CopyMemo->setPlainText(QStringLiteral("20\t1\n1e400\t1.25\n30\t2"));
-  const auto seen = AnswerModals([&] { p.form1.LoadDistancesButton->click(); });
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")
+      ->setPlainText(QStringLiteral("20\t1\n1e400\t1.25\n30\t2"));
+  const auto seen =
+      AnswerModals([&] { Child<ui::TButton>(p.form1, "LoadDistancesButton")->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].text, QStringLiteral("Floating point overflow."));
   QCOMPARE(seen[0].icon, QMessageBox::Critical);
@@ -192,9 +209,9 @@ void MainWindowTest::manyPastedRowsLoadTheSameTwice() {
     const int angle = lw::StationTable::Angles()[static_cast<std::size_t>(i % 82)];
     pasted += QStringLiteral("%1\t%2.%3\n").arg(angle).arg(i % 7).arg(i, 20, 10, QLatin1Char('0'));
   }
-  p.form1.CopyMemo->setPlainText(pasted);
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
   for (int press = 0; press < 2; ++press) {
-    p.form1.LoadDistancesButton->click();
+    Child<ui::TButton>(p.form1, "LoadDistancesButton")->click();
     // The last 82 rows name each station once, the last of them row 99999.
     for (int i = 100000 - 82; i < 100000; ++i) {
       const int angle = lw::StationTable::Angles()[static_cast<std::size_t>(i % 82)];
@@ -222,13 +239,13 @@ void MainWindowTest::errorInAHandlerIsShownAndTheWindowGoesOn() {
   Program p;
   // A wheel diameter beyond the double range overflows before any validation message.
   p.FillJob(QStringLiteral("1e400"), QStringLiteral("1"), QStringLiteral("1"));
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].title, QStringLiteral("ui_tests"));
   QCOMPARE(seen[0].text, QStringLiteral("Floating point overflow."));
-  QVERIFY(p.form1.ProcessButton->isEnabled());
-  p.form1.CopyMemo->setPlainText(QStringLiteral("30\t2"));
-  p.form1.LoadDistancesButton->click();
+  QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(QStringLiteral("30\t2"));
+  Child<ui::TButton>(p.form1, "LoadDistancesButton")->click();
   QCOMPARE(p.Field(30)->text(), QStringLiteral("2"));
 }
 
@@ -238,8 +255,8 @@ void MainWindowTest::separatorFollowsTheLocale() {
   QApplication::sendEvent(qApp, &change);
   QCOMPARE(lw::DecimalSeparator(), ',');
   Program p;
-  p.form1.CopyMemo->setPlainText(QStringLiteral("30,0\t1\n40.0\t1"));
-  p.form1.LoadDistancesButton->click();
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(QStringLiteral("30,0\t1\n40.0\t1"));
+  Child<ui::TButton>(p.form1, "LoadDistancesButton")->click();
   QCOMPARE(p.Field(30)->text(), QStringLiteral("1"));
   QCOMPARE(p.Field(40)->text(), QString());
   QLocale::setDefault(QLocale::c());
@@ -267,7 +284,8 @@ void MainWindowTest::separatorNoteUnderTheRefusal() {
   QApplication::sendEvent(qApp, &change);
   Program p;
   p.FillJob(wheel, QStringLiteral("1"), QStringLiteral("1"));
-  const auto seen = uitest::AnswerModals([&] { p.form1.ProcessButton->click(); });
+  const auto seen =
+      uitest::AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QLocale::setDefault(QLocale::c());
   QApplication::sendEvent(qApp, &change);
   QCOMPARE(seen.size(), std::size_t{1});

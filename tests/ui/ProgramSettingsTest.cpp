@@ -25,6 +25,7 @@
 #include "ui/ProgramSettingsDialog.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::PlainProgram;
 using uitest::Program;
 using uitest::ReadBytes;
@@ -69,21 +70,22 @@ void InSettingsDialog(Program& p,
 // Saves the shown listing through Save G-code..., wrapped at `feed` (inches a minute, as its
 // caption says), to `path`.
 void SaveWrapped(Program& p, const QString& feed, const QString& path) {
-  AnswerModals([&] { QTest::keyClick(p.resultForm.SaveGcodeButton, Qt::Key_Space); },
-               [&](QWidget* modal) {
-                 auto* dialog = qobject_cast<QFileDialog*>(modal);
-                 if (dialog == nullptr) return;
-                 dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
-                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
-                 edit->selectAll();
-                 QTest::keyClicks(edit, feed);
-                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                 QVERIFY(QTest::qWaitForWindowActive(dialog));
-                 name->setFocus();
-                 name->selectAll();
-                 QTest::keyClicks(name, path);
-                 QTest::keyClick(name, Qt::Key_Return);
-               });
+  AnswerModals(
+      [&] { QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space); },
+      [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return;
+        dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(true);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+        edit->selectAll();
+        QTest::keyClicks(edit, feed);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+      });
 }
 
 // Every control of the dialog is shown whole inside it.
@@ -154,8 +156,9 @@ void ProgramSettingsTest::generatesAtTheSettingsTyped() {
   // A circle about the centre: the wheel stands at one height all round, so the program is its
   // first and last step, the A word running from 0 to 360 degrees.
   QString verdict;
-  AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
-               [&](QWidget*) { verdict = p.resultForm.CheckVerdictLabel->text(); });
+  AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); },
+      [&](QWidget*) { verdict = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->text(); });
   QVERIFY2(verdict.contains(QStringLiteral("ithin 0.0005 in")), qPrintable(verdict));
   // Every line an A word on the 0.25-degree grid from 0 to 360, rising, and Y to 5 decimals
   // measured down from the highest wheel position; the spreadsheet the same words.
@@ -295,7 +298,7 @@ void ProgramSettingsTest::refusesAJobFileWithABadSetting() {
   QCOMPARE(boxes.size(), std::size_t{1});
   QVERIFY2(boxes.front().text.contains(path) && boxes.front().text.contains(QStringLiteral("'7'")),
            qPrintable(boxes.front().text));
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5"));
   QCOMPARE(p.Field(90)->text(), QStringLiteral("0.9"));
 }
 
@@ -324,24 +327,24 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   const QString dir = TestFolder("ProgramSettingsTest");
   Program p;
   p.FillJob(wheel, QStringLiteral("1"), radius);
-  QVERIFY(!p.form1.MillimetresAction->isChecked());
+  QVERIFY(!Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   ToggleMillimetres(p);
-  QVERIFY(p.form1.MillimetresAction->isChecked());
+  QVERIFY(Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   QCOMPARE(p.form1.ProgramSettings().Unit, lw::LengthUnit::Millimetre);
   QCOMPARE(p.form1.ProgramSettings().YPlaces, lw::MetricPlaces);
   QVERIFY(p.form1.Modified());
   QString verdict;
   const QString program = dir + QStringLiteral("metric.ngc");
   QFile::remove(program);
-  const std::vector<uitest::SeenModal> boxes =
-      AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
-                   [&](QWidget* modal) {
-                     if (modal != &p.resultForm) return;
-                     verdict = p.resultForm.CheckVerdictLabel->text();
-                     // The program says G21; the feed typed in inches a minute is written in
-                     // millimetres.
-                     SaveWrapped(p, QStringLiteral("10"), program);
-                   });
+  const std::vector<uitest::SeenModal> boxes = AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        verdict = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->text();
+        // The program says G21; the feed typed in inches a minute is written in
+        // millimetres.
+        SaveWrapped(p, QStringLiteral("10"), program);
+      });
   if (!refusal.isEmpty()) {
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes.front().text, refusal);
@@ -360,7 +363,7 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
                           "Units\tmm\n";
   WriteBytes(path, text);
   QVERIFY(p.form1.OpenJob(path));
-  QVERIFY(p.form1.MillimetresAction->isChecked());
+  QVERIFY(Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   QCOMPARE(p.form1.ProgramSettings().Unit, lw::LengthUnit::Millimetre);
   QVERIFY(!p.form1.Modified());
   QFile::remove(path);
@@ -370,7 +373,7 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   QCOMPARE(ReadBytes(path), text);
   // Unchecked, the job is an inch job at the default settings again: no setting row is saved.
   ToggleMillimetres(p);
-  QVERIFY(!p.form1.MillimetresAction->isChecked());
+  QVERIFY(!Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   QVERIFY(p.form1.ProgramSettings().IsDefault());
   QVERIFY(p.form1.Modified());
   p.form1.activateWindow();
@@ -432,28 +435,32 @@ void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit() {
     for (const int angle : {40, 45, 50, 55}) p.Field(angle)->setText(hollow);
   }
   if (metric) ToggleMillimetres(p);
-  QCOMPARE(p.form1.MillimetresAction->isChecked(), metric);
+  QCOMPARE(Child<QAction>(p.form1, "MillimetresAction")->isChecked(), metric);
   QString report;
   QString shownCaption;
   QString shownBand;
   QStringList figures;
   QString copied;
-  AnswerModals([&] { QTest::mouseClick(p.form1.ProcessButton, Qt::LeftButton); },
-               [&](QWidget* modal) {
-                 if (modal != &p.resultForm) return;
-                 p.resultForm.CheckButton->setFocus();
-                 AnswerModals([&] { QTest::keyClick(p.resultForm.CheckButton, Qt::Key_Space); },
-                              [&](QWidget* shown) {
-                                ui::TCheckForm* check = p.resultForm.CheckForm;
-                                if (shown != check) return;
-                                report = check->ReportMemo->toPlainText();
-                                shownCaption = check->Plot->DeviationCaption();
-                                shownBand = check->Plot->BandCaption();
-                                figures = check->Plot->DeviationFigures();
-                                QTest::mouseClick(check->CopyJsonButton, Qt::LeftButton);
-                                copied = QApplication::clipboard()->text();
-                              });
-               });
+  AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        Child<ui::TButton>(p.resultForm, "CheckButton")->setFocus();
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "CheckButton"), Qt::Key_Space);
+            },
+            [&](QWidget* shown) {
+              ui::TCheckForm* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
+              if (shown != check) return;
+              report = check->ReportMemo->toPlainText();
+              shownCaption = check->Plot->DeviationCaption();
+              shownBand = check->Plot->BandCaption();
+              figures = check->Plot->DeviationFigures();
+              QTest::mouseClick(check->CopyJsonButton, Qt::LeftButton);
+              copied = QApplication::clipboard()->text();
+            });
+      });
   QVERIFY2(report.startsWith(said.front()), qPrintable(report));
   for (const QString& text : said) QVERIFY2(report.contains(text), qPrintable(text));
   QCOMPARE(shownCaption, caption);

@@ -16,6 +16,7 @@
 #include "ui/Settings.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 
 namespace {
 
@@ -111,10 +112,11 @@ void StartTest::scriptsRunOpensTheExampleJob() {
   QDir::setCurrent(saved);
   QVERIFY(QTest::qWaitForWindowExposed(&form1));
 
-  QCOMPARE(form1.WheelDiameterEdit->text(), wheel);
-  QVERIFY(form1.WheelDiameterEdit->isVisible());
-  QVERIFY(!form1.WheelDiameterEdit->visibleRegion().isEmpty());
-  QCOMPARE(form1.ScaleDownFactorEdit->text(), JobRow(job, QStringLiteral("Scale down factor")));
+  QCOMPARE(Child<ui::TLabeledEdit>(form1, "WheelDiameterEdit")->text(), wheel);
+  QVERIFY(Child<ui::TLabeledEdit>(form1, "WheelDiameterEdit")->isVisible());
+  QVERIFY(!Child<ui::TLabeledEdit>(form1, "WheelDiameterEdit")->visibleRegion().isEmpty());
+  QCOMPARE(Child<ui::TLabeledEdit>(form1, "ScaleDownFactorEdit")->text(),
+           JobRow(job, QStringLiteral("Scale down factor")));
   QVERIFY(form1.windowTitle().startsWith(QStringLiteral("engine-lobe.lobe \u2014 ")));
   QVERIFY(!form1.Modified());
 }
@@ -132,7 +134,7 @@ void StartTest::openDialogStartsInTheExamplesUntilAnotherFolderIsPicked() {
   QVERIFY(QFile::copy(examples + QStringLiteral("/circle-radius-1.lobe"),
                       other + QStringLiteral("/circle.lobe")));
   OpenDialogFolder(p.form1, other + QStringLiteral("/circle.lobe"));
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), QStringLiteral("5"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5"));
   QCOMPARE(OpenDialogFolder(p.form1, {}), QDir(other).canonicalPath());
 
   // Qt's file dialog kept its state beside the program's settings, not in the folder above.

@@ -11,6 +11,7 @@
 #include "UiHarness.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
 
 class StressTest : public QObject {
@@ -40,7 +41,10 @@ void StressTest::hostileJobsEndInAResultOrAMessage() {
        "The cam outline would have "},
       {"distance 1e308", [](Program& p) { p.Field(90)->setText("1e308"); },
        "The cam outline would have "},
-      {"factor 1e-300", [](Program& p) { p.form1.ScaleDownFactorEdit->setText("1e-300"); },
+      {"factor 1e-300",
+       [](Program& p) {
+         Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->setText("1e-300");
+       },
        "The cam outline would have too many points to count"},
       {"factor 1e-300 on distances of 1e-300",
        [](Program& p) {
@@ -48,11 +52,14 @@ void StressTest::hostileJobsEndInAResultOrAMessage() {
          p.Field(90)->setText("2e-300");
        },
        {}},
-      {"factor 1e400", [](Program& p) { p.form1.ScaleDownFactorEdit->setText("1e400"); },
+      {"factor 1e400",
+       [](Program& p) {
+         Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->setText("1e400");
+       },
        "Floating point overflow."},
       {"distance 1e300, factor 1e-10",
        [](Program& p) {
-         p.form1.ScaleDownFactorEdit->setText("1e-10");
+         Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->setText("1e-10");
          p.Field(30)->setText("1e300");
        },
        "Floating point overflow."},
@@ -61,7 +68,7 @@ void StressTest::hostileJobsEndInAResultOrAMessage() {
   for (const Case& c : cases) {
     p.FillJob("5", "1", "1");
     c.setup(p);
-    const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+    const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
     QVERIFY2(seen.size() == 1, c.name);
     if (c.message.isEmpty()) {
       QVERIFY2(seen[0].results, c.name);
@@ -71,9 +78,9 @@ void StressTest::hostileJobsEndInAResultOrAMessage() {
     }
     // And the program goes on: a sound job right after.
     p.FillJob("5", "1", "1");
-    const auto next = AnswerModals([&] { p.form1.ProcessButton->click(); });
+    const auto next = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
     QVERIFY2(next.size() == 1 && next[0].results, c.name);
-    QVERIFY2(p.form1.ProcessButton->isEnabled(), c.name);
+    QVERIFY2(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled(), c.name);
   }
 }
 
@@ -86,11 +93,11 @@ void StressTest::severalMegabytesOfPastedRows() {
         QStringLiteral("%1\t%2                       \n").arg(angle).arg(1.0 + (i % 82) * 1e-3);
   }
   QVERIFY(pasted.size() > 6'000'000);
-  p.form1.CopyMemo->setPlainText(pasted);
-  p.form1.LoadDistancesButton->click();
-  p.form1.WheelDiameterEdit->setText("5");
-  p.form1.ScaleDownFactorEdit->setText("1");
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); });
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
+  Child<ui::TButton>(p.form1, "LoadDistancesButton")->click();
+  Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->setText("5");
+  Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->setText("1");
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].results);
 }
@@ -103,18 +110,18 @@ void StressTest::fieldsStopAtTheirLengthLimit() {
   field->end(false);
   QTest::keyClicks(field, QStringLiteral("234"));
   QCOMPARE(field->text(), QString(998, '1') + QLatin1Char('2'));
-  QCOMPARE(p.form1.WheelDiameterEdit->maxLength(), 999);
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->maxLength(), 999);
 }
 
 void StressTest::oneHugePastedLineLoads() {
   Program p;
   const QString line = QStringLiteral("30\t") + QString(5 << 20, QLatin1Char('7'));
   QApplication::clipboard()->setText(line);
-  p.form1.CopyMemo->setFocus();
-  QTest::keySequence(p.form1.CopyMemo, QKeySequence::Paste);
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setFocus();
+  QTest::keySequence(Child<ui::TPasteMemo>(p.form1, "CopyMemo"), QKeySequence::Paste);
   QApplication::processEvents();
-  QCOMPARE(p.form1.CopyMemo->toPlainText(), line.left(3 + 999));
-  QTest::mouseClick(p.form1.LoadDistancesButton, Qt::LeftButton);
+  QCOMPARE(Child<ui::TPasteMemo>(p.form1, "CopyMemo")->toPlainText(), line.left(3 + 999));
+  QTest::mouseClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::LeftButton);
   QCOMPARE(p.Field(30)->text(), QString(999, QLatin1Char('7')));
 }
 
@@ -133,7 +140,7 @@ void StressTest::largestJobGivesBackItsSweep() {
   const double atStart = inUse();
   double atResults = 0;
   std::size_t points = 0;
-  const auto seen = AnswerModals([&] { p.form1.ProcessButton->click(); },
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                                  [&](QWidget*) {
                                    atResults = inUse();
                                    points = p.form1.CamProfile->Points.size();

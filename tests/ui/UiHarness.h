@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +18,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+
+#include <array>
+#include <typeinfo>
 
 #include <filesystem>
 #include <functional>
@@ -35,6 +41,32 @@ struct SeenModal {
   bool results = false;
 };
 
+// The child of `window` whose objectName is `name`, as a T; the test run stops, naming it, when
+// there is none.
+template <class T>
+T* Child(const QObject& window, const QString& name) {
+  auto* child = dynamic_cast<T*>(window.findChild<QObject*>(name));
+  if (child == nullptr) {
+    qFatal("%s has no %s named %s", qPrintable(window.objectName()), typeid(T).name(),
+           qPrintable(name));
+  }
+  return child;
+}
+
+// The main window's field of a station, by its place in station order (objectName
+// "Degree<angle>Edit").
+inline ui::TLabeledEdit* Station(const QObject& window, std::size_t station) {
+  return Child<ui::TLabeledEdit>(
+      window, QStringLiteral("Degree%1Edit").arg(lw::StationTable::Angles().at(station)));
+}
+
+// The 82 station fields in station order.
+inline std::array<ui::TLabeledEdit*, lw::StationCount> Stations(const QObject& window) {
+  std::array<ui::TLabeledEdit*, lw::StationCount> fields{};
+  for (std::size_t k = 0; k < lw::StationCount; ++k) fields[k] = Station(window, k);
+  return fields;
+}
+
 // The windows as the program creates them: the main window first, then the hidden results window.
 struct Program {
   ui::TForm1 form1;
@@ -48,17 +80,19 @@ struct Program {
   }
   bool activated = false;
   ui::TLabeledEdit* Field(int angle) {
-    return form1.StationEdits[lw::StationTable::FindKey(std::to_string(angle)).value()];
+    return Station(form1, lw::StationTable::FindKey(std::to_string(angle)).value());
   }
   void FillJob(const QString& wheel, const QString& factor, const QString& distance) {
-    form1.WheelDiameterEdit->setText(wheel);
-    form1.ScaleDownFactorEdit->setText(factor);
-    for (ui::TLabeledEdit* edit : form1.StationEdits) edit->setText(distance);
+    Child<ui::TLabeledEdit>(form1, "WheelDiameterEdit")->setText(wheel);
+    Child<ui::TLabeledEdit>(form1, "ScaleDownFactorEdit")->setText(factor);
+    for (ui::TLabeledEdit* edit : Stations(form1)) edit->setText(distance);
   }
   QStringList GrinderLines() const {
-    return resultForm.GrinderOutputMemo->toPlainText().split('\n');
+    return Child<ui::TMemo>(resultForm, "GrinderOutputMemo")->toPlainText().split('\n');
   }
-  QStringList ExcelLines() const { return resultForm.ExcelOutputMemo->toPlainText().split('\n'); }
+  QStringList ExcelLines() const {
+    return Child<ui::TMemo>(resultForm, "ExcelOutputMemo")->toPlainText().split('\n');
+  }
 };
 
 // Runs `onEvents` from the event queue each time events are processed, until it returns true:

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "UiHarness.h"
 #include "engine/Followers.h"
@@ -37,8 +39,11 @@
 #include "ui/Settings.h"
 
 using uitest::AnswerModals;
+using uitest::Child;
 using uitest::Program;
 using uitest::ReadBytes;
+using uitest::Station;
+using uitest::Stations;
 using uitest::TestFolder;
 
 namespace {
@@ -51,7 +56,7 @@ QRect InWindow(const QWidget& widget) {
 }
 
 QAction* MenuAction(const ui::TForm1& form, const QString& text) {
-  for (QAction* action : form.MenuBar->actions()) {
+  for (QAction* action : Child<QMenuBar>(form, "MenuBar")->actions()) {
     if (action->text() == text) return action;
   }
   return nullptr;
@@ -104,6 +109,9 @@ class WindowTest : public QObject {
   void resultsButtonsHaveAccelerators();
   void gcodeSaveRemembersItsOptions();
   void captionNamesTheJobFirst();
+  void captionMarkFollowsTheSavedText();
+  void openingAsksBeforeUnsavedWorkIsLost_data();
+  void openingAsksBeforeUnsavedWorkIsLost();
   void importedLiftTableIsANewJob();
   void liftDialogTakesKeysDuringALongConversion();
   void liftDialogOpensOnlyRegularFiles_data();
@@ -124,26 +132,30 @@ class WindowTest : public QObject {
 void WindowTest::menuBarIsOnScreenAndClickable() {
   Program p;
   ui::TForm1& f = p.form1;
-  QVERIFY(f.MenuBar->isVisible());
-  QCOMPARE(InWindow(*f.MenuBar).topLeft(), QPoint(0, 0));
-  QVERIFY2(f.MenuBar->height() >= f.MenuBar->fontMetrics().height(),
-           qPrintable(QString::number(f.MenuBar->height())));
-  QCOMPARE(f.MenuBar->width(), f.width());
+  QVERIFY(Child<QMenuBar>(f, "MenuBar")->isVisible());
+  QCOMPARE(InWindow(*Child<QMenuBar>(f, "MenuBar")).topLeft(), QPoint(0, 0));
+  QVERIFY2(Child<QMenuBar>(f, "MenuBar")->height() >=
+               Child<QMenuBar>(f, "MenuBar")->fontMetrics().height(),
+           qPrintable(QString::number(Child<QMenuBar>(f, "MenuBar")->height())));
+  QCOMPARE(Child<QMenuBar>(f, "MenuBar")->width(), f.width());
   // The client area starts below the menu and keeps its whole size: the window grew instead.
-  QCOMPARE(InWindow(*f.ClientArea).top(), f.MenuBar->height());
-  QCOMPARE(f.height(), f.MenuBar->height() + 523);
-  QCOMPARE(f.ClientArea->size(), QSize(392, 523));
-  QVERIFY(!f.ClientBox->verticalScrollBar()->isVisible());
-  QCOMPARE(InWindow(*f.ProcessButton), QRect(105, 472 + f.MenuBar->height(), 160, 25));
+  QCOMPARE(InWindow(*Child<QWidget>(f, "ClientArea")).top(),
+           Child<QMenuBar>(f, "MenuBar")->height());
+  QCOMPARE(f.height(), Child<QMenuBar>(f, "MenuBar")->height() + 523);
+  QCOMPARE(Child<QWidget>(f, "ClientArea")->size(), QSize(392, 523));
+  QVERIFY(!Child<QScrollArea>(f, "ClientBox")->verticalScrollBar()->isVisible());
+  QCOMPARE(InWindow(*Child<ui::TButton>(f, "ProcessButton")),
+           QRect(105, 472 + Child<QMenuBar>(f, "MenuBar")->height(), 160, 25));
   // A click on "File" opens its menu under the bar.
   QAction* file = MenuAction(f, QStringLiteral("&File"));
   QVERIFY(file != nullptr);
-  const QRect at = f.MenuBar->actionGeometry(file);
-  QVERIFY(f.MenuBar->rect().contains(at));
-  QTest::mouseClick(f.MenuBar, Qt::LeftButton, {}, at.center());
+  const QRect at = Child<QMenuBar>(f, "MenuBar")->actionGeometry(file);
+  QVERIFY(Child<QMenuBar>(f, "MenuBar")->rect().contains(at));
+  QTest::mouseClick(Child<QMenuBar>(f, "MenuBar"), Qt::LeftButton, {}, at.center());
   QMenu* menu = file->menu();
   QTRY_VERIFY(menu->isVisible());
-  QVERIFY(menu->geometry().top() >= f.MenuBar->mapToGlobal(QPoint(0, at.bottom())).y());
+  QVERIFY(menu->geometry().top() >=
+          Child<QMenuBar>(f, "MenuBar")->mapToGlobal(QPoint(0, at.bottom())).y());
   QTest::keyClick(menu, Qt::Key_Escape);
   QTRY_VERIFY(!menu->isVisible());
   QVERIFY(!f.windowIcon().isNull());
@@ -170,15 +182,19 @@ void WindowTest::titleBarStaysOnTheScreen() {
     QVERIFY((frame.center() - usable.center()).manhattanLength() <= 1);
   }
   // Whatever the height, the generate button and the progress bar can be scrolled to.
-  QScrollBar* bar = f.ClientBox->verticalScrollBar();
+  QScrollBar* bar = Child<QScrollArea>(f, "ClientBox")->verticalScrollBar();
   bar->setValue(bar->maximum());
-  for (const QWidget* widget :
-       {static_cast<QWidget*>(f.ProcessButton), static_cast<QWidget*>(f.ProgressBar)}) {
-    QVERIFY(f.ClientBox->viewport()->rect().contains(
-        QRect(widget->mapTo(f.ClientBox->viewport(), QPoint(0, 0)), widget->size())));
+  for (const QWidget* widget : {static_cast<QWidget*>(Child<ui::TButton>(f, "ProcessButton")),
+                                static_cast<QWidget*>(Child<QProgressBar>(f, "ProgressBar"))}) {
+    QVERIFY(Child<QScrollArea>(f, "ClientBox")
+                ->viewport()
+                ->rect()
+                .contains(QRect(
+                    widget->mapTo(Child<QScrollArea>(f, "ClientBox")->viewport(), QPoint(0, 0)),
+                    widget->size())));
   }
   // The menu stays at the top.
-  QCOMPARE(InWindow(*f.MenuBar).top(), 0);
+  QCOMPARE(InWindow(*Child<QMenuBar>(f, "MenuBar")).top(), 0);
 }
 
 void WindowTest::generateHasShortcuts_data() {
@@ -197,15 +213,18 @@ void WindowTest::generateHasShortcuts() {
   Program p;
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
   QWidget* focus = p.Field(120);
-  if (from == QLatin1String("paste box")) focus = p.form1.CopyMemo;
-  if (from == QLatin1String("wheel field")) focus = p.form1.WheelDiameterEdit;
+  if (from == QLatin1String("paste box")) focus = Child<ui::TPasteMemo>(p.form1, "CopyMemo");
+  if (from == QLatin1String("wheel field"))
+    focus = Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit");
   focus->setFocus();
-  const QString before = p.form1.CopyMemo->toPlainText() + p.Field(120)->text();
+  const QString before =
+      Child<ui::TPasteMemo>(p.form1, "CopyMemo")->toPlainText() + p.Field(120)->text();
   const auto seen =
       AnswerModals([&] { QTest::keyClick(focus, keys.key(), keys.keyboardModifiers()); });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].results);
-  QCOMPARE(p.form1.CopyMemo->toPlainText() + p.Field(120)->text(), before);  // no text typed
+  QCOMPARE(Child<ui::TPasteMemo>(p.form1, "CopyMemo")->toPlainText() + p.Field(120)->text(),
+           before);  // no text typed
 }
 
 void WindowTest::refusalTakesTheFocusToItsField_data() {
@@ -247,19 +266,22 @@ void WindowTest::refusalTakesTheFocusToItsField() {
   Program p;
   p.FillJob(wheel, factor, QStringLiteral("1"));
   p.Field(station)->setText(distance);
-  p.form1.CopyMemo->setFocus();
-  const auto seen =
-      AnswerModals([&] { QTest::keyClick(p.form1.CopyMemo, Qt::Key_G, Qt::ControlModifier); });
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setFocus();
+  const auto seen = AnswerModals([&] {
+    QTest::keyClick(Child<ui::TPasteMemo>(p.form1, "CopyMemo"), Qt::Key_G, Qt::ControlModifier);
+  });
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].title, QStringLiteral("Error"));
   if (!message.isEmpty()) QCOMPARE(seen[0].text, message);
-  QLineEdit* want = focused == QLatin1String("wheel")    ? p.form1.WheelDiameterEdit
-                    : focused == QLatin1String("factor") ? p.form1.ScaleDownFactorEdit
-                                                         : p.Field(focused.toInt());
+  QLineEdit* want =
+      focused == QLatin1String("wheel")    ? Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")
+      : focused == QLatin1String("factor") ? Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")
+                                           : p.Field(focused.toInt());
   QCOMPARE(p.form1.focusWidget(), static_cast<QWidget*>(want));
   QCOMPARE(want->selectedText(), want->text());
-  const QRect at(want->mapTo(p.form1.ScrollBox->viewport(), QPoint(0, 0)), want->size());
-  QVERIFY(p.form1.ScrollBox->viewport()->rect().contains(at));
+  const QRect at(want->mapTo(Child<QScrollArea>(p.form1, "ScrollBox")->viewport(), QPoint(0, 0)),
+                 want->size());
+  QVERIFY(Child<QScrollArea>(p.form1, "ScrollBox")->viewport()->rect().contains(at));
   // The fix typed at once replaces the refused text.
   QTest::keyClicks(want, QStringLiteral("5"));
   QCOMPARE(want->text(), QStringLiteral("5"));
@@ -284,7 +306,8 @@ void WindowTest::unsavedChangesQuestionAnswersByKey() {
               QTest::keyClick(modal, answer.key(), answer.keyboardModifiers());
             });
   QVERIFY2(text.startsWith(QStringLiteral("The job Untitled has changed.")), qPrintable(text));
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), emptied ? QString() : QStringLiteral("5"));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(),
+           emptied ? QString() : QStringLiteral("5"));
   QCOMPARE(p.Field(0)->text(), emptied ? QString() : QStringLiteral("1"));
 }
 
@@ -302,14 +325,14 @@ void WindowTest::resultsButtonsHaveAccelerators() {
   Program p;
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
   QString opened;
-  AnswerModals([&] { p.form1.ProcessButton->click(); },
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget* modal) {
                  if (modal != &p.resultForm) return;
                  QVERIFY(Activate(&p.resultForm));
                  WithModal(
                      [&] {
-                       QTest::keyClick(p.resultForm.GrinderOutputMemo, static_cast<Qt::Key>(key),
-                                       Qt::AltModifier);
+                       QTest::keyClick(Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo"),
+                                       static_cast<Qt::Key>(key), Qt::AltModifier);
                      },
                      [&](QWidget* inner) {
                        opened = inner->windowTitle();
@@ -335,35 +358,37 @@ void WindowTest::gcodeSaveRemembersItsOptions() {
   std::vector<Seen> seen;
   // Two saves: the first turns the wrapper on and sets a feed, the second finds both.
   for (int save = 0; save < 2; ++save) {
-    AnswerModals(
-        [&] { p.form1.ProcessButton->click(); },
-        [&](QWidget* modal) {
-          if (modal != &p.resultForm) return;
-          QVERIFY(Activate(&p.resultForm));
-          WithModal(
-              [&] { QTest::keyClick(p.resultForm.GrinderOutputMemo, Qt::Key_G, Qt::AltModifier); },
-              [&](QWidget* inner) {
-                auto* dialog = qobject_cast<QFileDialog*>(inner);
-                QVERIFY(dialog != nullptr);
-                auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"));
-                auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                Seen now{name->text(), wrap->isChecked(), feed->isEnabled(), false,
-                         dialog->findChild<QLabel*>(QStringLiteral("FeedLabel"))->text()};
-                if (save == 0) {
-                  wrap->setFocus();
-                  QTest::keyClick(wrap, Qt::Key_Space);  // the wrapper on
-                  now.feedEnabledAfterToggle = feed->isEnabled();
-                  feed->selectAll();
-                  QTest::keyClicks(feed, QStringLiteral("7.5"));
-                }
-                seen.push_back(now);
-                name->setFocus();
-                name->selectAll();
-                QTest::keyClicks(name, dir + QStringLiteral("cam%1").arg(save));
-                QTest::keyClick(name, Qt::Key_Return);
-              });
-        });
+    AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+                 [&](QWidget* modal) {
+                   if (modal != &p.resultForm) return;
+                   QVERIFY(Activate(&p.resultForm));
+                   WithModal(
+                       [&] {
+                         QTest::keyClick(Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo"),
+                                         Qt::Key_G, Qt::AltModifier);
+                       },
+                       [&](QWidget* inner) {
+                         auto* dialog = qobject_cast<QFileDialog*>(inner);
+                         QVERIFY(dialog != nullptr);
+                         auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("Rs274Check"));
+                         auto* feed = dialog->findChild<QLineEdit*>(QStringLiteral("FeedEdit"));
+                         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                         Seen now{name->text(), wrap->isChecked(), feed->isEnabled(), false,
+                                  dialog->findChild<QLabel*>(QStringLiteral("FeedLabel"))->text()};
+                         if (save == 0) {
+                           wrap->setFocus();
+                           QTest::keyClick(wrap, Qt::Key_Space);  // the wrapper on
+                           now.feedEnabledAfterToggle = feed->isEnabled();
+                           feed->selectAll();
+                           QTest::keyClicks(feed, QStringLiteral("7.5"));
+                         }
+                         seen.push_back(now);
+                         name->setFocus();
+                         name->selectAll();
+                         QTest::keyClicks(name, dir + QStringLiteral("cam%1").arg(save));
+                         QTest::keyClick(name, Qt::Key_Return);
+                       });
+                 });
   }
   QCOMPARE(seen.size(), std::size_t{2});
   QCOMPARE(seen[0].name, QStringLiteral("lobe.ngc"));  // the job's name proposed
@@ -389,13 +414,100 @@ void WindowTest::captionNamesTheJobFirst() {
   QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), dir + QStringLiteral("lobe.lobe"));
   Program p;
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("Marvok Lobewright"));
-  QTest::keyClicks(p.form1.WheelDiameterEdit, QStringLiteral("5"));
+  QTest::keyClicks(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit"), QStringLiteral("5"));
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("Untitled* \u2014 Marvok Lobewright"));
   QVERIFY(p.form1.OpenJob(dir + QStringLiteral("lobe.lobe")));
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe \u2014 Marvok Lobewright"));
   QTest::keyClick(p.Field(0), Qt::Key_End);
   QTest::keyClicks(p.Field(0), QStringLiteral("1"));
   QCOMPARE(p.form1.windowTitle(), QStringLiteral("lobe.lobe* \u2014 Marvok Lobewright"));
+}
+
+void WindowTest::captionMarkFollowsTheSavedText() {
+  const QString path = TestFolder("WindowTest") + QStringLiteral("lobe.lobe");
+  QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), path);
+  const QString clean = QStringLiteral("lobe.lobe \u2014 Marvok Lobewright");
+  const QString marked = QStringLiteral("lobe.lobe* \u2014 Marvok Lobewright");
+  // Each user's change, then the way back to the file's text: the mark comes and goes with it.
+  struct Case {
+    const char* name;
+    std::function<void(Program&)> change;
+    std::function<void(Program&)> back;
+  };
+  const Case cases[] = {
+      {"a station typed, then erased",
+       [](Program& p) {
+         QTest::keyClick(p.Field(90), Qt::Key_End);
+         QTest::keyClicks(p.Field(90), QStringLiteral("7"));
+       },
+       [](Program& p) { QTest::keyClick(p.Field(90), Qt::Key_Backspace); }},
+      {"the wheel typed over, then undone",
+       [](Program& p) {
+         auto* wheel = Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit");
+         wheel->setFocus();
+         wheel->selectAll();
+         QTest::keyClicks(wheel, QStringLiteral("4.5"));
+       },
+       [](Program& p) {
+         auto* wheel = Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit");
+         while (wheel->isUndoAvailable()) QTest::keyClick(wheel, Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"Millimetres, then inches again", [](Program& p) { uitest::ToggleMillimetres(p); },
+       [](Program& p) { uitest::ToggleMillimetres(p); }},
+  };
+  for (const Case& c : cases) {
+    Program p;
+    QVERIFY(p.form1.OpenJob(path));
+    QCOMPARE(p.form1.windowTitle(), clean);
+    c.change(p);
+    QVERIFY2(p.form1.windowTitle() == marked, c.name);
+    QVERIFY2(p.form1.Modified(), c.name);
+    c.back(p);
+    QVERIFY2(p.form1.windowTitle() == clean, c.name);
+    QVERIFY2(!p.form1.Modified(), c.name);
+  }
+}
+
+void WindowTest::openingAsksBeforeUnsavedWorkIsLost_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Ctrl+O") << QStringLiteral("keys");
+  QTest::newRow("a dropped job file") << QStringLiteral("drop");
+}
+
+void WindowTest::openingAsksBeforeUnsavedWorkIsLost() {
+  QFETCH(QString, how);
+  const QString path = TestFolder("WindowTest") + QStringLiteral("lobe.lobe");
+  QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"), path);
+  Program p;
+  QTest::keyClicks(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit"), QStringLiteral("5"));
+  QTest::keyClicks(p.Field(0), QStringLiteral("1.25"));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QString asked;
+  // Escape cancels the question: nothing is opened, and no file dialog follows it.
+  WithModal(
+      [&] {
+        if (how == QStringLiteral("keys")) {
+          QTest::keyClick(p.Field(0), Qt::Key_O, Qt::ControlModifier);
+        } else {
+          QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+          QApplication::sendEvent(&p.form1, &enter);
+          QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(&p.form1, &drop);
+        }
+      },
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        asked = box->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+      });
+  QVERIFY2(asked.startsWith(QStringLiteral("The job Untitled has changed.")), qPrintable(asked));
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5"));
+  QCOMPARE(p.Field(0)->text(), QStringLiteral("1.25"));
+  QCOMPARE(p.form1.JobPath(), QString());
+  QCOMPARE(p.form1.windowTitle(), QStringLiteral("Untitled* \u2014 Marvok Lobewright"));
 }
 
 void WindowTest::importedLiftTableIsANewJob() {
@@ -575,7 +687,7 @@ void WindowTest::liftDialogSpeaksTheJobsUnit() {
   Program p;
   QVERIFY(Activate(&p.form1));
   if (metric) uitest::ToggleMillimetres(p);
-  QCOMPARE(p.form1.MillimetresAction->isChecked(), metric);
+  QCOMPARE(Child<QAction>(p.form1, "MillimetresAction")->isChecked(), metric);
   QStringList captions;
   QString unitCaption;
   QString outlineCaption;
@@ -638,7 +750,7 @@ void WindowTest::liftDialogSpeaksTheJobsUnit() {
   // Every station at base + lift, in the job's unit, to the 6 decimals written.
   const double radius = base.toDouble() + lift.toDouble();
   for (int k = 0; k < static_cast<int>(lw::StationCount); ++k) {
-    const QString shown = p.form1.StationEdits[static_cast<std::size_t>(k)]->text();
+    const QString shown = Station(p.form1, static_cast<std::size_t>(k))->text();
     QVERIFY2(std::fabs(shown.toDouble() - radius) <= 0.5e-6, qPrintable(shown));
   }
 }
@@ -715,12 +827,13 @@ void WindowTest::loadNoteSaysWhatWasLoadedAndSkipped() {
   }
   Program p;
   p.FillJob(QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("0.9"));
-  p.form1.CopyMemo->setPlainText(pasted);
-  p.form1.LoadDistancesButton->setFocus();
-  QVERIFY(
-      AnswerModals([&] { QTest::keyClick(p.form1.LoadDistancesButton, Qt::Key_Space); }).empty());
-  QCOMPARE(p.form1.WheelDiameterEdit->text(), wheel);
-  const QLabel* label = p.form1.LoadNoteLabel;
+  Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
+  Child<ui::TButton>(p.form1, "LoadDistancesButton")->setFocus();
+  QVERIFY(AnswerModals([&] {
+            QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space);
+          }).empty());
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), wheel);
+  const QLabel* label = Child<QLabel>(p.form1, "LoadNoteLabel");
   const QString text = label->text();
   qsizetype from = 0;
   for (const QString& part : note) {
@@ -732,7 +845,7 @@ void WindowTest::loadNoteSaysWhatWasLoadedAndSkipped() {
   // The whole note shows in its place, beside the station fields and above nothing else.
   QVERIFY(label->isVisible());
   QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(text));
-  for (const ui::TLabeledEdit* edit : p.form1.StationEdits) {
+  for (const ui::TLabeledEdit* edit : Stations(p.form1)) {
     QVERIFY(!label->geometry().intersects(edit->geometry()));
   }
 }
@@ -749,7 +862,7 @@ void WindowTest::openingALiftTableAsAJobSaysSo() {
 
 void WindowTest::verdictIsOneLineInTheWindowsFont() {
   Program p;
-  const QLabel* label = p.resultForm.CheckVerdictLabel;
+  const QLabel* label = Child<QLabel>(p.resultForm, "CheckVerdictLabel");
   // Out, in, out again: every run in the window's font, on one line that shows whole.
   const QString jobs[] = {QStringLiteral("concave-flank.lobe"),
                           QStringLiteral("circle-radius-1.lobe"),
@@ -803,9 +916,12 @@ void WindowTest::checkWindowReadsAsAPage() {
       [&](QWidget* modal) {
         if (modal != &p.resultForm) return;
         QVERIFY(Activate(&p.resultForm));
-        ui::TCheckForm* check = p.resultForm.CheckForm;
+        ui::TCheckForm* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
         WithModal(
-            [&] { QTest::keyClick(p.resultForm.GrinderOutputMemo, Qt::Key_C, Qt::AltModifier); },
+            [&] {
+              QTest::keyClick(Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo"), Qt::Key_C,
+                              Qt::AltModifier);
+            },
             [&](QWidget*) {
               report = check->ReportMemo->toPlainText();
               // Every point inside the frame, the extremes with room to spare.
@@ -859,8 +975,8 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
                  if (modal != &p.resultForm) return;
                  QVERIFY(Activate(&p.resultForm));
                  ui::TResultForm& r = p.resultForm;
-                 ui::TMemo* memo = r.GrinderOutputMemo;
-                 seen.markedBefore = r.EditedLabel->isVisible();
+                 ui::TMemo* memo = Child<ui::TMemo>(r, "GrinderOutputMemo");
+                 seen.markedBefore = Child<QLabel>(r, "EditedLabel")->isVisible();
                  seen.generated = memo->toPlainText();
                  // Two stray keys in the first line's height, "Y0.0000" made "Y-0.30000": the
                  // wheel cuts 0.3 in into the cam at that line.
@@ -871,9 +987,10 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
                  QTest::keyClick(memo, Qt::Key_Right);
                  QTest::keyClick(memo, Qt::Key_Right);
                  QTest::keyClicks(memo, QStringLiteral("3"));
-                 seen.marked = r.EditedLabel->isVisible() && r.RevertButton->isVisible();
+                 seen.marked = Child<QLabel>(r, "EditedLabel")->isVisible() &&
+                               Child<ui::TButton>(r, "RevertButton")->isVisible();
                  QTest::qWait(600);
-                 seen.verdictEdited = r.CheckVerdictLabel->text();
+                 seen.verdictEdited = Child<QLabel>(r, "CheckVerdictLabel")->text();
                  // Save G-code asks first; Cancel saves nothing.
                  WithModal([&] { QTest::keyClick(memo, Qt::Key_G, Qt::AltModifier); },
                            [&](QWidget* box) {
@@ -889,12 +1006,12 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
                  QTest::keyClick(memo, Qt::Key_End);
                  QTest::keyClicks(memo, QStringLiteral("x"));
                  QTest::qWait(600);
-                 seen.verdictNotAListing = r.CheckVerdictLabel->toolTip();
-                 QTest::mouseClick(r.RevertButton, Qt::LeftButton);
-                 seen.markedAfterRevert = r.EditedLabel->isVisible();
+                 seen.verdictNotAListing = Child<QLabel>(r, "CheckVerdictLabel")->toolTip();
+                 QTest::mouseClick(Child<ui::TButton>(r, "RevertButton"), Qt::LeftButton);
+                 seen.markedAfterRevert = Child<QLabel>(r, "EditedLabel")->isVisible();
                  seen.textReverted = memo->toPlainText();
                  QTest::qWait(600);
-                 seen.verdictReverted = r.CheckVerdictLabel->text();
+                 seen.verdictReverted = Child<QLabel>(r, "CheckVerdictLabel")->text();
                  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
                  seen.textUndone = memo->toPlainText();
                });

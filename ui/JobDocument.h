@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The job the main window edits, apart from its widgets: its file, the texts last opened or
+// saved, the field texts or the design, the program settings and the unit, with signals for each.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "engine/Outline.h"
+#include "engine/Stations.h"
+#include "listing/ProgramSettings.h"
+
+namespace ui {
+
+class JobDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  // A new job: every text empty, default settings (inches), no file; not modified.
+  explicit JobDocument(QObject* parent = nullptr);
+
+  // The job file it comes from or was last saved to, absolute; empty for a new job.
+  const QString& Path() const { return path_; }
+  // The file's name without its folder, or "Untitled" for a new job.
+  QString Name() const;
+  // Whether the job file text differs from the one last opened, saved or cleared.
+  bool Modified() const { return modified_; }
+  // The job file text of the texts, the design and the settings (settings rows only when not
+  // default; a design job's empty wheel or factor row left out, so that it saves back as it was).
+  std::string JobText() const;
+
+  // The texts as typed, in the document's unit; for a design job the stations hold its radii.
+  const lw::CamJob& Texts() const { return texts_; }
+  // The step, rotation word and decimals the program is written with, and the job's unit.
+  const lw::ProgramSettings& Settings() const { return settings_; }
+  lw::LengthUnit Unit() const { return settings_.Unit; }
+  // The design the job grinds, when it is a design job (a radius table or a lift table), and
+  // that design read in the document's unit.
+  const std::optional<lw::DesignTexts>& Design() const { return design_; }
+  const lw::Design& Drawn() const { return drawn_; }
+
+  // One field as typed. Nothing happens for a text equal to the one held.
+  void SetWheelText(const std::string& text);
+  void SetFactorText(const std::string& text);
+  void SetStationText(std::size_t station, const std::string& text);
+  // The 82 station texts at once (a paste or an imported table).
+  void SetStationTexts(const std::array<std::string, lw::StationCount>& texts);
+
+  // Accepted program settings; the unit goes with them.
+  void SetSettings(const lw::ProgramSettings& settings);
+  // The job's lengths and program in `unit` (lw::InUnit).
+  void SetUnit(lw::LengthUnit unit);
+
+  // A design job: `texts` read in the document's unit (ReadDesign's refusals pass through, and
+  // nothing changes then), the stations then showing its radii.
+  void HoldDesign(const lw::DesignTexts& texts);
+  // An ordinary station job again, the stations' texts left as they are.
+  void DropDesign();
+
+  // File > New: the new job above.
+  void Clear();
+  // A job read from the file at `path`: its texts, settings and design (read in the settings'
+  // unit; a refusal passes through and nothing changes). Not modified afterwards.
+  void Open(const QString& path, const lw::CamJob& texts, const lw::ProgramSettings& settings,
+            const std::optional<lw::DesignTexts>& design);
+  // Writes the job file text to `path` whole (the old file left as it was on failure); then the
+  // document is that file's, not modified. The reason it could not be written otherwise.
+  std::optional<QString> Save(const QString& path);
+  // Another cam (an import or a conversion): no file, so that a Save asks for a name rather than
+  // overwrite the old one, and modified until saved.
+  void Detach();
+
+ signals:
+  // The path or the modified state changed: the window's caption.
+  void CaptionChanged();
+  // Texts changed by the document itself (open, new, import, a design's radii), not by a field.
+  void TextsChanged();
+  void DesignChanged();
+  void UnitChanged();
+
+ private:
+  // Records whether the job differs from savedText_ and says so when that or the path changed.
+  void Touch(bool pathChanged = false);
+  void SetUnitSettings(const lw::ProgramSettings& settings);
+
+  QString path_;
+  std::string savedText_;  // the job file text last opened, saved or cleared
+  bool modified_ = false;
+  lw::CamJob texts_;
+  lw::ProgramSettings settings_;
+  std::optional<lw::DesignTexts> design_;
+  lw::Design drawn_;  // design_ read
+};
+
+}  // namespace ui
