@@ -486,6 +486,32 @@ class UsageFormatter : public CLI::FormatterBase {
   }
 };
 
+// Whether a rule's term is one option alone, as CLI11 states a rule.
+bool IsOptionAlone(std::string_view term) {
+  return term.starts_with("--") && term.find_first_of(" +[") == std::string_view::npos;
+}
+
+// States `rule` to CLI11 where it can say it itself: an option that excludes others, or needs
+// every one of its options; a choice among options, a value or a group stays ReadOptions' check.
+void StateRule(CLI::App& app, const Rule& rule) {
+  const bool needsAll = rule.With.find('|') == std::string_view::npos;
+  if (rule.Needs && !needsAll) return;
+  for (std::string_view when = rule.When; !when.empty();) {
+    const std::string_view option = NextPart(when, '|');
+    if (!IsOptionAlone(option)) continue;
+    CLI::Option* stated = app.get_option(std::string(option));
+    for (std::string_view with = rule.With; !with.empty();) {
+      const std::string_view other = NextPart(with, rule.Needs ? '+' : '|');
+      if (!IsOptionAlone(other)) continue;
+      if (rule.Needs) {
+        stated->needs(app.get_option(std::string(other)));
+      } else {
+        stated->excludes(app.get_option(std::string(other)));
+      }
+    }
+  }
+}
+
 // The command line's parser, every declared option reading into `reading` as it is met, in the
 // order given. Unknown options and FILEs are left for ReadOptions (the app's remaining
 // arguments), so that each is refused in the companion's words.
@@ -517,7 +543,27 @@ std::unique_ptr<CLI::App> AppFor(Reading& reading) {
     }
     if (option != nullptr) option->group(std::string(declared.Group))->trigger_on_parse();
   }
+  for (const Rule& rule : Rules) StateRule(*app, rule);
   return app;
+}
+
+// What CLI11 leaves to the companion: unknown options, the FILE, and every rule in the order of
+// Rules, each refused in the companion's words. Throws UsageError.
+void CheckRead(const CLI::App& app, Reading& reading) {
+  bool file = false;
+  for (const std::string& arg : app.remaining()) {
+    if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option " + lw::Excerpt(arg)};
+    if (file) throw UsageError{"more than one FILE given"};
+    reading.Read.File = arg;
+    file = true;
+    reading.Given.emplace("FILE");
+  }
+  reading.Read.ProgramOptionGiven = IsGiven(reading, "[Program options]");
+  for (const Rule& rule : Rules) {
+    if (AnyGiven(reading, rule.When) && AnyGiven(reading, rule.With) != rule.Needs) {
+      throw UsageError{std::string(rule.Message)};
+    }
+  }
 }
 
 }  // namespace
@@ -617,24 +663,12 @@ Options ReadOptions(const std::vector<std::string>& args) {
     // Only a value option at the end of the line runs out of values.
     throw UsageError{args.back() + " needs a value"};
   } catch (const CLI::ParseError& error) {
+    // A rule CLI11 states broken: the companion's check names it in its own words.
+    CheckRead(*app, reading);
     throw UsageError{error.what()};
   }
-  Options& options = reading.Read;
-  bool file = false;
-  for (const std::string& arg : app->remaining()) {
-    if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option " + lw::Excerpt(arg)};
-    if (file) throw UsageError{"more than one FILE given"};
-    options.File = arg;
-    file = true;
-    reading.Given.emplace("FILE");
-  }
-  options.ProgramOptionGiven = IsGiven(reading, "[Program options]");
-  for (const Rule& rule : Rules) {
-    if (AnyGiven(reading, rule.When) && AnyGiven(reading, rule.With) != rule.Needs) {
-      throw UsageError{std::string(rule.Message)};
-    }
-  }
-  return options;
+  CheckRead(*app, reading);
+  return reading.Read;
 }
 
 }  // namespace cli
