@@ -3,7 +3,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <set>
 
@@ -58,6 +57,16 @@ double Checked(lw::ProgramField field, const std::string& text,
   const std::optional<double> value = lw::FieldValue(field, text, unit);
   if (!value) throw UsageError{lw::OptionRefusal(field, text, unit)};
   return *value;
+}
+
+// A number of turns from `least` to the most a program takes. Throws UsageError naming the option.
+int Turns(std::string_view option, const std::string& text, int least) {
+  const std::optional<int> turns = lw::TurnsValue(text, least);
+  if (!turns) {
+    throw UsageError{std::string(option) + " takes " + lw::TurnsText(least) + ", not '" +
+                     lw::Excerpt(text) + "'"};
+  }
+  return *turns;
 }
 
 // A number above 0 with no upper bound here. Throws UsageError naming the option.
@@ -190,7 +199,7 @@ const Declared Declarations[] =
          "at most 100000 in/min (2540000 mm/min)"},
         {"--rough", Takes::Value, "--rough N --stock S", "Program options",
          [](Reading& r, const std::string& v) {
-           r.Read.Program274.RoughPasses = WholeValue("--rough", v, 1, lw::MostTurns);
+           r.Read.Program274.RoughPasses = Turns("--rough", v, 1);
          },
          "N roughing turns with Y raised by S, S(N-1)/N, ... S/N inches\n"
          "before the finish turn; the turn is written once, as subroutine\n"
@@ -201,7 +210,7 @@ const Declared Declarations[] =
          [](Reading& r, const std::string& v) { r.Read.Stock = v; }, ""},
         {"--spark-out", Takes::Value, "--spark-out K", "Program options",
          [](Reading& r, const std::string& v) {
-           r.Read.Program274.SparkOutTurns = WholeValue("--spark-out", v, 0, lw::MostTurns);
+           r.Read.Program274.SparkOutTurns = Turns("--spark-out", v, 0);
          },
          "K more turns at the finish height (up to 1000)"},
         {"--max-rot-speed", Takes::Value, "--max-rot-speed DPM", "Program options",
@@ -583,25 +592,6 @@ double PositiveValue(const std::string& option, const std::string& text, double 
                      ", not '" + lw::Excerpt(text) + "'"};
   }
   return static_cast<double>(*value);
-}
-
-double RangeValue(const std::string& option, const std::string& text, const lw::OptionRange& range,
-                  const std::string& units) {
-  const std::optional<double> value = lw::ValueInRange(text, range);
-  if (!value) {
-    throw UsageError{option + " takes a number " + lw::RangeText(range) + " " + units + ", not '" +
-                     lw::Excerpt(text) + "'"};
-  }
-  return *value;
-}
-
-int WholeValue(const std::string& option, const std::string& text, int least, int most) {
-  const std::optional<long double> value = lw::ReadNumber(text);
-  if (!value || *value != std::floor(*value) || *value < least || *value > most) {
-    throw UsageError{option + " takes a whole number from " + lw::WholeToText(least) + " to " +
-                     lw::WholeToText(most) + ", not '" + lw::Excerpt(text) + "'"};
-  }
-  return static_cast<int>(*value);
 }
 
 double StockOf(const std::string& text, lw::LengthUnit unit) {

@@ -77,12 +77,6 @@ inline constexpr double MaxRpm = 100000;
 
 // A number option's value: above 0 and at most `most`. Throws UsageError naming the option.
 double PositiveValue(const std::string& option, const std::string& text, double most);
-// A number option's value within what a grinder can do; `units` names its unit in the refusal.
-// Throws UsageError naming the option.
-double RangeValue(const std::string& option, const std::string& text, const lw::OptionRange& range,
-                  const std::string& units);
-// A whole number option's value from `least` to `most`. Throws UsageError naming the option.
-int WholeValue(const std::string& option, const std::string& text, int least, int most);
 // The --stock text in the job's unit: from a millionth of an inch to an inch. Throws UsageError.
 double StockOf(const std::string& text, lw::LengthUnit unit);
 
