@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The companion's command line: its usage text, its options, and the reading of both the options
-// and the number values that are read only once the job's unit is known.
+// The companion's command line: its options declared once (the usage text, the reading, the
+// rules of which goes with which and the ranges all come from that table), and the number values
+// that are read only once the job's unit is known.
 #pragma once
 
 #include <optional>
@@ -15,7 +16,8 @@
 
 namespace cli {
 
-extern const std::string_view Usage;
+// The usage --help prints: the synopsis, every option with what it does, the exit statuses.
+const std::string& UsageText();
 
 struct Options {
   std::optional<std::string> Wheel;
@@ -44,6 +46,10 @@ struct Options {
   std::optional<std::string> Rpm;
   std::optional<std::string> KinematicsCsv;
   std::optional<std::string> Tolerance;
+  // The numbers --tolerance, --fit and --rpm give, read once with their texts.
+  std::optional<double> ToleranceValue;
+  std::optional<double> FitValue;
+  std::optional<double> RpmValue;
   std::optional<std::string> Feed;
   // Read once the job's unit is known (ListingOf), as --stock is.
   std::optional<std::string> SurfaceSpeed;
@@ -71,14 +77,15 @@ inline constexpr double MaxRpm = 100000;
 
 // A number option's value: above 0 and at most `most`. Throws UsageError naming the option.
 double PositiveValue(const std::string& option, const std::string& text, double most);
-// A number option's value within what a grinder can do; `units` names its unit in the refusal.
-// Throws UsageError naming the option.
-double RangeValue(const std::string& option, const std::string& text, const lw::OptionRange& range,
-                  const std::string& units);
-// A whole number option's value from `least` to `most`. Throws UsageError naming the option.
-int WholeValue(const std::string& option, const std::string& text, int least, int most);
 // The --stock text in the job's unit: from a millionth of an inch to an inch. Throws UsageError.
 double StockOf(const std::string& text, lw::LengthUnit unit);
+
+// The --fit tolerance in `unit`, from a millionth of an inch to an inch. Throws UsageError.
+double FitToleranceOf(const Options& options, lw::LengthUnit unit);
+// The program options with the values read once the job's unit is known (--stock,
+// --surface-speed, --max-y-speed, --max-y-accel, --clearance) in `unit`, the feed as given or the
+// default. Throws UsageError naming the option.
+lw::ProgramOptions ProgramOptionsIn(const Options& options, lw::LengthUnit unit);
 
 // The options of a command line (without the program's name), each checked as far as it can be
 // without the job, and the rules of which goes with which. Throws UsageError.

@@ -39,8 +39,6 @@
 namespace {
 
 using cli::Options;
-using cli::RangeValue;
-using cli::StockOf;
 using cli::UsageError;
 
 constexpr int ExitRefused = 1;
@@ -196,20 +194,10 @@ Ground GroundOf(const Options& options, const Request& request) {
   return {std::move(profile), values.WheelRadius, std::move(drawn), factor};
 }
 
-double NumberOf(const std::string& text) {
-  return lw::StoreDouble(lw::ParseNumber(text));
-}
-
-// The tolerance --fit asks for, in `unit`.
-double FitTolerance(const Options& options, lw::LengthUnit unit) {
-  return RangeValue("--fit", *options.Fit, lw::InUnit(lw::FitToleranceRange, unit),
-                    std::string(lw::UnitName(unit)));
-}
-
 // The fit the options ask for, its choice told on standard error.
 lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
   lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius,
-                               lw::ToInches(FitTolerance(options, start.Unit), start.Unit),
+                               lw::ToInches(cli::FitToleranceOf(options, start.Unit), start.Unit),
                                lw::DecimalSeparator(), start);
   std::cerr << "Note: " << lw::FitNote(fit) << '\n';
   return fit;
@@ -226,28 +214,7 @@ std::string WithLineEnds(const Options& options, std::string text) {
 // `contacts` are where the wheel touched the cam at each step, in the cam's frame.
 std::string ListingOf(const Options& options, const std::vector<std::string>& lines,
                       const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit) {
-  lw::ProgramOptions program = options.Program274;
-  program.Unit = unit;
-  program.Feed = options.Feed.value_or(std::string(lw::DefaultFeed));
-  if (options.Stock) program.Stock = StockOf(*options.Stock, unit);
-  const std::string units(lw::UnitName(unit));
-  if (options.SurfaceSpeed) {
-    program.SurfaceSpeed = RangeValue("--surface-speed", *options.SurfaceSpeed,
-                                      lw::InUnit(lw::SurfaceSpeedRange, unit), units + "/min");
-  }
-  if (options.MaxYSpeed) {
-    program.Limits.YSpeed = RangeValue("--max-y-speed", *options.MaxYSpeed,
-                                       lw::InUnit(lw::YSpeedRange, unit), units + "/min");
-  }
-  if (options.MaxYAcceleration) {
-    program.Limits.YAcceleration =
-        RangeValue("--max-y-accel", *options.MaxYAcceleration,
-                   lw::InUnit(lw::YAccelerationRange, unit), units + "/s2");
-  }
-  if (options.Clearance) {
-    program.Clearance =
-        RangeValue("--clearance", *options.Clearance, lw::InUnit(lw::ClearanceRange, unit), units);
-  }
+  lw::ProgramOptions program = cli::ProgramOptionsIn(options, unit);
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
@@ -261,10 +228,8 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
 lw::KinematicsReport KinematicsOf(const Options& options, const lw::DesignTexts& texts,
                                   const Ground& ground, const lw::CheckReport& check,
                                   lw::LengthUnit unit) {
-  const std::optional<double> rpm =
-      options.Rpm ? std::optional<double>(NumberOf(*options.Rpm)) : std::nullopt;
-  lw::KinematicsReport report =
-      lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check, ground.Factor, rpm, unit);
+  lw::KinematicsReport report = lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check,
+                                                     ground.Factor, options.RpmValue, unit);
   if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
   if (options.KinematicsCsv) lw::ReplaceFile(*options.KinematicsCsv, lw::KinematicsCsv(report));
   return report;
@@ -486,11 +451,11 @@ int Run(const Options& options) {
     return 0;
   }
   // Lengths asked in the job's unit, in inches.
-  const double asked = options.Tolerance ? lw::ToInches(NumberOf(*options.Tolerance), unit) : 0;
+  const double asked = options.ToleranceValue ? lw::ToInches(*options.ToleranceValue, unit) : 0;
   if (options.Dxf || options.Sheet) {
     return Export(options, request,
                   options.Tolerance ? asked
-                  : options.Fit     ? lw::ToInches(NumberOf(*options.Fit), unit)
+                  : options.Fit     ? lw::ToInches(cli::FitToleranceOf(options, unit), unit)
                                     : lw::DefaultTolerance);
   }
   if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
@@ -515,8 +480,9 @@ int Run(const Options& options) {
   lw::Program program;
   std::optional<lw::CheckReport> report;
   const double checkTolerance = options.Tolerance ? asked
-                                : options.Fit     ? lw::ToInches(FitTolerance(options, unit), unit)
-                                                  : lw::DefaultTolerance;
+                                : options.Fit
+                                    ? lw::ToInches(cli::FitToleranceOf(options, unit), unit)
+                                    : lw::DefaultTolerance;
   if (options.Fit) {
     lw::Fit fit = FitOf(options, ground, settings);
     settings = fit.Settings;
@@ -533,8 +499,9 @@ int Run(const Options& options) {
     const lw::KinematicsReport kinematics =
         KinematicsOf(options, *request.Design, ground, *report, unit);
     Deliver(options, lw::KinematicsJson(kinematics, *report) + "\n");
-    const double liftTolerance = options.Tolerance ? NumberOf(*options.Tolerance)
-                                                   : lw::FromInches(lw::DefaultTolerance, unit);
+    const double liftTolerance = options.ToleranceValue
+                                     ? *options.ToleranceValue
+                                     : lw::FromInches(lw::DefaultTolerance, unit);
     return options.Strict && kinematics.MaxLiftError > liftTolerance ? ExitOutOfTolerance : 0;
   }
   if (options.Check) {
@@ -566,7 +533,7 @@ int main(int argc, char** argv) {
   try {
     for (const std::string& arg : args) {
       if (arg == "--help" || arg == "-h") {
-        WriteOut(cli::Usage);
+        WriteOut(cli::UsageText());
         return 0;
       }
     }
@@ -587,7 +554,7 @@ int main(int argc, char** argv) {
     std::cerr << "Error: " << refusal.what() << '\n';
     return ExitRefused;
   } catch (const UsageError& error) {
-    std::cerr << "lobewright-cli: " << error.Message << "\n\n" << cli::Usage;
+    std::cerr << "Error: " << error.Message << "\nRun 'lobewright-cli --help' for the options.\n";
     return ExitUsage;
   } catch (const std::exception& error) {
     std::cerr << "Error: " << error.what() << '\n';

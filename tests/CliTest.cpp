@@ -305,13 +305,13 @@ TEST(Cli, ReportsFailuresOnStandardErrorOnly) {
        "0\t1\n2\t\xE9\n",
        2,
        "Error: the job file '-' is not UTF-8 or UTF-16 text\n"},
-      {"no wheel", {"--scale", "1"}, "0\t1\n", 64, "lobewright-cli: --wheel is needed"},
-      {"no factor", {"--wheel", "5"}, "0\t1\n", 64, "lobewright-cli: --scale is needed"},
+      {"no wheel", {"--scale", "1"}, "0\t1\n", 64, "Error: --wheel is needed"},
+      {"no factor", {"--wheel", "5"}, "0\t1\n", 64, "Error: --scale is needed"},
       {"bad format",
        {"--wheel", "5", "--scale", "1", "--format", "csv"},
        circle,
        64,
-       "lobewright-cli: --format takes"},
+       "Error: --format takes"},
   };
   ExpectFailures(cases);
 }
@@ -463,32 +463,32 @@ TEST(Cli, WritesTheListingOrTheProgramToAFileWhole) {
        "Error: cannot write 'OUT': File too large\n",
        "old",
        "ulimit -f 1;"},
-      {"unknown program", {"--program", "fanuc"}, 64, "lobewright-cli: --program takes rs274", ""},
+      {"unknown program", {"--program", "fanuc"}, 64, "Error: --program takes rs274", ""},
       {"feed 0",
        {"--program", "rs274", "--feed", "0"},
        64,
-       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '0'",
+       "Error: --feed takes a number from 0.001 to 10000 units a minute, not '0'",
        ""},
-      {"feed alone", {"--feed", "10"}, 64, "lobewright-cli: --feed goes with --program rs274", ""},
+      {"feed alone", {"--feed", "10"}, 64, "Error: --feed goes with --program rs274", ""},
       {"clearance 0",
        {"--program", "rs274", "--clearance", "0"},
        64,
-       "lobewright-cli: --clearance takes a number above 0 and at most 10 in, not '0'",
+       "Error: --clearance takes a number above 0 and at most 10 in, not '0'",
        ""},
       {"clearance below the nose",
        {"--program", "rs274", "--clearance", "-0.1", "--output", "OUT"},
        64,
-       "lobewright-cli: --clearance takes a number above 0 and at most 10 in, not '-0.1'",
+       "Error: --clearance takes a number above 0 and at most 10 in, not '-0.1'",
        "old"},
       {"clearance alone",
        {"--clearance", "0.1"},
        64,
-       "lobewright-cli: --clearance goes with --program rs274",
+       "Error: --clearance goes with --program rs274",
        ""},
       {"program of the spreadsheet",
        {"--program", "rs274", "--format", "spreadsheet"},
        64,
-       "lobewright-cli: --program rs274 wraps the grinder",
+       "Error: --program rs274 wraps the grinder",
        ""},
   };
   for (const OutputCase& c : cases) {
@@ -685,17 +685,9 @@ TEST(Cli, ChecksTheGroundProfileAsJson) {
   EXPECT_NE(tiny.out.find("\"tolerance_in\": 1e-300,"), std::string::npos) << tiny.out;
   const FailureCase failures[] = {
       {"refused job", {"--check", "--scale", "0"}, job, 1, "Error: The scale down factor"},
-      {"tolerance 0",
-       {"--check", "--tolerance", "0"},
-       job,
-       64,
-       "lobewright-cli: --tolerance takes"},
-      {"tolerance alone", {"--tolerance", "1"}, job, 64, "lobewright-cli: --tolerance goes with"},
-      {"check and program",
-       {"--check", "--program", "rs274"},
-       job,
-       64,
-       "lobewright-cli: --check and"},
+      {"tolerance 0", {"--check", "--tolerance", "0"}, job, 64, "Error: --tolerance takes"},
+      {"tolerance alone", {"--tolerance", "1"}, job, 64, "Error: --tolerance goes with"},
+      {"check and program", {"--check", "--program", "rs274"}, job, 64, "Error: --check and"},
   };
   ExpectFailures(failures);
 }
@@ -762,7 +754,7 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
        {"--lift", lifts, "--base", "1", "--follower", "knife", "--emit-job", "--wheel", "5\n6"},
        "",
        64,
-       "lobewright-cli: --wheel takes one line of text"},
+       "Error: --wheel takes one line of text"},
       {"a shift that is not a number",
        {"--lift", lifts, "--base", "1", "--follower", "knife", "--shift", "inf"},
        "",
@@ -796,13 +788,13 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
        "",
        1,
        "Error: The follower must be knife, roller:RADIUS or flat, not 'cup'.\n"},
-      {"no follower", {"--lift", lifts, "--base", "1"}, "", 64, "lobewright-cli: --lift needs"},
-      {"base without a table", {"--base", "1"}, "", 64, "lobewright-cli: --base, --follower"},
+      {"no follower", {"--lift", lifts, "--base", "1"}, "", 64, "Error: --lift needs"},
+      {"base without a table", {"--base", "1"}, "", 64, "Error: --base, --follower"},
       {"a job file too",
        {"--lift", lifts, "--base", "1", "--follower", "knife", "job.lobe"},
        "",
        64,
-       "lobewright-cli: a job FILE and --lift"},
+       "Error: a job FILE and --lift"},
   };
   ExpectFailures(failures);
 }
@@ -866,49 +858,45 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
        {"--rev-time", "60"},
        job,
        64,
-       "lobewright-cli: --rev-time, --surface-speed, --rough"},
-      {"rev-time 0",
-       {"--program", "rs274", "--rev-time", "0"},
-       job,
-       64,
-       "lobewright-cli: --rev-time takes"},
+       "Error: --rev-time, --surface-speed, --rough"},
+      {"rev-time 0", {"--program", "rs274", "--rev-time", "0"}, job, 64, "Error: --rev-time takes"},
       {"rough without stock",
        {"--program", "rs274", "--rough", "2"},
        job,
        64,
-       "lobewright-cli: --rough and --stock go together"},
+       "Error: --rough and --stock go together"},
       {"rough 1.5",
        {"--program", "rs274", "--rough", "1.5", "--stock", "0.01"},
        job,
        64,
-       "lobewright-cli: --rough takes a whole number from 1 to 1000, not '1.5'"},
+       "Error: --rough takes a whole number from 1 to 1000, not '1.5'"},
       {"stock too small",
        {"--program", "rs274", "--rough", "1", "--stock", "0.0000001"},
        job,
        64,
-       "lobewright-cli: --stock takes at least"},
+       "Error: --stock takes at least"},
       {"spark-out negative",
        {"--program", "rs274", "--spark-out", "-1"},
        job,
        64,
-       "lobewright-cli: --spark-out takes a whole number"},
+       "Error: --spark-out takes a whole number"},
       {"limit without timing",
        {"--program", "rs274", "--max-y-speed", "2"},
        job,
        64,
-       "lobewright-cli: --max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with "
+       "Error: --max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with "
        "--rev-time"},
       {"two timings",
        {"--program", "rs274", "--rev-time", "60", "--surface-speed", "10"},
        job,
        64,
-       "lobewright-cli: --rev-time and --surface-speed exclude each other"},
+       "Error: --rev-time and --surface-speed exclude each other"},
       {"corner without a rotation speed",
        {"--program", "rs274", "--surface-speed", "30"},
        job,
        1,
        "Error: Line "},
-      {"limits and check", {"--limits", "--check"}, job, 64, "lobewright-cli: --limits excludes"},
+      {"limits and check", {"--limits", "--check"}, job, 64, "Error: --limits excludes"},
       // 0.2 in of Z a turn: slower than 0.1 in/min the controller would hurry the moves.
       {"turn too slow for the controller",
        {"--program", "rs274", "--rev-time", "600"},
@@ -1039,15 +1027,14 @@ TEST(Cli, GrindsDesignsWithTheProgramSettings) {
        "",
        1,
        "Error: No step reaches 0.000100 in: at 0.05 degrees"},
-      {"a bad axis", with({"--axis", "b"}), "", 64, "lobewright-cli: --axis takes z or a"},
-      {"places without a comma", with({"--places", "4"}), "", 64, "lobewright-cli: --places"},
-      {"a fit of nothing", with({"--fit", "0"}), "", 64, "lobewright-cli: --fit takes"},
+      {"a bad axis", with({"--axis", "b"}), "", 64, "Error: --axis takes z or a"},
+      {"places without a comma", with({"--places", "4"}), "", 64, "Error: --places"},
+      {"a fit of nothing", with({"--fit", "0"}), "", 64, "Error: --fit takes"},
       {"a fit and a step", with({"--fit", "0.001", "--step", "1"}), "", 64,
-       "lobewright-cli: --fit chooses the step"},
-      {"a table and a job file", with({"job.lobe"}), "", 64,
-       "lobewright-cli: a job FILE and --radii"},
+       "Error: --fit chooses the step"},
+      {"a table and a job file", with({"job.lobe"}), "", 64, "Error: a job FILE and --radii"},
       {"an outline without a lift table", with({"--outline", "design"}), "", 64,
-       "lobewright-cli: --base, --follower"},
+       "Error: --base, --follower"},
   };
   ExpectFailures(failures);
 }
@@ -1099,14 +1086,14 @@ TEST(Cli, StrictFailsACheckOutOfTolerance) {
        {"--strict", Examples + "circle-radius-1.lobe"},
        "",
        64,
-       "lobewright-cli: --strict goes with --check or --kinematics"},
+       "Error: --strict goes with --check or --kinematics"},
       {"a tolerance for the follower without --strict",
        {"--lift", Examples + "lift-flat-tappet.txt", "--base", "0.75", "--follower", "flat",
         "--outline", "design", "--wheel", "5.5", "--scale", "1", "--kinematics", "--tolerance",
         "1"},
        "",
        64,
-       "lobewright-cli: --tolerance goes with --check"},
+       "Error: --tolerance goes with --check"},
   };
   ExpectFailures(failures);
 }
@@ -1291,20 +1278,20 @@ TEST(Cli, PrintsTheFollowersLiftOnTheGroundCam) {
         "--wheel", "5.5", "--scale", "1", "--kinematics"},
        "",
        64,
-       "lobewright-cli: --kinematics needs the lift table kept as the design"},
+       "Error: --kinematics needs the lift table kept as the design"},
       {"a radius table",
        {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--kinematics"},
        "",
        1,
        "Error: --kinematics needs a lift table kept as the design"},
       {"an rpm of nothing", with({"--kinematics", "--rpm", "0"}), "", 64,
-       "lobewright-cli: --rpm takes a number above 0"},
+       "Error: --rpm takes a number above 0"},
       {"an rpm that is no number", with({"--kinematics", "--rpm", "fast"}), "", 64,
-       "lobewright-cli: --rpm takes a number above 0"},
+       "Error: --rpm takes a number above 0"},
       {"an rpm without the kinematics", with({"--rpm", "1000"}), "", 64,
-       "lobewright-cli: --rpm and --kinematics-csv go with --kinematics"},
+       "Error: --rpm and --kinematics-csv go with --kinematics"},
       {"the kinematics and the check", with({"--kinematics", "--check"}), "", 64,
-       "lobewright-cli: --kinematics excludes --check"},
+       "Error: --kinematics excludes --check"},
       {"a CSV into a missing folder",
        with({"--kinematics", "--kinematics-csv", TestDir() + "none/k.csv"}), "", 2, "Error: "},
   };
@@ -1592,8 +1579,7 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
       << lifted.out.substr(0, 60);
   const Result far = RunCli({"--program", "rs274", "--clearance", "254.1"}, metric);
   EXPECT_EQ(far.code, 64);
-  EXPECT_EQ(
-      far.err.rfind("lobewright-cli: --clearance takes a number above 0 and at most 254 mm", 0), 0u)
+  EXPECT_EQ(far.err.rfind("Error: --clearance takes a number above 0 and at most 254 mm", 0), 0u)
       << far.err;
 
   const FailureCase failures[] = {
@@ -1631,17 +1617,17 @@ TEST(Cli, ReportsAMetricJobInMillimetres) {
        {"--units", "cm"},
        lobe,
        64,
-       "lobewright-cli: --units takes in or mm, not 'cm'\n"},
+       "Error: --units takes in or mm, not 'cm'\n"},
       {"stock beyond an inch",
        {"--program", "rs274", "--rough", "1", "--stock", "25.5"},
        metric,
        64,
-       "lobewright-cli: --stock takes a number from 0.0000254 to 25.4 mm, not '25.5'\n"},
+       "Error: --stock takes a number from 0.0000254 to 25.4 mm, not '25.5'\n"},
       {"an inch job's stock, as ever",
        {"--program", "rs274", "--rough", "1", "--stock", "2"},
        lobe,
        64,
-       "lobewright-cli: --stock takes a number above 0 and at most 1, not '2'\n"},
+       "Error: --stock takes a number above 0 and at most 1, not '2'\n"},
   };
   ExpectFailures(failures);
   // The edges of the wheel's range pass, and give the inch job's listing times 25.4.
@@ -1698,48 +1684,48 @@ TEST(Cli, RefusesProgramOptionsBeyondWhatAGrinderCanDo) {
       {"a turn in a nanosecond",
        {"--program", "rs274", "--rev-time", "1e-9"},
        64,
-       "lobewright-cli: --rev-time takes a number from 0.1 to 86400 s, not '1e-9'"},
+       "Error: --rev-time takes a number from 0.1 to 86400 s, not '1e-9'"},
       {"a turn over a day",
        {"--program", "rs274", "--rev-time", "86400.5"},
        64,
-       "lobewright-cli: --rev-time takes a number from 0.1 to 86400 s, not '86400.5'"},
+       "Error: --rev-time takes a number from 0.1 to 86400 s, not '86400.5'"},
       {"a feed of 1e-5",
        {"--program", "rs274", "--feed", "1e-5"},
        64,
-       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '1e-5'"},
+       "Error: --feed takes a number from 0.001 to 10000 units a minute, not '1e-5'"},
       {"a feed of 1e15",
        {"--program", "rs274", "--feed", "1e15"},
        64,
-       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not '1e15'"},
+       "Error: --feed takes a number from 0.001 to 10000 units a minute, not '1e15'"},
       {"a feed of a hundred thousand digits",
        {"--program", "rs274", "--feed", longNumber},
        64,
-       "lobewright-cli: --feed takes a number from 0.001 to 10000 units a minute, not "
+       "Error: --feed takes a number from 0.001 to 10000 units a minute, not "
        "'10000000000000000000000000000000... (100001 bytes)'"},
       {"a surface speed beyond the range",
        {"--program", "rs274", "--surface-speed", "100001", "--max-rot-speed", "720"},
        64,
-       "lobewright-cli: --surface-speed takes a number above 0 and at most 100000 in/min, not "
+       "Error: --surface-speed takes a number above 0 and at most 100000 in/min, not "
        "'100001'"},
       {"a rotation speed beyond 1000 rpm",
        {"--program", "rs274", "--rev-time", "60", "--max-rot-speed", "360001"},
        64,
-       "lobewright-cli: --max-rot-speed takes a number above 0 and at most 360000 deg/min, not "
+       "Error: --max-rot-speed takes a number above 0 and at most 360000 deg/min, not "
        "'360001'"},
       {"a rotation acceleration beyond the range",
        {"--program", "rs274", "--rev-time", "60", "--max-rot-accel", "1e9"},
        64,
-       "lobewright-cli: --max-rot-accel takes a number above 0 and at most 360000 deg/s2, not "
+       "Error: --max-rot-accel takes a number above 0 and at most 360000 deg/s2, not "
        "'1e9'"},
       {"a Y speed beyond the range",
        {"--program", "rs274", "--rev-time", "60", "--max-y-speed", "10001"},
        64,
-       "lobewright-cli: --max-y-speed takes a number above 0 and at most 10000 in/min, not "
+       "Error: --max-y-speed takes a number above 0 and at most 10000 in/min, not "
        "'10001'"},
       {"a Y acceleration beyond the range",
        {"--limits", "--rev-time", "60", "--max-y-accel", "1001"},
        64,
-       "lobewright-cli: --max-y-accel takes a number above 0 and at most 1000 in/s2, not '1001'"},
+       "Error: --max-y-accel takes a number above 0 and at most 1000 in/s2, not '1001'"},
       {"a rotation word of no decimals",
        {"--program", "rs274", "--places", "0,4"},
        1,
@@ -1767,7 +1753,7 @@ TEST(Cli, RefusesProgramOptionsBeyondWhatAGrinderCanDo) {
       {"a metric surface speed beyond the range",
        {"--program", "rs274", "--surface-speed", "2540001", "--max-rot-speed", "720"},
        64,
-       "lobewright-cli: --surface-speed takes a number above 0 and at most 2540000 mm/min, not "
+       "Error: --surface-speed takes a number above 0 and at most 2540000 mm/min, not "
        "'2540001'"},
       {"a metric Z word too coarse for its step",
        {"--program", "rs274", "--step", "0.05"},
@@ -1850,13 +1836,13 @@ TEST(Cli, NamesTheFitToleranceAndQuotesLittleOfItsFailure) {
   };
   const RefusalCase cases[] = {
       {"a fit finer than a millionth", with({"--fit", "1e-12"}), 64,
-       "lobewright-cli: --fit takes a number from 0.000001 to 1 in, not '1e-12'"},
+       "Error: --fit takes a number from 0.000001 to 1 in, not '1e-12'"},
       {"a fit of 1e300", with({"--fit", "1e300"}), 64,
-       "lobewright-cli: --fit takes a number from 0.000001 to 1 in, not '1e300'"},
+       "Error: --fit takes a number from 0.000001 to 1 in, not '1e300'"},
       // So small it reads as 0.
       {"a fit of a hundred thousand digits", with({"--fit", "0." + std::string(100000, '0') + "1"}),
        64,
-       "lobewright-cli: --fit takes a number above 0, not "
+       "Error: --fit takes a number above 0, not "
        "'0.000000000000000000000000000000... (100003 bytes)'"},
   };
   ExpectRefusedUnwritten(cases, "");
@@ -1922,6 +1908,49 @@ TEST(Cli, HelpPrintsTheUsage) {
                             "(TOL from 0.000001 to 1 inch)"}) {
     EXPECT_NE(result.out.find(bound), std::string::npos) << bound;
   }
+}
+
+// A wrong command line says what is wrong and where the options are told, not the whole usage.
+TEST(Cli, AWrongCommandLineSaysWhatAndPointsToTheHelp) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"an unknown option", {"--colour", "red"}, "unknown option --colour"},
+      {"an unknown option in the first letters", {"--whee", "5"}, "unknown option --whee"},
+      {"a value missing at the end", {"--wheel", "5", "--scale"}, "--scale needs a value"},
+      {"two files", {"a.lobe", "b.lobe"}, "more than one FILE given"},
+      {"a rule", {"--paper", "a4"}, "--paper goes with --sheet"},
+      {"a rule of a group",
+       {"--spark-out", "2"},
+       "--rev-time, --surface-speed, --rough, --stock, "
+       "--spark-out and --max-... go with --program rs274 or --limits"},
+      {"a range",
+       {"--program", "rs274", "--rev-time", "0"},
+       "--rev-time takes a number from 0.1 to 86400 s, not '0'"},
+      {"a negative value taken as the value",
+       {"--program", "rs274", "--clearance", "-1"},
+       "--clearance takes a number above 0 and at most 10 in, not '-1'"},
+  };
+  const std::string circle = ReadFile(Examples + "circle-radius-1.lobe");
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--wheel", "5", "--scale", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result result = RunCli(args, circle);
+    EXPECT_EQ(result.code, 64) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err,
+              "Error: " + c.message + "\nRun 'lobewright-cli --help' for the options.\n")
+        << c.name;
+  }
+  // The last of a repeated option counts: a spreadsheet asked for and taken back.
+  const Result program = RunCli({"--wheel", "5", "--scale", "1", "--format", "spreadsheet",
+                                 "--format", "grinder", "--program", "rs274"},
+                                circle);
+  EXPECT_EQ(program.code, 0) << program.err;
+  EXPECT_EQ(program.out.rfind("G20 G90 G94\n", 0), 0u) << program.out.substr(0, 40);
 }
 
 }  // namespace

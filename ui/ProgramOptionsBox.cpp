@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
-#include <cmath>
 #include <optional>
 
 #include "engine/Errors.h"
@@ -20,21 +19,22 @@
 namespace ui {
 namespace {
 
-// A field's number within `range`, or nothing.
-std::optional<double> InRange(const QString& text, const lw::OptionRange& range) {
-  return lw::ValueInRange(text.toStdString(), range);
+// The fields are in inches whatever the listing's unit: the options are turned into it after.
+std::optional<double> InRange(const QString& text, lw::ProgramField field) {
+  return lw::FieldValue(field, text.toStdString(), lw::LengthUnit::Inch);
 }
 
-QString RangeOf(const lw::OptionRange& range) {
-  return QString::fromStdString(lw::RangeText(range));
+QString Refusal(lw::ProgramField field, lw::LengthUnit unit = lw::LengthUnit::Inch) {
+  return QString::fromStdString(lw::FieldRefusal(field, unit));
 }
 
-std::optional<int> Whole(const QString& text, int least) {
-  const std::optional<long double> value = lw::ReadNumber(text.toStdString());
-  if (!value || *value != std::floor(*value) || *value < least || *value > lw::MostTurns) {
-    return std::nullopt;
-  }
-  return static_cast<int>(*value);
+std::optional<int> Whole(const QString& text) {
+  return lw::TurnsValue(text.toStdString(), 0);
+}
+
+QString TurnsRefusal(const char* name) {
+  return QStringLiteral("The %1 must be %2.")
+      .arg(QString::fromLatin1(name), QString::fromStdString(lw::TurnsText(0)));
 }
 
 QLineEdit* Field(QFormLayout* form, const QString& caption, const QString& name, QWidget* box) {
@@ -51,67 +51,48 @@ std::variant<lw::ProgramOptions, QString> ReadProgramOptions(const ProgramOption
   lw::ProgramOptions options;
   options.Feed = feed.trimmed().toStdString();
   if (texts.Timing == 1) {
-    const auto seconds = InRange(texts.TurnSeconds, lw::TurnSecondsRange);
-    if (!seconds) {
-      return QStringLiteral("The turn time must be a number %1, in seconds.")
-          .arg(RangeOf(lw::TurnSecondsRange));
-    }
+    const auto seconds = InRange(texts.TurnSeconds, lw::ProgramField::TurnSeconds);
+    if (!seconds) return Refusal(lw::ProgramField::TurnSeconds);
     options.Timing = lw::TimingKind::WorkSpeed;
     options.TurnSeconds = *seconds;
   } else if (texts.Timing == 2) {
-    const auto speed = InRange(texts.SurfaceSpeed, lw::SurfaceSpeedRange);
-    if (!speed) {
-      return QStringLiteral("The surface speed must be a number %1, in in/min.")
-          .arg(RangeOf(lw::SurfaceSpeedRange));
-    }
+    const auto speed = InRange(texts.SurfaceSpeed, lw::ProgramField::SurfaceSpeed);
+    if (!speed) return Refusal(lw::ProgramField::SurfaceSpeed);
     options.Timing = lw::TimingKind::SurfaceSpeed;
     options.SurfaceSpeed = *speed;
   }
-  const auto rough = Whole(texts.RoughPasses, 0);
-  if (!rough) return QStringLiteral("The roughing turns must be a whole number from 0 to 1000.");
+  const auto rough = Whole(texts.RoughPasses);
+  if (!rough) return TurnsRefusal("roughing turns");
   options.RoughPasses = *rough;
   if (*rough > 0) {
-    const auto stock = InRange(texts.Stock, lw::StockRange);
-    if (!stock) {
-      return QStringLiteral("The stock must be a number from 0.000001 to 1, in inches.");
-    }
+    const auto stock = InRange(texts.Stock, lw::ProgramField::Stock);
+    if (!stock) return Refusal(lw::ProgramField::Stock);
     options.Stock = *stock;
   }
-  const auto spark = Whole(texts.SparkOutTurns, 0);
-  if (!spark) return QStringLiteral("The spark-out turns must be a whole number from 0 to 1000.");
+  const auto spark = Whole(texts.SparkOutTurns);
+  if (!spark) return TurnsRefusal("spark-out turns");
   options.SparkOutTurns = *spark;
   struct Limit {
     const QString* text;
     double* value;
-    const char* name;
-    lw::OptionRange range;
+    lw::ProgramField field;
   };
   const Limit limits[] = {
-      {&texts.MaxRotationSpeed, &options.Limits.RotationSpeed, "largest rotation speed",
-       lw::RotationSpeedRange},
+      {&texts.MaxRotationSpeed, &options.Limits.RotationSpeed, lw::ProgramField::RotationSpeed},
       {&texts.MaxRotationAcceleration, &options.Limits.RotationAcceleration,
-       "largest rotation acceleration", lw::RotationAccelerationRange},
-      {&texts.MaxYSpeed, &options.Limits.YSpeed, "largest Y speed", lw::YSpeedRange},
-      {&texts.MaxYAcceleration, &options.Limits.YAcceleration, "largest Y acceleration",
-       lw::YAccelerationRange},
+       lw::ProgramField::RotationAcceleration},
+      {&texts.MaxYSpeed, &options.Limits.YSpeed, lw::ProgramField::YSpeed},
+      {&texts.MaxYAcceleration, &options.Limits.YAcceleration, lw::ProgramField::YAcceleration},
   };
   for (const Limit& limit : limits) {
     if (limit.text->trimmed().isEmpty()) continue;
-    const auto value = InRange(*limit.text, limit.range);
-    if (!value) {
-      return QStringLiteral("The %1 must be a number %2, or empty for none.")
-          .arg(QString::fromLatin1(limit.name), RangeOf(limit.range));
-    }
+    const auto value = InRange(*limit.text, limit.field);
+    if (!value) return Refusal(limit.field);
     *limit.value = *value;
   }
   if (!texts.Clearance.trimmed().isEmpty()) {
-    const auto clearance = InRange(texts.Clearance, lw::ClearanceRange);
-    if (!clearance) {
-      return QStringLiteral(
-                 "The clearance must be a number %1, in inches, or empty for 0.1 in (2.5 mm in a "
-                 "millimetre job).")
-          .arg(RangeOf(lw::ClearanceRange));
-    }
+    const auto clearance = InRange(texts.Clearance, lw::ProgramField::Clearance);
+    if (!clearance) return Refusal(lw::ProgramField::Clearance);
     options.Clearance = *clearance;
   }
   return options;
@@ -223,8 +204,7 @@ std::variant<lw::ProgramOptions, QString> ProgramOptionsFor(
   if (options != nullptr) *options = lw::OptionsInUnit(std::move(*options), unit);
   // The program's feed, in its unit, is what the bounds hold for.
   if (options != nullptr && !lw::IsFeed(options->Feed)) {
-    return QStringLiteral("The feed must be a number %1 %2 a minute in the program.")
-        .arg(RangeOf(lw::FeedRange), QString::fromLatin1(lw::UnitName(unit).data()));
+    return Refusal(lw::ProgramField::Feed, unit);
   }
   if (options == nullptr) return read;
   try {

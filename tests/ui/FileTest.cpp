@@ -26,6 +26,7 @@
 #include "engine/NumberText.h"
 #include "jobfile/JobFile.h"
 #include "ui/LiftTableDialog.h"
+#include "ui/ProgramOptionsBox.h"
 #include "ui/Settings.h"
 
 using uitest::AnswerModals;
@@ -97,6 +98,8 @@ class FileTest : public QObject {
   void importsALiftTable_data();
   void importsALiftTable();
   void savesATimedProgramInPasses();
+  void refusesAProgramOptionBeyondItsBounds_data();
+  void refusesAProgramOptionBeyondItsBounds();
   void savesAProgramWithAFullStopInACommaLocale();
 };
 
@@ -397,6 +400,72 @@ void FileTest::importsALiftTable() {
 }
 
 #include "FileTest.moc"
+
+void FileTest::refusesAProgramOptionBeyondItsBounds_data() {
+  QTest::addColumn<int>("timing");
+  QTest::addColumn<QString>("feed");
+  QTest::addColumn<QStringList>("typed");  // a field's name, then what is typed into it
+  QTest::addColumn<QString>("message");
+  const QString none = QStringLiteral(", or empty for none.");
+  QTest::newRow("feed") << 0 << QStringLiteral("0") << QStringList{}
+                        << QStringLiteral(
+                               "The feed must be a number from 0.001 to 10000 in a "
+                               "minute in the program.");
+  QTest::newRow("turn time") << 1 << QStringLiteral("10")
+                             << QStringList{QStringLiteral("TurnSecondsEdit"),
+                                            QStringLiteral("86401")}
+                             << QStringLiteral(
+                                    "The turn time must be a number from 0.1 to 86400, in "
+                                    "seconds.");
+  QTest::newRow("surface speed")
+      << 2 << QStringLiteral("10")
+      << QStringList{QStringLiteral("SurfaceSpeedEdit"), QStringLiteral("100001")}
+      << QStringLiteral(
+             "The surface speed must be a number above 0 and at most 100000, in in/min.");
+  QTest::newRow("roughing turns")
+      << 0 << QStringLiteral("10")
+      << QStringList{QStringLiteral("RoughPassesEdit"), QStringLiteral("1.5")}
+      << QStringLiteral("The roughing turns must be a whole number from 0 to 1000.");
+  QTest::newRow("stock") << 0 << QStringLiteral("10")
+                         << QStringList{QStringLiteral("RoughPassesEdit"), QStringLiteral("2"),
+                                        QStringLiteral("StockEdit"), QStringLiteral("1.5")}
+                         << QStringLiteral(
+                                "The stock must be a number from 0.000001 to 1, in inches.");
+  QTest::newRow("spark-out turns")
+      << 0 << QStringLiteral("10")
+      << QStringList{QStringLiteral("SparkOutEdit"), QStringLiteral("1001")}
+      << QStringLiteral("The spark-out turns must be a whole number from 0 to 1000.");
+  QTest::newRow("rotation speed")
+      << 1 << QStringLiteral("10")
+      << QStringList{QStringLiteral("TurnSecondsEdit"), QStringLiteral("45"),
+                     QStringLiteral("MaxRotationSpeedEdit"), QStringLiteral("0")}
+      << QStringLiteral("The largest rotation speed must be a number above 0 and at most 360000") +
+             none;
+  QTest::newRow("Y acceleration")
+      << 1 << QStringLiteral("10")
+      << QStringList{QStringLiteral("TurnSecondsEdit"), QStringLiteral("45"),
+                     QStringLiteral("MaxYAccelerationEdit"), QStringLiteral("1000.5")}
+      << QStringLiteral("The largest Y acceleration must be a number above 0 and at most 1000") +
+             none;
+}
+
+// Each field of the Save G-code dialog's options, beyond the bounds the companion holds too,
+// names itself and its range under the fields.
+void FileTest::refusesAProgramOptionBeyondItsBounds() {
+  QFETCH(int, timing);
+  QFETCH(QString, feed);
+  QFETCH(QStringList, typed);
+  QFETCH(QString, message);
+  ui::ProgramOptionsBox box(
+      {"Z0.0000 Y0.0000", "Z0.1000 Y0.0100"}, {}, [&feed] { return feed; }, nullptr);
+  box.TimingCombo->setCurrentIndex(timing);
+  for (qsizetype k = 0; k + 1 < typed.size(); k += 2) {
+    auto* edit = box.findChild<QLineEdit*>(typed[k]);
+    QVERIFY2(edit != nullptr, qPrintable(typed[k]));
+    QTest::keyClicks(edit, typed[k + 1]);
+  }
+  QCOMPARE(box.FiguresLabel->text(), message);
+}
 
 void FileTest::savesATimedProgramInPasses() {
   const QString dir = TestFolder("FileTest");
