@@ -146,7 +146,7 @@ class TForm1 : public QWidget {
   void ShowRefusal(const lw::EJobRefused& refusal);
 
   // Controls, owned by the window; tests find them by their objectNames.
-  QMenuBar* MenuBar;           // File and Help, above the client area
+  QMenuBar* MenuBar;           // File, Program and Help, above the client area
   QScrollArea* ClientBox;      // scrolls the client area on a screen shorter than the window
   QWidget* ClientArea;         // everything below the menu, laid out as the window always was
   QAction* GenerateAction;     // Ctrl+G and Ctrl+Return press "Generate Cam Grinder G-Code"
