@@ -2,6 +2,7 @@
 // The generate command end to end, and the results window with its diagram.
 #include <QClipboard>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <malloc.h>
@@ -25,6 +26,18 @@ QString ReadText(const QString& path) {
 const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
 const QString Data = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/tests/data/");
 
+// What the companion prints for `arguments` (LF line ends), or "" when it fails.
+QString Companion(const QStringList& arguments) {
+  QProcess cli;
+  cli.setWorkingDirectory(QStringLiteral(LOBEWRIGHT_SOURCE_DIR));
+  cli.start(QStringLiteral(LOBEWRIGHT_CLI), arguments);
+  if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit ||
+      cli.exitCode() != 0) {
+    return {};
+  }
+  return QString::fromUtf8(cli.readAllStandardOutput());
+}
+
 int BlackPixels(const QImage& image) {
   int black = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -44,6 +57,8 @@ class GenerateTest : public QObject {
   void unreachableOutlineWritesNoListing();
   void requestShowsProgressCursorAndResults();
   void listingsMatchTheCompanion();
+  void windowAndCompanionWriteTheSameListings_data();
+  void windowAndCompanionWriteTheSameListings();
   void blankDistanceEndsWithTheListIndexFailure();
   void outputFormatSwitchesAndReopensOnGrinder();
   void typingDuringTheSweepLeavesTheRequestAlone();
@@ -186,6 +201,52 @@ void GenerateTest::listingsMatchTheCompanion() {
     QCOMPARE(p.GrinderLines().join('\n') + '\n', ReadText(Data + "engine-lobe.grinder.expected"));
     QCOMPARE(p.ExcelLines().join('\n') + '\n', ReadText(Data + "engine-lobe.spreadsheet.expected"));
   }
+}
+
+void GenerateTest::windowAndCompanionWriteTheSameListings_data() {
+  // The companion's arguments that write the job file (an example's name is the file itself).
+  QTest::addColumn<QStringList>("job");
+  const QString radii = QStringLiteral("--radii examples/lobe-radii.txt --wheel 5.5 --scale 1");
+  const QString lift = QStringLiteral(
+      "--lift examples/lift-roller.txt --base 0.75 --follower roller:0.35 --outline design "
+      "--wheel 5.5 --scale 1");
+  QTest::newRow("stations") << QStringList{QStringLiteral("engine-lobe.lobe")};
+  QTest::newRow("stations, factor 4") << QStringList{QStringLiteral("lobe-drawn-at-4x.lobe")};
+  QTest::newRow("radius design") << (radii + QStringLiteral(" --emit-job")).split(' ');
+  QTest::newRow("lift design") << (lift + QStringLiteral(" --emit-job")).split(' ');
+  QTest::newRow("radius design in millimetres")
+      << QStringLiteral(
+             "--radii examples/lobe-radii.txt --wheel 139.7 --scale 1 --units mm --emit-job")
+             .split(' ');
+  QTest::newRow("radius design, A word at 0.5 degree")
+      << (radii + QStringLiteral(" --axis a --step 0.5 --emit-job")).split(' ');
+  QTest::newRow("lift design, fitted to 0.0002 in")
+      << (lift + QStringLiteral(" --fit 0.0002 --emit-job")).split(' ');
+}
+
+// The same job, opened in the window and generated, gives the companion's listings byte for byte.
+void GenerateTest::windowAndCompanionWriteTheSameListings() {
+  QFETCH(QStringList, job);
+  QString path = Examples + job.front();
+  if (job.size() > 1) {
+    path = uitest::TestFolder("GenerateTest") + QStringLiteral("job.lobe");
+    const QString text = Companion(job);
+    QVERIFY2(!text.isEmpty(), qPrintable(job.join(' ')));
+    uitest::WriteBytes(path, text.toUtf8());
+  }
+  const QString grinder = Companion({path});
+  const QString spreadsheet =
+      Companion({path, QStringLiteral("--format"), QStringLiteral("spreadsheet")});
+  QVERIFY(!grinder.isEmpty() && !spreadsheet.isEmpty());
+  Program p;
+  QVERIFY(p.form1.OpenJob(path));
+  const std::vector<SeenModal> seen = AnswerModals(
+      [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); });
+  // Only the results window opens: no refusal, no warning.
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY2(seen.front().results, qPrintable(seen.front().text));
+  QCOMPARE(p.GrinderLines().join('\n') + '\n', grinder);
+  QCOMPARE(p.ExcelLines().join('\n') + '\n', spreadsheet);
 }
 
 void GenerateTest::blankDistanceEndsWithTheListIndexFailure() {
