@@ -32,7 +32,6 @@
 #include "exchange/JobSheetPdf.h"
 #include "jobfile/JobFile.h"
 #include "jobfile/ReplaceFile.h"
-#include "listing/DesignJob.h"
 #include "listing/Job.h"
 #include "listing/Program.h"
 #include "listing/Words.h"
@@ -63,6 +62,23 @@ lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
   return {lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
           lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces),
           metric ? std::string(lw::UnitName(settings.Unit)) : std::string()};
+}
+
+// The request of the window's fields (`job`), of its design when it holds one, at `settings`,
+// the texts read and the lines written with the process-wide separator.
+lw::Request RequestOf(const lw::CamJob& job, const lw::Design* design,
+                      const lw::ProgramSettings& settings) {
+  lw::Request request;
+  if (design != nullptr) {
+    request.Source = *design;
+  } else {
+    request.Source = job.DistanceTexts;
+  }
+  request.WheelText = job.WheelDiameterText;
+  request.FactorText = job.ScaleDownFactorText;
+  request.Settings = settings;
+  request.Separator = lw::DecimalSeparator();
+  return request;
 }
 
 }  // namespace
@@ -637,22 +653,10 @@ void TForm1::ImportRadiusTableClick() {
 void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
       this, programSettings_, [this](double tolerance, const lw::ProgramSettings& start) {
-        const char separator = lw::DecimalSeparator();
-        if (design_) {
-          const lw::JobValues values = lw::ReadDesignValues(
-              WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString(),
-              start.Unit, separator);
-          return lw::FitProgram(lw::DesignProfile(drawn_, values.ScaleDownFactor, start.Unit),
-                                values.WheelRadius, tolerance, separator, start);
-        }
-        const lw::CamJob job = CollectJob();
-        const lw::Validation validation = lw::ValidateJob(job, separator);
-        if (!validation.Values) {
-          throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
-                                lw::SeparatorNote(job, separator));
-        }
-        return lw::FitProgram(lw::BuildProfile(*validation.Values), validation.Values->WheelRadius,
-                              tolerance, separator, start);
+        lw::Request request = RequestOf(CollectJob(), design_ ? &drawn_ : nullptr, start);
+        request.Tolerance = tolerance;
+        request.FitTolerance = tolerance;
+        return *lw::Run(request).Fitted;
       });
   if (dialog.exec() != QDialog::Accepted) return;
   programSettings_ = dialog.Settings();
@@ -859,18 +863,8 @@ std::optional<lw::RequestResult> TForm1::RunShown(std::optional<Request>& reques
     if (closePending_) throw RequestAbandoned{};
   };
   try {
-    // The separator is read here, at the window, and handed down with the job.
-    if (design_) {
-      return lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
-                                  ScaleDownFactorEdit->text().toStdString(), lw::DecimalSeparator(),
-                                  drawn_, programSettings_, lw::DefaultTolerance,
-                                  [&](double angle, int position) {
-                                    if (!request) start();
-                                    progress(angle, position);
-                                  });
-    }
-    return lw::RunRequest(CollectJob(), lw::DecimalSeparator(), programSettings_,
-                          lw::RequestHooks{start, progress});
+    return lw::Run(RequestOf(CollectJob(), design_ ? &drawn_ : nullptr, programSettings_),
+                   lw::RequestHooks{start, progress});
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     ShowRefusal(refusal);
