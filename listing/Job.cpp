@@ -74,9 +74,9 @@ RequestResult Run(const Request& request, const RequestHooks& hooks) {
     result.Settings = request.Settings;
   }
   // A fit checked its program whole at its own tolerance; at that tolerance its report stands.
-  if (result.Fitted && result.Fitted->Report.Tolerance == request.Tolerance) {
+  if (request.Checked && result.Fitted && result.Fitted->Report.Tolerance == request.Tolerance) {
     result.Check = result.Fitted->Report;
-  } else {
+  } else if (request.Checked) {
     const std::vector<ConcaveStretch> concave =
         profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
                                      : DesignStretches(profile, wheelRadius, request.Tolerance);

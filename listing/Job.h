@@ -34,6 +34,7 @@ struct Request {
   std::string FactorText;  // the scale down factor
   ProgramSettings Settings;
   double Tolerance = DefaultTolerance;  // inches, of the check
+  bool Checked = true;                  // false: the program alone, the result's Check left empty
   std::optional<double> FitTolerance;   // inches: fit the step and decimals to it (FitProgram)
   char Separator = '.';                 // of the texts read and the lines written
 };
