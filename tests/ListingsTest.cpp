@@ -271,5 +271,34 @@ TEST(Run, ReadsTheJobWithTheSeparatorItIsHanded) {
   EXPECT_EQ(result.Check.NeverGround, 0);
 }
 
+TEST(Run, RefusesARotationWordTooCoarseForTheStepBeforeTheSweepUnlessFitted) {
+  Request request = StationRequest(test::UniformJob("1.25"), '.');
+  request.Settings.StepDegrees = 0.1;  // Z to 4 decimals turns the cam 0.18 degrees a digit
+  bool hooked = false;
+  const RequestHooks hooks{[&] { hooked = true; }, [&](double, int) { hooked = true; }};
+  try {
+    lw::Run(request, hooks);
+    ADD_FAILURE() << "not refused";
+  } catch (const EJobRefused& refusal) {
+    EXPECT_EQ(std::string(refusal.what()).substr(0, 22), "Z to 4 decimals turns ");
+  }
+  EXPECT_FALSE(hooked);
+  // A fit chooses the step and decimals itself, and its check is the result's at its tolerance.
+  request.FitTolerance = 0.001;
+  request.Tolerance = 0.001;
+  const RequestResult fitted = lw::Run(request);
+  ASSERT_TRUE(fitted.Fitted.has_value());
+  EXPECT_EQ(fitted.Settings, fitted.Fitted->Settings);
+  EXPECT_EQ(fitted.Check.Tolerance, 0.001);
+  EXPECT_TRUE(WithinTolerance(fitted.Check));
+  // A circle is ground at the coarsest step.
+  EXPECT_EQ(fitted.Settings.StepDegrees, FitSteps[0]);
+  // Unchecked, the same program comes without a report.
+  request.Checked = false;
+  const RequestResult unchecked = lw::Run(request);
+  EXPECT_EQ(unchecked.Grinder, fitted.Grinder);
+  EXPECT_TRUE(unchecked.Check.Points.empty());
+}
+
 }  // namespace
 }  // namespace lw
