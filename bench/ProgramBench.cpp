@@ -14,8 +14,8 @@
 namespace {
 
 // A lobe: radius 1 + 0.3 cos(angle) at the stations, so that Y moves on most lines.
-const lw::JobListings& LobeListings() {
-  static const lw::JobListings listings = [] {
+const lw::RequestResult& LobeListings() {
+  static const lw::RequestResult listings = [] {
     lw::CamJob job;
     job.WheelDiameterText = "5";
     job.ScaleDownFactorText = "1";
@@ -23,7 +23,7 @@ const lw::JobListings& LobeListings() {
       const double angle = lw::StationTable::Angles()[k] * 3.14159265359 / 180;
       job.DistanceTexts[k] = lw::FormatFixedPoint(1 + 0.3 * std::cos(angle), 6);
     }
-    return lw::RunJob(job, '.');
+    return lw::Run(lw::StationRequest(job, '.'));
   }();
   return listings;
 }

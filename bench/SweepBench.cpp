@@ -17,6 +17,7 @@
 #include "engine/SweepContacts.h"
 #include "jobfile/JobFile.h"
 #include "listing/Job.h"
+#include "listing/Listings.h"
 #include "listing/ProgramSettings.h"
 
 namespace {
@@ -105,7 +106,7 @@ BENCHMARK(BM_SweepFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The ground-profile check of a job, beside the sweep of the same job: it must cost no more.
 void BM_CheckGround(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
-  const lw::RequestResult result = lw::RunRequest(job, '.');
+  const lw::RequestResult result = lw::Run(lw::StationRequest(job, '.'));
   const std::vector<lw::PrintedLine> printed = lw::ReadPrintedLines(result.Grinder);
   for (auto _ : state) {
     lw::CheckReport report = lw::CheckGround(result.Profile, result.Values.WheelRadius,
@@ -306,20 +307,23 @@ void BM_ZeroBaseDesign(benchmark::State& state) {
 }
 BENCHMARK(BM_ZeroBaseDesign)->Arg(360)->Arg(1440)->Arg(3600)->Unit(benchmark::kMillisecond);
 
+// What the companion runs for a station job's listing: the request without the check.
 void BM_WholeJob(benchmark::State& state) {
-  const lw::CamJob job = JobOf(state.range(0));
+  lw::Request request = lw::StationRequest(JobOf(state.range(0)), '.');
+  request.Checked = false;
   for (auto _ : state) {
-    lw::JobListings listings = lw::RunJob(job, '.');
-    benchmark::DoNotOptimize(listings);
+    lw::RequestResult result = lw::Run(request);
+    benchmark::DoNotOptimize(result);
   }
 }
 BENCHMARK(BM_WholeJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// What the window's generate command runs: the listings and the check of the printed listing.
+// What the window's generate command runs: the program at the default settings (the station
+// listing), its check and the diagram's step.
 void BM_Request(benchmark::State& state) {
   const lw::CamJob job = JobOf(state.range(0));
   for (auto _ : state) {
-    lw::RequestResult result = lw::RunRequest(job, '.');
+    lw::RequestResult result = lw::Run(lw::StationRequest(job, '.'));
     benchmark::DoNotOptimize(result);
   }
 }

@@ -27,7 +27,6 @@
 #include "exchange/JobSheetPdf.h"
 #include "jobfile/JobFile.h"
 #include "jobfile/ReplaceFile.h"
-#include "listing/DesignJob.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"
 #include "listing/Program.h"
@@ -166,41 +165,37 @@ Request RequestOf(const Options& options) {
   return request;
 }
 
-// The outline a request grinds and its wheel radius.
-struct Ground {
-  lw::CamProfile Profile;
-  double WheelRadius = 0;
-  lw::Design Drawn;  // a design's own, unscaled
-  double Factor = 1;
-};
-
-Ground GroundOf(const Options& options, const Request& request) {
+// The request of the job the options give, checked at `tolerance` (inches; without one at the
+// --fit tolerance, or the default), fitted when --fit asks.
+lw::Request GrindRequest(const Options& options, const Request& request,
+                         std::optional<double> tolerance) {
+  lw::Request grind;
   if (!request.Design) {
-    const lw::CamJob job = JobOf(options, request.File, request.Unit);
-    const lw::Validation validation = lw::ValidateJob(job, lw::DecimalSeparator());
-    if (!validation.Values) {
-      throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
-                            lw::SeparatorNote(job, lw::DecimalSeparator()));
-    }
-    return {lw::BuildProfile(*validation.Values), validation.Values->WheelRadius, {}, 1};
+    lw::CamJob job = JobOf(options, request.File, request.Unit);
+    grind.Source = std::move(job.DistanceTexts);
+    grind.WheelText = std::move(job.WheelDiameterText);
+    grind.FactorText = std::move(job.ScaleDownFactorText);
+  } else {
+    if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
+    if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
+    grind.Source = *request.Design;
+    grind.WheelText = *request.Wheel;
+    grind.FactorText = *request.Scale;
   }
-  if (!request.Wheel) throw UsageError{"--wheel is needed: the job has no wheel diameter row"};
-  if (!request.Scale) throw UsageError{"--scale is needed: the job has no scale down factor row"};
-  const lw::JobValues values =
-      lw::ReadDesignValues(*request.Wheel, *request.Scale, request.Unit, lw::DecimalSeparator());
-  lw::Design drawn = lw::ReadDesign(*request.Design, request.Unit);
-  const double factor = values.ScaleDownFactor;
-  lw::CamProfile profile = lw::DesignProfile(drawn, factor, request.Unit);
-  return {std::move(profile), values.WheelRadius, std::move(drawn), factor};
+  grind.Settings = request.Settings;
+  if (options.Fit) {
+    grind.FitTolerance = lw::ToInches(cli::FitToleranceOf(options, request.Unit), request.Unit);
+  }
+  grind.Tolerance = tolerance.value_or(grind.FitTolerance.value_or(lw::DefaultTolerance));
+  grind.Separator = lw::DecimalSeparator();
+  return grind;
 }
 
-// The fit the options ask for, its choice told on standard error.
-lw::Fit FitOf(const Options& options, const Ground& ground, const lw::ProgramSettings& start) {
-  lw::Fit fit = lw::FitProgram(ground.Profile, ground.WheelRadius,
-                               lw::ToInches(cli::FitToleranceOf(options, start.Unit), start.Unit),
-                               lw::DecimalSeparator(), start);
-  std::cerr << "Note: " << lw::FitNote(fit) << '\n';
-  return fit;
+// The request run, a fit's choice told on standard error.
+lw::RequestResult Grind(const lw::Request& grind) {
+  lw::RequestResult made = lw::Run(grind);
+  if (made.Fitted) std::cerr << "Note: " << lw::FitNote(*made.Fitted) << '\n';
+  return made;
 }
 
 std::string WithLineEnds(const Options& options, std::string text) {
@@ -226,10 +221,10 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
 // What the follower of a lift-table design sees on the program's cam; the rows also as CSV to
 // the file --kinematics-csv names.
 lw::KinematicsReport KinematicsOf(const Options& options, const lw::DesignTexts& texts,
-                                  const Ground& ground, const lw::CheckReport& check,
-                                  lw::LengthUnit unit) {
-  lw::KinematicsReport report = lw::DesignKinematics(texts, ground.Drawn.CheckPoints, check,
-                                                     ground.Factor, options.RpmValue, unit);
+                                  const lw::RequestResult& made, lw::LengthUnit unit) {
+  lw::KinematicsReport report =
+      lw::DesignKinematics(texts, made.Drawn.CheckPoints, made.Check, made.Values.ScaleDownFactor,
+                           options.RpmValue, unit);
   if (!report.Note.empty()) std::cerr << "Note: " << report.Note << '\n';
   if (options.KinematicsCsv) lw::ReplaceFile(*options.KinematicsCsv, lw::KinematicsCsv(report));
   return report;
@@ -319,56 +314,12 @@ void RefuseInputAsOutput(const Options& options) {
 int Export(const Options& options, const Request& request, double tolerance) {
   RefuseInputAsOutput(options);
   const lw::LengthUnit unit = request.Unit;
-  lw::CamProfile profile;
-  double wheelRadius = 0;
-  std::vector<std::string> grinder;
-  std::vector<std::string> spreadsheet;
-  std::vector<lw::ProfilePoint> contacts;
-  double maxHeight = 0;
-  lw::CheckReport report;
-  Ground ground;
-  lw::ProgramSettings settings = request.Settings;
-  if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
-    // A station job's own road, as --check and the listing take it.
-    lw::RequestResult result =
-        lw::RunRequest(JobOf(options, request.File, unit), lw::DecimalSeparator(), settings);
-    wheelRadius = result.Values.WheelRadius;
-    maxHeight = result.MaxContactHeight;
-    report = tolerance == lw::DefaultTolerance
-                 ? std::move(result.Check)
-                 : lw::CheckListing(result.Profile, wheelRadius, maxHeight, result.Grinder,
-                                    tolerance, unit);
-    profile = std::move(result.Profile);
-    grinder = std::move(result.Grinder);
-    spreadsheet = std::move(result.Spreadsheet);
-    contacts = std::move(result.Contacts);
-  } else {
-    ground = GroundOf(options, request);
-    lw::Program program;
-    if (options.Fit) {
-      lw::Fit fit = FitOf(options, ground, settings);
-      settings = fit.Settings;
-      program = std::move(fit.Made);
-    } else {
-      program =
-          lw::MakeProgram(ground.Profile, ground.WheelRadius, settings, lw::DecimalSeparator());
-    }
-    const std::vector<lw::ConcaveStretch> concave =
-        ground.Profile.DesignPoints.empty()
-            ? std::vector<lw::ConcaveStretch>{}
-            : lw::DesignStretches(ground.Profile, ground.WheelRadius, tolerance);
-    report =
-        lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings, tolerance, concave);
-    profile = ground.Profile;
-    wheelRadius = ground.WheelRadius;
-    maxHeight = program.MaxHeight;
-    grinder = std::move(program.Grinder);
-    spreadsheet = std::move(program.Spreadsheet);
-    contacts = std::move(program.CamContacts);
-  }
+  const lw::RequestResult made = Grind(GrindRequest(options, request, tolerance));
+  lw::ProgramSettings settings = made.Settings;
   settings.Unit = unit;
-  const lw::CamOutlines outlines = lw::CamOutlinesOf(profile, ground.Drawn.Corners, ground.Factor,
-                                                     report, grinder, maxHeight, unit);
+  const lw::CamOutlines outlines =
+      lw::CamOutlinesOf(made.Profile, made.Drawn.Corners, made.Values.ScaleDownFactor, made.Check,
+                        made.Grinder, made.MaxContactHeight, unit);
   std::string dxf;
   std::string pdf;
   if (options.Dxf) dxf = lw::DxfText(outlines);
@@ -378,20 +329,21 @@ int Export(const Options& options, const Request& request, double tolerance) {
     sheet.Date = lw::TodayText();
     sheet.WheelText = request.Wheel.value_or("");
     sheet.FactorText = request.Scale.value_or("");
-    sheet.WheelRadius = wheelRadius;
+    sheet.WheelRadius = made.Values.WheelRadius;
     sheet.Design = request.Design;
     sheet.Settings = settings;
-    sheet.Check = report;
-    sheet.Verdict = lw::VerdictLine(report, unit);
+    sheet.Check = made.Check;
+    sheet.Verdict = lw::VerdictLine(made.Check, unit);
     sheet.Outlines = outlines;
     if (request.Design && request.Design->Kind == lw::DesignKind::LiftTable) {
-      sheet.Kinematics = lw::DesignKinematics(*request.Design, ground.Drawn.CheckPoints, report,
-                                              ground.Factor, std::nullopt, unit);
+      sheet.Kinematics = lw::DesignKinematics(*request.Design, made.Drawn.CheckPoints, made.Check,
+                                              made.Values.ScaleDownFactor, std::nullopt, unit);
     }
     sheet.ProgramKind = options.Program       ? "RS-274 program"
                         : options.Spreadsheet ? "spreadsheet listing"
                                               : "grinder listing";
-    sheet.Program = ListingOf(options, options.Spreadsheet ? spreadsheet : grinder, contacts, unit);
+    sheet.Program = ListingOf(options, options.Spreadsheet ? made.Spreadsheet : made.Grinder,
+                              made.Contacts, unit);
     pdf = lw::JobSheetPdf(sheet, options.Paper.value_or(lw::Paper::A4));
   }
   if (options.Dxf) lw::ReplaceFile(*options.Dxf, dxf);
@@ -439,7 +391,7 @@ int Run(const Options& options) {
   if (options.EmitJob) {
     lw::ProgramSettings settings = request.Settings;
     if (options.Fit) {
-      settings = FitOf(options, GroundOf(options, request), settings).Settings;
+      settings = Grind(GrindRequest(options, request, std::nullopt)).Settings;
     } else {
       lw::CheckRotationPlaces(settings);
     }
@@ -458,66 +410,22 @@ int Run(const Options& options) {
                   : options.Fit     ? lw::ToInches(cli::FitToleranceOf(options, unit), unit)
                                     : lw::DefaultTolerance);
   }
-  if (!request.Design && request.Settings.IsDefault() && !options.Fit) {
-    // A station job's own road.
-    if (options.Check) {
-      const lw::CamJob job = JobOf(options, request.File, unit);
-      const lw::CheckReport report = lw::RunCheck(job, lw::DecimalSeparator(),
-                                                  options.Tolerance ? asked : lw::DefaultTolerance)
-                                         .Report;
-      Deliver(options, lw::CheckJson(report) + "\n");
-      return StrictStatus(options, report);
-    }
-    const lw::JobListings listings =
-        lw::RunJob(JobOf(options, request.File, unit), lw::DecimalSeparator());
-    Deliver(options,
-            ListingOf(options, options.Spreadsheet ? listings.Spreadsheet : listings.Grinder,
-                      listings.Contacts, unit));
-    return 0;
-  }
-  const Ground ground = GroundOf(options, request);
-  lw::ProgramSettings settings = request.Settings;
-  lw::Program program;
-  std::optional<lw::CheckReport> report;
-  const double checkTolerance = options.Tolerance ? asked
-                                : options.Fit
-                                    ? lw::ToInches(cli::FitToleranceOf(options, unit), unit)
-                                    : lw::DefaultTolerance;
-  if (options.Fit) {
-    lw::Fit fit = FitOf(options, ground, settings);
-    settings = fit.Settings;
-    program = std::move(fit.Made);
-    if (fit.Report.Tolerance == checkTolerance) report = std::move(fit.Report);
-  } else {
-    program = lw::MakeProgram(ground.Profile, ground.WheelRadius, settings, lw::DecimalSeparator());
-  }
+  const lw::RequestResult made = Grind(
+      GrindRequest(options, request, options.Tolerance ? std::optional(asked) : std::nullopt));
   if (options.Kinematics) {
-    if (!report) {
-      report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
-                                checkTolerance, {});
-    }
-    const lw::KinematicsReport kinematics =
-        KinematicsOf(options, *request.Design, ground, *report, unit);
-    Deliver(options, lw::KinematicsJson(kinematics, *report) + "\n");
+    const lw::KinematicsReport kinematics = KinematicsOf(options, *request.Design, made, unit);
+    Deliver(options, lw::KinematicsJson(kinematics, made.Check) + "\n");
     const double liftTolerance = options.ToleranceValue
                                      ? *options.ToleranceValue
                                      : lw::FromInches(lw::DefaultTolerance, unit);
     return options.Strict && kinematics.MaxLiftError > liftTolerance ? ExitOutOfTolerance : 0;
   }
   if (options.Check) {
-    if (!report) {
-      const std::vector<lw::ConcaveStretch> concave =
-          ground.Profile.DesignPoints.empty()
-              ? std::vector<lw::ConcaveStretch>{}
-              : lw::DesignStretches(ground.Profile, ground.WheelRadius, checkTolerance);
-      report = lw::CheckProgram(ground.Profile, ground.WheelRadius, program, settings,
-                                checkTolerance, concave);
-    }
-    Deliver(options, lw::CheckJson(*report, unit) + "\n");
-    return StrictStatus(options, *report);
+    Deliver(options, lw::CheckJson(made.Check, unit) + "\n");
+    return StrictStatus(options, made.Check);
   }
-  Deliver(options, ListingOf(options, options.Spreadsheet ? program.Spreadsheet : program.Grinder,
-                             program.CamContacts, unit));
+  Deliver(options, ListingOf(options, options.Spreadsheet ? made.Spreadsheet : made.Grinder,
+                             made.Contacts, unit));
   return 0;
 }
 

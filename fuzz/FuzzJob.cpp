@@ -10,7 +10,7 @@
 #include "engine/Profile.h"
 #include "engine/Stations.h"
 #include "engine/Sweep.h"
-#include "listing/Listings.h"
+#include "listing/ProgramSettings.h"
 
 namespace {
 
@@ -41,13 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lw::CamProfile profile = lw::BuildProfile(*validation.Values);
     if (profile.Points.size() > lw::MaxProfilePoints || profile.Points.size() < 165) std::abort();
     if (profile.Points.size() > SweptPoints) return 0;
-    const lw::SweepTable table = lw::SweepWheel(profile, validation.Values->WheelRadius, nullptr);
-    if (table.Entries.size() != lw::SweepStepCount || table.MaxContactHeight < 0) std::abort();
-    const lw::ListingTexts listings = lw::WriteListings(table, table.MaxContactHeight, '.');
-    const std::vector<std::string>& grinder = listings.Grinder;
+    const lw::Program program = lw::MakeProgram(profile, validation.Values->WheelRadius, {}, '.');
+    if (program.Contacts.size() != lw::SweepStepCount || program.MaxHeight < 0) std::abort();
+    const std::vector<std::string>& grinder = program.Grinder;
     if (grinder.size() < 2 || grinder.size() > 241) std::abort();
-    if (grinder.size() != listings.Spreadsheet.size()) std::abort();
-    if (grinder.size() != listings.Printed.size()) std::abort();
+    if (grinder.size() != program.Spreadsheet.size()) std::abort();
+    if (grinder.size() != program.Corners.size()) std::abort();
     if (grinder.front().rfind("Z0.0000 Y", 0) != 0) std::abort();
     if (grinder.back().rfind("Z0.2000 Y", 0) != 0) std::abort();
   } catch (const lw::EngineError&) {

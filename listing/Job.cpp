@@ -1,95 +1,99 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listing/Job.h"
 
-#include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Errors.h"
-#include "engine/NumberText.h"
-#include "listing/Program.h"
+#include "engine/Geometry.h"
+#include "listing/DesignJob.h"
 
 namespace lw {
 namespace {
 
-// The request up to its sweep, every step's records still held.
-struct Swept {
+// The request's values and outline, and its design as read.
+struct Valid {
   JobValues Values;
   CamProfile Profile;
-  SweepTable Table;
+  Design Drawn;
 };
 
-Swept SweepJob(const CamJob& job, char separator, const RequestHooks& hooks) {
-  const Validation validation = ValidateJob(job, separator);
-  if (!validation.Values) {
-    throw EJobRefused(validation.Message, validation.Field, validation.Station,
-                      SeparatorNote(job, separator));
+Valid Validate(const Request& request) {
+  const LengthUnit unit = request.Settings.Unit;
+  const char separator = request.Separator;
+  if (const auto* stations = std::get_if<StationTexts>(&request.Source)) {
+    const CamJob job{request.WheelText, request.FactorText, *stations, unit};
+    const Validation validation = ValidateJob(job, separator);
+    if (!validation.Values) {
+      throw EJobRefused(validation.Message, validation.Field, validation.Station,
+                        SeparatorNote(job, separator));
+    }
+    return {*validation.Values, BuildProfile(*validation.Values), {}};
   }
-  Swept swept{*validation.Values, BuildProfile(*validation.Values), {}};
-  if (hooks.SweepStarting) hooks.SweepStarting();
-  swept.Table = SweepWheel(swept.Profile, swept.Values.WheelRadius, hooks.Progress);
-  // A step without contact would send the wheel to NoContact, a million inches away.
-  const auto missed = std::count_if(swept.Table.Entries.begin(), swept.Table.Entries.end(),
-                                    [](const SweepEntry& entry) { return !entry.Step.Touched(); });
-  if (missed > 0) throw EJobRefused(NoContactMessage(static_cast<int>(missed)));
-  return swept;
+  Valid valid;
+  valid.Values = ReadDesignValues(request.WheelText, request.FactorText, unit, separator);
+  if (const auto* texts = std::get_if<DesignTexts>(&request.Source)) {
+    valid.Drawn = ReadDesign(*texts, unit);
+  } else {
+    valid.Drawn = std::get<Design>(request.Source);
+  }
+  valid.Profile = DesignProfile(valid.Drawn, valid.Values.ScaleDownFactor, unit);
+  return valid;
 }
 
 }  // namespace
 
-std::string NoContactMessage(int stepsWithoutContact, int steps) {
-  return "The wheel cannot reach the outline at " + WholeToText(stepsWithoutContact) + " of " +
-         WholeToText(steps) + " steps; check the distances and the scale down factor.";
+Request StationRequest(const CamJob& job, char separator) {
+  Request request;
+  request.Source = job.DistanceTexts;
+  request.WheelText = job.WheelDiameterText;
+  request.FactorText = job.ScaleDownFactorText;
+  request.Settings = InUnit({}, job.Unit);
+  request.Separator = separator;
+  return request;
 }
 
-RequestResult RunRequest(const CamJob& job, char separator, const ProgramSettings& settings,
-                         const RequestHooks& hooks) {
-  Swept swept = SweepJob(job, separator, hooks);
+RequestResult Run(const Request& request, const RequestHooks& hooks) {
+  Valid valid = Validate(request);
+  if (!request.FitTolerance) CheckRotationPlaces(request.Settings);
+  if (hooks.SweepStarting) hooks.SweepStarting();
+  const double wheelRadius = valid.Values.WheelRadius;
+  const CamProfile& profile = valid.Profile;
   RequestResult result;
-  result.Values = swept.Values;
-  const double wheelRadius = swept.Values.WheelRadius;
-  // Only the diagram's step keeps its records past the listings.
-  auto keepDiagram = [&result, &swept] {
-    result.Diagram = std::move(swept.Table.Entries[DiagramStepIndex].Step);
-    swept.Table = {};
-  };
-  if (settings.IsDefault()) {
-    const double height = swept.Table.MaxContactHeight;
-    ListingTexts listings = WriteListings(swept.Table, height, separator);
-    result.Contacts = ContactPointsOnCam(swept.Table, swept.Profile);
-    keepDiagram();
-    result.MaxContactHeight = height;
-    result.Check = CheckGround(swept.Profile, wheelRadius, height, listings.Printed);
-    result.Grinder = std::move(listings.Grinder);
-    result.Spreadsheet = std::move(listings.Spreadsheet);
+  Program program;
+  if (request.FitTolerance) {
+    Fit fit = FitProgram(profile, wheelRadius, *request.FitTolerance, request.Separator,
+                         request.Settings);
+    program = std::move(fit.Made);
+    fit.Made = {};
+    result.Fitted = std::move(fit);
+    result.Settings = result.Fitted->Settings;
   } else {
-    keepDiagram();  // the program sweeps at its own step
-    Program program = MakeProgram(swept.Profile, wheelRadius, settings, separator);
-    result.Check =
-        CheckProgram(swept.Profile, wheelRadius, program, settings, DefaultTolerance, {});
-    result.MaxContactHeight = program.MaxHeight;
-    result.Unit = settings.Unit;
-    result.Contacts = std::move(program.CamContacts);
-    result.Grinder = std::move(program.Grinder);
-    result.Spreadsheet = std::move(program.Spreadsheet);
+    program =
+        MakeProgram(profile, wheelRadius, request.Settings, request.Separator, hooks.Progress);
+    result.Settings = request.Settings;
   }
-  result.Profile = std::move(swept.Profile);
+  // A fit checked its program whole at its own tolerance; at that tolerance its report stands.
+  if (request.Checked && result.Fitted && result.Fitted->Report.Tolerance == request.Tolerance) {
+    result.Check = result.Fitted->Report;
+  } else if (request.Checked) {
+    const std::vector<ConcaveStretch> concave =
+        profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
+                                     : DesignStretches(profile, wheelRadius, request.Tolerance);
+    result.Check =
+        CheckProgram(profile, wheelRadius, program, result.Settings, request.Tolerance, concave);
+  }
+  result.Diagram =
+      ComputeSweepStep(profile, wheelRadius, DegreesToRadians(0) + profile.PhaseOffset);
+  result.Values = valid.Values;
+  result.Drawn = std::move(valid.Drawn);
+  result.MaxContactHeight = program.MaxHeight;
+  result.Unit = result.Settings.Unit;
+  result.Grinder = std::move(program.Grinder);
+  result.Spreadsheet = std::move(program.Spreadsheet);
+  result.Contacts = std::move(program.CamContacts);
+  result.Profile = std::move(valid.Profile);
   return result;
-}
-
-JobListings RunJob(const CamJob& job, char separator) {
-  const Swept swept = SweepJob(job, separator, {});
-  ListingTexts listings = WriteListings(swept.Table, swept.Table.MaxContactHeight, separator);
-  return {std::move(listings.Grinder), std::move(listings.Spreadsheet),
-          ContactPointsOnCam(swept.Table, swept.Profile)};
-}
-
-JobCheck RunCheck(const CamJob& job, char separator, double tolerance) {
-  const Swept swept = SweepJob(job, separator, {});
-  const ListingTexts listings = WriteListings(swept.Table, swept.Table.MaxContactHeight, separator);
-  JobCheck check;
-  check.Report = CheckGround(swept.Profile, swept.Values.WheelRadius, swept.Table.MaxContactHeight,
-                             listings.Printed, tolerance);
-  return check;
 }
 
 }  // namespace lw

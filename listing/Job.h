@@ -1,67 +1,79 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One generate request, the road every caller takes: validate, outline, sweep, listings, check.
+// One generate request, the road the window and the companion both take: the request validated
+// once, its outline, the program at its settings (or fitted to a tolerance), the check, the
+// diagram.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/GroundCheck.h"
+#include "engine/Outline.h"
 #include "engine/Profile.h"
 #include "engine/Stations.h"
 #include "engine/Sweep.h"
 #include "engine/Units.h"
-#include "listing/Listings.h"
 #include "listing/ProgramSettings.h"
 
 namespace lw {
 
-// What a caller hears of a request's progress.
-struct RequestHooks {
-  std::function<void()> SweepStarting;  // the outline is built and the sweep about to start
-  SweepProgress Progress;               // before each sweep step
+// A station job's 82 distance texts, in station order.
+using StationTexts = std::array<std::string, StationCount>;
+
+// What one request grinds and how. Its lengths are in Settings.Unit: the wheel, the distances, a
+// design's rows and the program's words.
+struct Request {
+  // The cam: a station job's distances, a design's texts (read when the request runs) or a design
+  // already read.
+  std::variant<StationTexts, DesignTexts, Design> Source;
+  std::string WheelText;   // the wheel's diameter
+  std::string FactorText;  // the scale down factor
+  ProgramSettings Settings;
+  double Tolerance = DefaultTolerance;  // inches, of the check
+  bool Checked = true;                  // false: the program alone, the result's Check left empty
+  std::optional<double> FitTolerance;   // inches: fit the step and decimals to it (FitProgram)
+  char Separator = '.';                 // of the texts read and the lines written
 };
 
-// The message of a sweep of `steps` steps in which the wheel reached no point at
-// `stepsWithoutContact` of them.
-std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount);
+// The request of a station job at the default settings in the job's unit.
+Request StationRequest(const CamJob& job, char separator);
+
+// What a caller hears of a request's progress.
+struct RequestHooks {
+  std::function<void()> SweepStarting;  // the request is valid and the sweep about to start
+  SweepProgress Progress;               // before each step of the program's sweep (not a fit's)
+};
 
 // What one request yields, for the window and the companion to show.
 struct RequestResult {
   JobValues Values;
-  CamProfile Profile;                  // in inches whatever the job's unit
-  SweepStep Diagram;                   // the step the results window draws, with its records
+  CamProfile Profile;  // in inches whatever the job's unit
+  Design Drawn;        // a design job's design as read, before the factor; empty for a station job
+  ProgramSettings Settings;            // the program's: the request's, or the fit's choice
+  SweepStep Diagram;                   // the step at cam angle 0, which the results window draws
   double MaxContactHeight = 0;         // inches; Y is measured down from it
   LengthUnit Unit = LengthUnit::Inch;  // of the listings' Z and Y words
   std::vector<std::string> Grinder;
   std::vector<std::string> Spreadsheet;
   std::vector<ProfilePoint> Contacts;  // where the wheel touched the cam at each sweep step
-  CheckReport Check;                   // of the grinder listing as printed
+  CheckReport Check;                   // of the grinder listing as printed, at the tolerance
+  // A fit's choice, report and figures when one was asked (its program is in the fields above).
+  std::optional<Fit> Fitted;
 };
 
-// Runs one request: the job's numbers read with `separator`, the outline, the 1.5-degree sweep
-// (its step DiagramStepIndex kept for the diagram), then the listings (at `settings` unless they
-// are the default ones, written with `separator`) and the check of the printed listing.
-// Throws EJobRefused, with the message the user is shown, for a job the user must change: a
-// failed validation, an outline too large to grind, or a wheel that cannot reach the outline at
-// some step. Throws what the steps and the hooks throw otherwise (EOverflow, EListIndexError).
-RequestResult RunRequest(const CamJob& job, char separator, const ProgramSettings& settings = {},
-                         const RequestHooks& hooks = {});
-
-struct JobListings {
-  std::vector<std::string> Grinder;
-  std::vector<std::string> Spreadsheet;
-  std::vector<ProfilePoint> Contacts;  // where the wheel touched the cam at each step (its frame)
-};
-
-// Both station listings of one job at the default settings and its contact points, without the
-// check; throws as RunRequest does.
-JobListings RunJob(const CamJob& job, char separator);
-
-// The ground-profile check of one job's station listing; throws as RunRequest does.
-struct JobCheck {
-  CheckReport Report;
-};
-JobCheck RunCheck(const CamJob& job, char separator, double tolerance = DefaultTolerance);
+// Runs one request, in this order: the wheel and factor (and a station job's distances) read,
+// a design read, the outline; the settings' rotation word checked (unless fitted); SweepStarting;
+// the program (MakeProgram, or FitProgram from the settings); its check at the tolerance (a
+// design's concave stretches found at it); the diagram's step. At the default settings the lines
+// are the station listing's.
+// Throws EJobRefused, with the message the user is shown, for a request the user must change: a
+// failed validation (naming the field), an outline too large to grind, a rotation word too coarse
+// for the step, a wheel that cannot reach the outline at some step, a fit that reaches no step.
+// Throws what the steps and the hooks throw otherwise (EOverflow, ELiftTableError).
+RequestResult Run(const Request& request, const RequestHooks& hooks = {});
 
 }  // namespace lw

@@ -2,7 +2,6 @@
 #include "listing/Listings.h"
 
 #include "engine/Errors.h"
-#include "engine/Geometry.h"
 #include "engine/NumberText.h"
 
 namespace lw {
@@ -11,9 +10,9 @@ namespace {
 // Has one decimal, so it equals no Y text and the first line always opens a run.
 constexpr std::string_view NoPreviousY = "999999.9";
 
-std::string ListingLine(const std::string& z, char gap, const std::string& y) {
-  std::string line = "Z";
-  line += z;
+std::string ListingLine(char letter, const std::string& rotation, char gap, const std::string& y) {
+  std::string line(1, letter);
+  line += rotation;
   line += gap;
   line += 'Y';
   line += y;
@@ -37,32 +36,28 @@ double PrintedValue(const std::string& word, char separator) {
   return StoreDouble(*value);
 }
 
-ListingTexts WriteListings(const SweepTable& table, double maxContactHeight, char separator) {
-  if (table.Entries.size() < SweepStepCount) throw EListIndexError(table.Entries.size());
-  ListingTexts listings;
-  std::string previousY(NoPreviousY);
+ListingTexts ListingLines(char letter, const std::vector<StepWords>& steps, char separator) {
+  // The steps whose lines stay: a line inside a run replaces the one before it.
+  std::vector<std::size_t> kept;
+  std::string_view previousY = NoPreviousY;
   bool inRun = false;
-  for (std::size_t k = 0; k < SweepStepCount; ++k) {
-    // 1.5k is exact, as the repeated addition of 1.5 from 0 would be.
-    const double a = SweepAngleStep * static_cast<double>(k);
-    const std::string z = FormatFixed(RotationWord(a), ListingPlaces, separator);
-    const std::string y =
-        FormatFixed(table.Entries[k].Height - maxContactHeight, ListingPlaces, separator);
-    if (y == previousY) {
-      // Inside a run only its last line stays: this one replaces the one before.
-      if (inRun) {
-        listings.Grinder.pop_back();
-        listings.Spreadsheet.pop_back();
-        listings.Printed.pop_back();
-      }
-      inRun = true;
-    } else {
-      inRun = false;
-      previousY = y;
-    }
-    listings.Grinder.push_back(ListingLine(z, ' ', y));
-    listings.Spreadsheet.push_back(ListingLine(z, '\t', y));
-    listings.Printed.push_back({'Z', PrintedValue(z, separator), PrintedValue(y, separator)});
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const bool sameY = steps[k].Y == previousY;
+    if (sameY && inRun) kept.pop_back();
+    inRun = sameY;
+    previousY = steps[k].Y;
+    kept.push_back(k);
+  }
+  ListingTexts listings;
+  listings.Grinder.reserve(kept.size());
+  listings.Spreadsheet.reserve(kept.size());
+  listings.Printed.reserve(kept.size());
+  for (const std::size_t k : kept) {
+    const StepWords& words = steps[k];
+    listings.Grinder.push_back(ListingLine(letter, words.Rotation, ' ', words.Y));
+    listings.Spreadsheet.push_back(ListingLine(letter, words.Rotation, '\t', words.Y));
+    listings.Printed.push_back(
+        {letter, PrintedValue(words.Rotation, separator), PrintedValue(words.Y, separator)});
   }
   return listings;
 }

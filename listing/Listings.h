@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The grinder listing ("Z… Y…") and the spreadsheet listing: written from a sweep with runs of
-// equal height compacted, and read back. The one home of the listing line's grammar.
+// The grinder listing ("Z… Y…") and the spreadsheet listing: written from a sweep's words with
+// runs of equal height compacted, and read back. The one home of the listing line's grammar.
 #pragma once
 
 #include <optional>
@@ -17,19 +17,25 @@ namespace lw {
 
 // Both listings of a sweep, line for line, and the values each grinder line's words stand for.
 struct ListingTexts {
-  std::vector<std::string> Grinder;      // "Z<z> Y<y>"
-  std::vector<std::string> Spreadsheet;  // "Z<z>\tY<y>"
-  std::vector<PrintedLine> Printed;      // Axis 'Z'; the values as a reader of the line takes them
+  std::vector<std::string> Grinder;      // "<letter><rotation> Y<y>"
+  std::vector<std::string> Spreadsheet;  // "<letter><rotation>\tY<y>"
+  std::vector<PrintedLine> Printed;      // the values as a reader of the line takes them
+};
+
+// The words of one sweep step as printed: the rotation word's number and the Y word's.
+struct StepWords {
+  std::string Rotation;
+  std::string Y;
 };
 
 // The value a word printed with `separator` stands for, as a reader of the listing takes it.
 // Throws EConvertError naming the word when it is not a number.
 double PrintedValue(const std::string& word, char separator);
 
-// One line per sweep step (Z 0 to 0.2 per turn, Y the step's height less `maxContactHeight`),
-// numbers written with `separator`, keeping only the first and last line of every run of equal Y
-// texts. Throws EListIndexError when the table has fewer than 241 steps.
-ListingTexts WriteListings(const SweepTable& table, double maxContactHeight, char separator);
+// One line per step, its rotation word `letter` ('Z' or 'A'), keeping only the first and last
+// line of every run of equal Y texts; the printed values read with `separator`, in which the
+// words are written. Throws EConvertError naming a kept word that is not a number.
+ListingTexts ListingLines(char letter, const std::vector<StepWords>& steps, char separator);
 
 // One line of a listing as the controller reads it: the rotation word (Z, a linear axis turning
 // the cam 0.2 in (5.08 mm) per turn, or A, degrees) and the Y word, their values and their texts

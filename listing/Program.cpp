@@ -530,16 +530,6 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   return timing;
 }
 
-std::vector<ProfilePoint> ContactPointsOnCam(const SweepTable& table, const CamProfile& profile) {
-  std::vector<ProfilePoint> points;
-  points.reserve(table.Entries.size());
-  for (std::size_t k = 0; k < table.Entries.size(); ++k) {
-    const double rotation = SweepAngle(static_cast<int>(k)) * Pi * OneOver180 + profile.PhaseOffset;
-    points.push_back(RotatePoint(table.Entries[k].Step.Records.at(TouchingRecord), -rotation));
-  }
-  return points;
-}
-
 std::vector<double> ContactPaths(const std::vector<ListingBlock>& blocks,
                                  const std::vector<ProfilePoint>& contacts, LengthUnit unit) {
   std::vector<double> paths(blocks.size(), 0.0);

@@ -137,10 +137,6 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
 // but for their decimal separator, the feed as FeedWord writes it.
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
 
-// Where the wheel touched the cam at each step of the sweep, in the cam's own frame (the step's
-// touching point turned back by the step's rotation). Needs every step's records.
-std::vector<ProfilePoint> ContactPointsOnCam(const SweepTable& table, const CamProfile& profile);
-
 // The length of the contact point's path along the cam over the move to each line (the first's
 // 0): the distances between the contact points of the steps the move spans, summed, in `unit`
 // (the contact points are in inches). A line

@@ -8,7 +8,6 @@
 #include "engine/Geometry.h"
 #include "engine/NumberText.h"
 #include "engine/Stations.h"
-#include "listing/Job.h"
 #include "listing/Listings.h"
 
 namespace lw {
@@ -19,8 +18,6 @@ constexpr double DegreesPerZ = DegreesPerTurn / ZPerTurn;
 constexpr std::size_t NamedStretches = 3;
 // A digit of the rotation word equal to the step up to rounding still tells the steps apart.
 constexpr double StepSlack = 1 + 1e-9;
-// Has one decimal, so it equals no Y text and the first line always opens a run.
-constexpr std::string_view NoPreviousY = "999999.9";
 
 // 360 / S when it is a whole number (to far within rounding), else 0.
 double StepsPerTurn(double stepDegrees) {
@@ -38,16 +35,6 @@ int PlacesWithin(double unitValue, double limit) {
   return MaxPlaces;
 }
 
-std::string ProgramLine(char letter, const std::string& rotation, char separator,
-                        const std::string& y) {
-  std::string line(1, letter);
-  line += rotation;
-  line += separator;
-  line += 'Y';
-  line += y;
-  return line;
-}
-
 // A radius as the refusal names it: 4 decimals of an inch, 3 of a millimetre.
 std::string LengthText(double inches, LengthUnit unit) {
   const int places = unit == LengthUnit::Millimetre ? 3 : 4;
@@ -59,6 +46,11 @@ std::string Trimmed(double value) {
 }
 
 }  // namespace
+
+std::string NoContactMessage(int stepsWithoutContact, int steps) {
+  return "The wheel cannot reach the outline at " + WholeToText(stepsWithoutContact) + " of " +
+         WholeToText(steps) + " steps; check the distances and the scale down factor.";
+}
 
 int ProgramSettings::StepCount() const {
   return static_cast<int>(StepsPerTurn(StepDegrees)) + 1;
@@ -178,35 +170,21 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
     program.CamContacts.push_back(
         RotatePoint(program.Contacts[static_cast<std::size_t>(k)].Touching, -rotation));
   }
-  const char letter = settings.Word == RotationAxis::Z ? 'Z' : 'A';
-  std::string previousY(NoPreviousY);
-  bool inRun = false;
+  const LengthUnit unit = settings.Unit;
+  std::vector<StepWords> steps(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     const double a = settings.StepDegrees * static_cast<double>(k);
     const double h = KeyHeight(program.Contacts[static_cast<std::size_t>(k)].Height);
-    const LengthUnit unit = settings.Unit;
     const double word = settings.Word == RotationAxis::Z ? FromInches(RotationWord(a), unit) : a;
-    const std::string r = FormatFixed(word, settings.RotationPlaces, separator);
-    const std::string y =
-        FormatFixed(FromInches(h - program.MaxHeight, unit), settings.YPlaces, separator);
-    const double printedR = PrintedValue(r, separator);
-    const double printedY = PrintedValue(y, separator);
-    const WheelCorner corner{settings.Word == RotationAxis::Z
-                                 ? RotationOfZ(ToInches(printedR, unit), profile.PhaseOffset)
-                                 : RotationOfA(printedR, profile.PhaseOffset),
-                             program.MaxHeight + ToInches(printedY, unit)};
-    const bool sameY = y == previousY;
-    if (sameY && inRun) {
-      program.Grinder.pop_back();
-      program.Spreadsheet.pop_back();
-      program.Corners.pop_back();
-    }
-    inRun = sameY;
-    previousY = y;
-    program.Grinder.push_back(ProgramLine(letter, r, ' ', y));
-    program.Spreadsheet.push_back(ProgramLine(letter, r, '\t', y));
-    program.Corners.push_back(corner);
+    StepWords& words = steps[static_cast<std::size_t>(k)];
+    words.Rotation = FormatFixed(word, settings.RotationPlaces, separator);
+    words.Y = FormatFixed(FromInches(h - program.MaxHeight, unit), settings.YPlaces, separator);
   }
+  ListingTexts listings =
+      ListingLines(settings.Word == RotationAxis::Z ? 'Z' : 'A', steps, separator);
+  program.Grinder = std::move(listings.Grinder);
+  program.Spreadsheet = std::move(listings.Spreadsheet);
+  program.Corners = ListingCorners(profile, program.MaxHeight, listings.Printed, unit);
   return program;
 }
 

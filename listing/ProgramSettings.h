@@ -78,6 +78,10 @@ int RotationPlacesFor(double stepDegrees, RotationAxis word, LengthUnit unit);
 // and the decimals the step needs.
 void CheckRotationPlaces(const ProgramSettings& settings);
 
+// The message of a sweep of `steps` steps in which the wheel reached no point at
+// `stepsWithoutContact` of them.
+std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount);
+
 // A program made of an outline under settings.
 struct Program {
   std::vector<std::string> Grinder;       // "Z<r> Y<y>" or "A<r> Y<y>"
@@ -91,9 +95,8 @@ struct Program {
 // The sweep at the settings' step (skipping the points that cannot touch) and its lines: the
 // rotation word of step k from its angle S x k (Z = that x 0.2 / 360, A = that), Y the step's
 // height to 8 decimals less MaxHeight, each to its decimals (Z and Y times 25.4 in millimetres),
-// runs of equal printed Y cut to their first and last line, the numbers written with `separator`.
-// The corners, contacts and MaxHeight stay in inches. At the default settings the lines are the
-// station listing's byte for byte.
+// written by ListingLines with `separator`. The corners, contacts and MaxHeight stay in inches.
+// At the default settings the lines are the station listing.
 // Throws EJobRefused as CheckRotationPlaces does before sweeping, (NoContactMessage) when the
 // wheel reaches no point at some step, and what `progress` throws.
 Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,

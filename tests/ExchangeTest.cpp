@@ -21,7 +21,6 @@
 #include "engine/NumberText.h"
 #include "engine/Outline.h"
 #include "engine/Stations.h"
-#include "listing/DesignJob.h"
 #include "listing/Job.h"
 #include "listing/Program.h"
 
@@ -252,8 +251,11 @@ TEST(Dxf, DrawsTheRadiusTablesRowsAndTheGroundRadiusTheCheckFinds) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }();
-  const lw::RequestResult made =
-      lw::RunDesignRequest("5", "2", '.', lw::ReadDesign(texts), {}, lw::DefaultTolerance);
+  lw::Request request;
+  request.Source = texts;
+  request.WheelText = "5";
+  request.FactorText = "2";
+  const lw::RequestResult made = lw::Run(request);
   std::vector<const lw::PointDeviation*> ground;
   for (const lw::PointDeviation& point : made.Check.Points) {
     if (point.Ground) ground.push_back(&point);

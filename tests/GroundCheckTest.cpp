@@ -10,6 +10,7 @@
 #include "engine/NumberText.h"
 #include "engine/Sweep.h"
 #include "listing/Job.h"
+#include "listing/Listings.h"
 #include "listing/ReportJson.h"
 #include "listing/Words.h"
 
@@ -24,7 +25,7 @@ struct Ground {
 };
 
 Ground GrindJob(const CamJob& job, char separator = '.') {
-  RequestResult result = RunRequest(job, separator);
+  RequestResult result = lw::Run(StationRequest(job, separator));
   return {std::move(result.Profile), result.Values.WheelRadius, result.MaxContactHeight,
           std::move(result.Grinder)};
 }

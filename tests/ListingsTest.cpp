@@ -6,21 +6,27 @@
 
 #include "TestJobs.h"
 #include "engine/Errors.h"
+#include "engine/Geometry.h"
 #include "engine/NumberText.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"
+#include "listing/ProgramSettings.h"
 
 namespace lw {
 namespace {
 
-// A sweep table of heights alone, each given by its 8-decimal key: the listings read nothing else
-// of a step.
-SweepTable KeysTable(const std::vector<std::string>& keys) {
-  SweepTable table;
-  for (const std::string& key : keys) {
-    table.Entries.push_back({StoreDouble(ReadNumber(key, '.').value()), {}});
+// The words of a sweep at the default settings whose steps' heights are given by their 8-decimal
+// keys, `h` the largest: Z 0 to 0.2 per turn, Y the key less h, to 4 decimals with `separator`.
+std::vector<StepWords> KeySteps(const std::vector<std::string>& keys, double h,
+                                char separator = '.') {
+  std::vector<StepWords> steps;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const double a = SweepAngleStep * static_cast<double>(k);
+    const double height = StoreDouble(ReadNumber(keys[k], '.').value());
+    steps.push_back({FormatFixed(RotationWord(a), ListingPlaces, separator),
+                     FormatFixed(height - h, ListingPlaces, separator)});
   }
-  return table;
+  return steps;
 }
 
 std::vector<std::string> Keys(std::initializer_list<std::pair<int, std::string>> runs) {
@@ -36,7 +42,7 @@ struct ListingCase {
   std::vector<std::string> grinder;
 };
 
-TEST(WriteListings, CompactsRunsOfEqualHeight) {
+TEST(ListingLines, CompactsRunsOfEqualHeight) {
   const ListingCase cases[] = {
       {"all equal", Keys({{241, "1.50000000"}}), 1.5, {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
       {"six lines",
@@ -58,7 +64,7 @@ TEST(WriteListings, CompactsRunsOfEqualHeight) {
        {"Z0.0000 Y0.0000", "Z0.2000 Y0.0000"}},
   };
   for (const ListingCase& c : cases) {
-    const ListingTexts listings = WriteListings(KeysTable(c.keys), c.h, '.');
+    const ListingTexts listings = ListingLines('Z', KeySteps(c.keys, c.h), '.');
     EXPECT_EQ(listings.Grinder, c.grinder) << c.name;
     ASSERT_EQ(listings.Spreadsheet.size(), listings.Grinder.size()) << c.name;
     ASSERT_EQ(listings.Printed.size(), listings.Grinder.size()) << c.name;
@@ -75,11 +81,11 @@ TEST(WriteListings, CompactsRunsOfEqualHeight) {
   }
 }
 
-TEST(WriteListings, AlternatingHeightsKeepEveryLine) {
+TEST(ListingLines, AlternatingHeightsKeepEveryLine) {
   std::vector<std::string> keys;
   keys.reserve(SweepStepCount);
   for (int k = 0; k < SweepStepCount; ++k) keys.emplace_back(k % 2 ? "0.99000000" : "1.00000000");
-  const ListingTexts listings = WriteListings(KeysTable(keys), 1, '.');
+  const ListingTexts listings = ListingLines('Z', KeySteps(keys, 1), '.');
   const std::vector<std::string>& grinder = listings.Grinder;
   ASSERT_EQ(grinder.size(), 241u);
   ASSERT_EQ(listings.Spreadsheet.size(), 241u);
@@ -92,10 +98,10 @@ TEST(WriteListings, AlternatingHeightsKeepEveryLine) {
   EXPECT_EQ(listings.Spreadsheet[1], "Z0.0008\tY-0.0100");
 }
 
-TEST(WriteListings, WritesWithTheSeparatorItIsHanded) {
+TEST(ListingLines, WritesWithTheSeparatorItIsHanded) {
   const test::SeparatorScope point('.');
   const ListingTexts listings =
-      WriteListings(KeysTable(Keys({{1, "2.00000000"}, {240, "1.99000000"}})), 2, ',');
+      ListingLines('Z', KeySteps(Keys({{1, "2.00000000"}, {240, "1.99000000"}}), 2, ','), ',');
   EXPECT_EQ(listings.Grinder,
             (std::vector<std::string>{"Z0,0000 Y0,0000", "Z0,0008 Y-0,0100", "Z0,2000 Y-0,0100"}));
   EXPECT_EQ(listings.Spreadsheet[1], "Z0,0008\tY-0,0100");
@@ -103,30 +109,31 @@ TEST(WriteListings, WritesWithTheSeparatorItIsHanded) {
   EXPECT_EQ(listings.Printed[1].Y, -0.01);
 }
 
-TEST(WriteListings, ASweepMadeUnderOneSeparatorIsListedUnderAnother) {
+TEST(MakeProgram, ASweepMadeUnderOneSeparatorIsListedWithTheOneHanded) {
   const CamProfile profile = test::ProfileOf(test::UniformJob("1.25"));
-  SweepTable table;
+  Program dotted;
+  Program commas;
   {
     const test::SeparatorScope comma(',');
-    table = SweepWheel(profile, 2.5, nullptr);
+    dotted = MakeProgram(profile, 2.5, {}, '.');
+    commas = MakeProgram(profile, 2.5, {}, ',');
   }
-  // The locale changed to a decimal point between the sweep and the listing.
+  // The locale changed to a decimal point between the sweep and the reading.
   const test::SeparatorScope point('.');
-  const ListingTexts dotted = WriteListings(table, table.MaxContactHeight, '.');
-  const ListingTexts commas = WriteListings(table, table.MaxContactHeight, ',');
   ASSERT_EQ(dotted.Grinder.size(), commas.Grinder.size());
   for (std::size_t i = 0; i < dotted.Grinder.size(); ++i) {
     std::string swapped = commas.Grinder[i];
     std::replace(swapped.begin(), swapped.end(), ',', '.');
     EXPECT_EQ(dotted.Grinder[i], swapped) << "line " << i;
-    EXPECT_EQ(dotted.Printed[i].Y, commas.Printed[i].Y) << "line " << i;
+    EXPECT_EQ(dotted.Corners[i].Height, commas.Corners[i].Height) << "line " << i;
   }
-  // The numbers beside the lines are what a reader takes them for, in the locale now in force.
-  const std::vector<PrintedLine> read = ReadPrintedLines(dotted.Grinder);
-  ASSERT_EQ(read.size(), dotted.Printed.size());
+  // The wheel's corners are where a reader of the lines, in the locale now in force, puts it.
+  const std::vector<WheelCorner> read =
+      ListingCorners(profile, dotted.MaxHeight, ReadPrintedLines(dotted.Grinder), LengthUnit::Inch);
+  ASSERT_EQ(read.size(), dotted.Corners.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
-    EXPECT_EQ(read[i].Rotation, dotted.Printed[i].Rotation) << "line " << i;
-    EXPECT_EQ(read[i].Y, dotted.Printed[i].Y) << "line " << i;
+    EXPECT_EQ(read[i].Rotation, dotted.Corners[i].Rotation) << "line " << i;
+    EXPECT_EQ(read[i].Height, dotted.Corners[i].Height) << "line " << i;
   }
 }
 
@@ -176,11 +183,11 @@ TEST(ReadListingLine, ReadsWhatTheListingsWriteAndNothingElse) {
   }
 }
 
-TEST(RunJob, GivesTheCircleListingOfTheExample) {
+TEST(Run, GivesTheCircleListingOfTheExample) {
   std::ifstream golden(LOBEWRIGHT_SOURCE_DIR "/tests/data/circle-radius-1.grinder.expected");
   std::vector<std::string> expected;
   for (std::string line; std::getline(golden, line);) expected.push_back(line);
-  const JobListings listings = RunJob(test::UniformJob("1"), '.');
+  const RequestResult listings = lw::Run(StationRequest(test::UniformJob("1"), '.'));
   EXPECT_EQ(listings.Grinder, expected);
   ASSERT_EQ(listings.Spreadsheet.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -190,10 +197,9 @@ TEST(RunJob, GivesTheCircleListingOfTheExample) {
   }
 }
 
-TEST(RunRequest, KeepsOnlyTheDiagramStepAndChecksThePrintedListing) {
-  const RequestResult result = RunRequest(test::UniformJob("1"), '.');
+TEST(Run, KeepsOnlyTheDiagramStepAndChecksThePrintedListing) {
+  const RequestResult result = lw::Run(StationRequest(test::UniformJob("1"), '.'));
   EXPECT_EQ(result.Diagram.Records.size(), result.Profile.Points.size() + FirstTurnedRecord);
-  EXPECT_EQ(result.Grinder, RunJob(test::UniformJob("1"), '.').Grinder);
   EXPECT_EQ(result.Contacts.size(), static_cast<std::size_t>(SweepStepCount));
   // The check is the check of the listing's own text.
   const CheckReport again = CheckListing(result.Profile, result.Values.WheelRadius,
@@ -206,7 +212,7 @@ TEST(RunRequest, KeepsOnlyTheDiagramStepAndChecksThePrintedListing) {
   EXPECT_GT(result.Check.Points.size(), 1000u);
 }
 
-TEST(RunRequest, RefusesABadJobWithItsMessageBeforeAnyHook) {
+TEST(Run, RefusesABadJobWithItsMessageBeforeAnyHook) {
   CamJob tooLarge = test::UniformJob("1");
   tooLarge.DistanceTexts[test::StationOf(90)] = "1e6";
   const std::pair<CamJob, std::string> cases[] = {
@@ -219,7 +225,7 @@ TEST(RunRequest, RefusesABadJobWithItsMessageBeforeAnyHook) {
     bool hooked = false;
     const RequestHooks hooks{[&] { hooked = true; }, [&](double, int) { hooked = true; }};
     try {
-      RunRequest(job, '.', {}, hooks);
+      lw::Run(StationRequest(job, '.'), hooks);
       ADD_FAILURE() << message << ": not refused";
     } catch (const EJobRefused& refusal) {
       EXPECT_EQ(std::string(refusal.what()).substr(0, message.size()), message);
@@ -228,11 +234,11 @@ TEST(RunRequest, RefusesABadJobWithItsMessageBeforeAnyHook) {
   }
 }
 
-TEST(RunRequest, RefusesAFactorThatSpreadsTheOutlineBeyondGrinding) {
+TEST(Run, RefusesAFactorThatSpreadsTheOutlineBeyondGrinding) {
   // At a factor of a thousandth the cam would be 1000 in across its radius (and its points lie
   // farther apart than the wheel is wide): refused for its size, naming the factor's field.
   try {
-    RunRequest(test::UniformJob("1", "5", "0.001"), '.');
+    lw::Run(StationRequest(test::UniformJob("1", "5", "0.001"), '.'));
     ADD_FAILURE() << "not refused";
   } catch (const EScaleRefused& refusal) {
     EXPECT_EQ(std::string(refusal.what()),
@@ -241,28 +247,57 @@ TEST(RunRequest, RefusesAFactorThatSpreadsTheOutlineBeyondGrinding) {
     EXPECT_EQ(refusal.Field(), JobField::Factor);
   }
   // Just inside the limit the job is ground.
-  EXPECT_NO_THROW(RunRequest(test::UniformJob("1", "5", "0.034"), '.'));
-  EXPECT_THROW(RunRequest(test::UniformJob("1", "5", "0.033"), '.'), EScaleRefused);
+  EXPECT_NO_THROW(lw::Run(StationRequest(test::UniformJob("1", "5", "0.034"), '.')));
+  EXPECT_THROW(lw::Run(StationRequest(test::UniformJob("1", "5", "0.033"), '.')), EScaleRefused);
 }
 
-TEST(RunRequest, AnnouncesTheSweepBeforeItsFirstStep) {
+TEST(Run, AnnouncesTheSweepBeforeItsFirstStep) {
   std::vector<std::string> calls;
   const RequestHooks hooks{[&] { calls.emplace_back("starting"); },
                            [&](double angle, int) {
                              if (calls.size() < 2)
                                calls.push_back(std::to_string(static_cast<int>(angle)));
                            }};
-  RunRequest(test::UniformJob("2"), '.', {}, hooks);
+  lw::Run(StationRequest(test::UniformJob("2"), '.'), hooks);
   EXPECT_EQ(calls, (std::vector<std::string>{"starting", "-180"}));
 }
 
-TEST(RunRequest, ReadsTheJobWithTheSeparatorItIsHanded) {
+TEST(Run, ReadsTheJobWithTheSeparatorItIsHanded) {
   const test::SeparatorScope point('.');
-  const RequestResult result = RunRequest(test::UniformJob("1,25", "5", "1"), ',');
+  const RequestResult result = lw::Run(StationRequest(test::UniformJob("1,25", "5", "1"), ','));
   EXPECT_EQ(result.Grinder.front(), "Z0,0000 Y0,0000");
   EXPECT_EQ(result.Grinder.back().substr(0, 8), "Z0,2000 ");
   EXPECT_NEAR(result.Profile.MaxRadius, 1.25, 1e-12);
   EXPECT_EQ(result.Check.NeverGround, 0);
+}
+
+TEST(Run, RefusesARotationWordTooCoarseForTheStepBeforeTheSweepUnlessFitted) {
+  Request request = StationRequest(test::UniformJob("1.25"), '.');
+  request.Settings.StepDegrees = 0.1;  // Z to 4 decimals turns the cam 0.18 degrees a digit
+  bool hooked = false;
+  const RequestHooks hooks{[&] { hooked = true; }, [&](double, int) { hooked = true; }};
+  try {
+    lw::Run(request, hooks);
+    ADD_FAILURE() << "not refused";
+  } catch (const EJobRefused& refusal) {
+    EXPECT_EQ(std::string(refusal.what()).substr(0, 22), "Z to 4 decimals turns ");
+  }
+  EXPECT_FALSE(hooked);
+  // A fit chooses the step and decimals itself, and its check is the result's at its tolerance.
+  request.FitTolerance = 0.001;
+  request.Tolerance = 0.001;
+  const RequestResult fitted = lw::Run(request);
+  ASSERT_TRUE(fitted.Fitted.has_value());
+  EXPECT_EQ(fitted.Settings, fitted.Fitted->Settings);
+  EXPECT_EQ(fitted.Check.Tolerance, 0.001);
+  EXPECT_TRUE(WithinTolerance(fitted.Check));
+  // A circle is ground at the coarsest step.
+  EXPECT_EQ(fitted.Settings.StepDegrees, FitSteps[0]);
+  // Unchecked, the same program comes without a report.
+  request.Checked = false;
+  const RequestResult unchecked = lw::Run(request);
+  EXPECT_EQ(unchecked.Grinder, fitted.Grinder);
+  EXPECT_TRUE(unchecked.Check.Points.empty());
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "engine/LiftTable.h"
 #include "engine/Outline.h"
 #include "jobfile/JobFile.h"
-#include "listing/DesignJob.h"
 #include "listing/Job.h"
+#include "listing/Listings.h"
 #include "listing/ProgramSettings.h"
 
 namespace lw {
@@ -31,26 +31,6 @@ CamJob ExampleJob(const std::string& name, const std::string& wheel = "") {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
   return job;
-}
-
-double WheelOf(const CamJob& job) {
-  return ValidateJob(job).Values.value().WheelRadius;
-}
-
-TEST(MakeProgram, DefaultSettingsGiveTheStationListingsByteForByte) {
-  const CamJob jobs[] = {ExampleJob("circle-radius-1.lobe"),
-                         ExampleJob("engine-lobe.lobe", "5.5"),
-                         ExampleJob("lobe-drawn-at-4x.lobe"),
-                         ExampleJob("concave-flank.lobe"),
-                         UniformJob("0"),
-                         UniformJob("10", "6")};
-  for (const CamJob& job : jobs) {
-    const JobListings expected = RunJob(job, '.');
-    const Program program = MakeProgram(ProfileOf(job), WheelOf(job), {}, '.');
-    EXPECT_EQ(program.Grinder, expected.Grinder);
-    EXPECT_EQ(program.Spreadsheet, expected.Spreadsheet);
-    EXPECT_EQ(program.Corners.size(), program.Grinder.size());
-  }
 }
 
 TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
@@ -78,6 +58,23 @@ TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
   EXPECT_EQ(lobe.Contacts.size(), 7201u);
 }
 
+Request StationRequest(const CamJob& job, char separator, const ProgramSettings& settings) {
+  Request request = lw::StationRequest(job, separator);
+  request.Settings = settings;
+  return request;
+}
+
+Request DesignRequest(const char* wheel, const char* factor, char separator, const Design& drawn,
+                      const ProgramSettings& settings) {
+  Request request;
+  request.Source = drawn;
+  request.WheelText = wheel;
+  request.FactorText = factor;
+  request.Settings = settings;
+  request.Separator = separator;
+  return request;
+}
+
 // A job's texts with a decimal comma for the point.
 CamJob WithCommas(CamJob job) {
   auto swap = [](std::string& text) { std::replace(text.begin(), text.end(), '.', ','); };
@@ -89,7 +86,7 @@ CamJob WithCommas(CamJob job) {
 
 // Requests at other settings, of a station job and of a design, handed one separator while the
 // process-wide one is the other: the texts read and the lines written with the one handed.
-TEST(RunRequest, AProgramAtOtherSettingsIsWrittenWithTheSeparatorItIsHanded) {
+TEST(Run, AProgramAtOtherSettingsIsWrittenWithTheSeparatorItIsHanded) {
   ProgramSettings settings;
   settings.StepDegrees = 0.5;
   settings.RotationPlaces = 5;
@@ -104,8 +101,8 @@ TEST(RunRequest, AProgramAtOtherSettingsIsWrittenWithTheSeparatorItIsHanded) {
   {
     const test::SeparatorScope point('.');
     drawn = RadiusTableDesign(ReadRadiusTable(rows));
-    station = RunRequest(job, '.', settings);
-    design = RunDesignRequest("5.5", "1.5", '.', drawn, settings, DefaultTolerance);
+    station = lw::Run(StationRequest(job, '.', settings));
+    design = lw::Run(DesignRequest("5.5", "1.5", '.', drawn, settings));
   }
   ASSERT_GT(station.Grinder.size(), 100U);
   ASSERT_GT(design.Grinder.size(), 100U);
@@ -118,10 +115,9 @@ TEST(RunRequest, AProgramAtOtherSettingsIsWrittenWithTheSeparatorItIsHanded) {
       RequestResult Made;
       const RequestResult& Reference;
     } cases[] = {
-        {"station job", RunRequest(handed == ',' ? WithCommas(job) : job, handed, settings),
-         station},
-        {"design", RunDesignRequest(wheel, factor, handed, drawn, settings, DefaultTolerance),
-         design},
+        {"station job",
+         lw::Run(StationRequest(handed == ',' ? WithCommas(job) : job, handed, settings)), station},
+        {"design", lw::Run(DesignRequest(wheel, factor, handed, drawn, settings)), design},
     };
     for (const Case& c : cases) {
       ASSERT_EQ(c.Made.Grinder.size(), c.Reference.Grinder.size()) << c.Name << handed;

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "TestJobs.h"
 #include "engine/Errors.h"
 #include "engine/Sweep.h"
 #include "listing/Listings.h"
 #include "listing/Program.h"
+#include "listing/ProgramSettings.h"
 
 namespace lw {
 namespace {
@@ -36,9 +38,8 @@ struct Swept {
 };
 
 Swept Sweep(const CamProfile& profile) {
-  SweepTable table = SweepWheel(profile, WheelRadius, {});
-  const ListingTexts listings = WriteListings(table, table.MaxContactHeight, '.');
-  return {ReadListingBlocks(listings.Grinder), ContactPointsOnCam(table, profile)};
+  Program program = MakeProgram(profile, WheelRadius, {}, '.');
+  return {ReadListingBlocks(program.Grinder), std::move(program.CamContacts)};
 }
 
 ProgramOptions AtSurfaceSpeed(const Swept& swept) {

@@ -32,7 +32,6 @@
 #include "exchange/JobSheetPdf.h"
 #include "jobfile/JobFile.h"
 #include "jobfile/ReplaceFile.h"
-#include "listing/DesignJob.h"
 #include "listing/Job.h"
 #include "listing/Program.h"
 #include "listing/Words.h"
@@ -66,6 +65,23 @@ QString StationFieldName(std::size_t station) {
 // "<angle> Degrees", the caption of that field.
 QString StationCaption(std::size_t station) {
   return QStringLiteral("%1 Degrees").arg(lw::StationTable::Angles().at(station));
+}
+
+// The request of the window's fields (`job`), of its design when it holds one, at `settings`,
+// the texts read and the lines written with the process-wide separator.
+lw::Request RequestOf(const lw::CamJob& job, const lw::Design* design,
+                      const lw::ProgramSettings& settings) {
+  lw::Request request;
+  if (design != nullptr) {
+    request.Source = *design;
+  } else {
+    request.Source = job.DistanceTexts;
+  }
+  request.WheelText = job.WheelDiameterText;
+  request.FactorText = job.ScaleDownFactorText;
+  request.Settings = settings;
+  request.Separator = lw::DecimalSeparator();
+  return request;
 }
 
 }  // namespace
@@ -589,23 +605,11 @@ void TForm1::ImportRadiusTableClick() {
 void TForm1::ProgramSettingsClick() {
   TProgramSettingsDialog dialog(
       this, document_.Settings(), [this](double tolerance, const lw::ProgramSettings& start) {
-        const char separator = lw::DecimalSeparator();
-        if (document_.Design()) {
-          const lw::JobValues values = lw::ReadDesignValues(
-              WheelDiameterEdit->text().toStdString(), ScaleDownFactorEdit->text().toStdString(),
-              start.Unit, separator);
-          return lw::FitProgram(
-              lw::DesignProfile(document_.Drawn(), values.ScaleDownFactor, start.Unit),
-              values.WheelRadius, tolerance, separator, start);
-        }
-        const lw::CamJob job = CollectJob();
-        const lw::Validation validation = lw::ValidateJob(job, separator);
-        if (!validation.Values) {
-          throw lw::EJobRefused(validation.Message, validation.Field, validation.Station,
-                                lw::SeparatorNote(job, separator));
-        }
-        return lw::FitProgram(lw::BuildProfile(*validation.Values), validation.Values->WheelRadius,
-                              tolerance, separator, start);
+        lw::Request request =
+            RequestOf(CollectJob(), document_.Design() ? &document_.Drawn() : nullptr, start);
+        request.Tolerance = tolerance;
+        request.FitTolerance = tolerance;
+        return *lw::Run(request).Fitted;
       });
   if (dialog.exec() != QDialog::Accepted) return;
   document_.SetSettings(dialog.Settings());
@@ -795,18 +799,9 @@ std::optional<lw::RequestResult> TForm1::RunShown(std::optional<Request>& reques
     if (closePending_) throw RequestAbandoned{};
   };
   try {
-    // The separator is read here, at the window, and handed down with the job.
-    if (document_.Design()) {
-      return lw::RunDesignRequest(WheelDiameterEdit->text().toStdString(),
-                                  ScaleDownFactorEdit->text().toStdString(), lw::DecimalSeparator(),
-                                  document_.Drawn(), document_.Settings(), lw::DefaultTolerance,
-                                  [&](double angle, int position) {
-                                    if (!request) start();
-                                    progress(angle, position);
-                                  });
-    }
-    return lw::RunRequest(CollectJob(), lw::DecimalSeparator(), document_.Settings(),
-                          lw::RequestHooks{start, progress});
+    return lw::Run(RequestOf(CollectJob(), document_.Design() ? &document_.Drawn() : nullptr,
+                             document_.Settings()),
+                   lw::RequestHooks{start, progress});
   } catch (const lw::EJobRefused& refusal) {
     request.reset();
     ShowRefusal(refusal);

@@ -904,7 +904,7 @@ void WindowTest::checkWindowReadsAsAPage() {
   for (std::size_t k = 0; k < lw::StationCount; ++k) {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
-  const lw::CheckReport expected = lw::RunCheck(job, '.').Report;
+  const lw::CheckReport expected = lw::Run(lw::StationRequest(job, '.')).Check;
   QVERIFY(!expected.Concave.empty());
   QString report;
   QString copied;
