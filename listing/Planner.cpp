@@ -142,16 +142,28 @@ PlannedRun PlanLinear(const std::vector<Block>& blocks, const PlannerMachine& ma
         TrapezoidSeconds(block.Length, start, end, block.Top, block.Acceleration);
     run.Seconds[i] = seconds;
     run.TotalSeconds += seconds;
+    // The time lost to the top speed, then the rest to what slows the block below it.
     const double asked = std::isfinite(block.Asked) ? block.Length / block.Asked : 0;
-    if (seconds > asked) {
+    const double atTop = block.Length / block.Top;
+    const double peak =
+        std::isfinite(block.Acceleration)
+            ? std::sqrt((2 * block.Acceleration * block.Length + start * start + end * end) / 2)
+            : Unlimited;
+    const bool reachesTop = peak >= block.Top * (1 - 1e-9);
+    if (reachesTop && block.TopBound != PlanBound::None && atTop > asked) {
+      lost[static_cast<std::size_t>(block.TopBound)] += atTop - asked;
+    }
+    if (!reachesTop) {
+      // Never at its top: the speeds it must enter or leave at hold it.
       PlanBound bound = PlanBound::Acceleration;
-      const bool slowedAtEnd = i + 1 < n && end < block.Top * (1 - 1e-9);
-      if (slowedAtEnd) {
-        bound = corner[i] <= reach[i] ? PlanBound::Corner : PlanBound::LookAhead;
-      } else if (block.TopBound != PlanBound::None) {
-        bound = block.TopBound;
-      }
+      if (i + 1 < n) bound = corner[i] <= reach[i] ? PlanBound::Corner : PlanBound::LookAhead;
       lost[static_cast<std::size_t>(bound)] += seconds - asked;
+    } else if (seconds > std::max(atTop, asked)) {
+      PlanBound bound = PlanBound::Acceleration;
+      if (i + 1 < n && end < block.Top * (1 - 1e-9)) {
+        bound = corner[i] <= reach[i] ? PlanBound::Corner : PlanBound::LookAhead;
+      }
+      lost[static_cast<std::size_t>(bound)] += seconds - std::max(atTop, asked);
     }
     start = end;
   }

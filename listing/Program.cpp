@@ -248,7 +248,7 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
 // The turn as the controller's planner runs it from rest to rest on a machine of the options'
 // limits, each block at the speed its time asks; with a Note when it takes longer than asked.
 void PlanTurn(const std::vector<ListingBlock>& blocks, double span, const ProgramOptions& options,
-              TurnTiming& timing) {
+              const std::vector<double>& askedMinutes, TurnTiming& timing) {
   const MachineLimits& limits = options.Limits;
   const double unitsPerDegree = span / DegreesPerTurn;
   PlannerMachine machine;
@@ -258,18 +258,22 @@ void PlanTurn(const std::vector<ListingBlock>& blocks, double span, const Progra
   machine.YAcceleration = limits.YAcceleration;
   machine.Rotary = blocks.front().Axis != 'Z';
   machine.Tolerance = BlendTolerance(blocks.front());
-  std::vector<PlanMove> moves(blocks.size() - 1);
-  for (std::size_t i = 1; i < blocks.size(); ++i) {
-    PlanMove& move = moves[i - 1];
-    move.Rotation = blocks[i].Rotation - blocks[i - 1].Rotation;
-    move.Y = blocks[i].Y - blocks[i - 1].Y;
-    const double seconds = timing.BlockMinutes[i] * SecondsPerMinute;
-    move.Speed =
-        seconds > 0 ? ControllerPathLength(machine.Rotary, move.Rotation, move.Y) / seconds : 0;
-  }
-  const PlannedRun run = PlanRun(moves, machine);
+  auto movesAt = [&](const std::vector<double>& minutes) {
+    std::vector<PlanMove> moves(blocks.size() - 1);
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+      PlanMove& move = moves[i - 1];
+      move.Rotation = blocks[i].Rotation - blocks[i - 1].Rotation;
+      move.Y = blocks[i].Y - blocks[i - 1].Y;
+      const double seconds = minutes[i] * SecondsPerMinute;
+      move.Speed =
+          seconds > 0 ? ControllerPathLength(machine.Rotary, move.Rotation, move.Y) / seconds : 0;
+    }
+    return moves;
+  };
+  const PlannedRun run = PlanRun(movesAt(timing.BlockMinutes), machine);
   timing.PlannedSeconds = run.TotalSeconds;
-  timing.Bound = BoundText(run.Bound);
+  // What binds is what holds the turn as asked, before the limits slowed its blocks.
+  timing.Bound = BoundText(PlanRun(movesAt(askedMinutes), machine).Bound);
   const double asked =
       options.Timing == TimingKind::WorkSpeed ? options.TurnSeconds : timing.UnlimitedSeconds;
   // A claim within a thousandth of the time asked needs no word.
@@ -557,7 +561,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   if (options.Timing == TimingKind::Feed) {
     timing.BlockMinutes = std::move(minutes);
     MeasureFigures(moves, timing);
-    PlanTurn(blocks, span, options, timing);
+    PlanTurn(blocks, span, options, timing.BlockMinutes, timing);
     TimeProgram(blocks, options, timing);
     return timing;
   }
@@ -573,7 +577,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
     timing.BlockMinutes[i] = 1 / PlainValue(timing.FeedTexts[i]);
   }
   MeasureFigures(moves, timing);
-  PlanTurn(blocks, span, options, timing);
+  PlanTurn(blocks, span, options, planned, timing);
   TimeProgram(blocks, options, timing);
   return timing;
 }
