@@ -19,6 +19,10 @@ constexpr double KinkRatio = 0.1;
 constexpr double NormalAccelerationRatio = 0.8660254037844386;
 // Blocks whose directions are this close to opposite reverse: the planner stops between them.
 constexpr double SharpCornerRadians = 2.0 * 3.14159265358979323846 / 180;
+// Servo periods each rotary block's handover to the next costs: the next block starts only in the
+// period after the one in which the speed has fallen below the blend speed, and each ramp is
+// stepped a period at a time (measured on the simulated grinder: 3.4 ms a block at 1 ms).
+constexpr double RotaryHandoverCycles = 3;
 // A blend may take at most this share of a block (BLEND_DIST_FRACTION).
 constexpr double BlendShare = 0.5;
 
@@ -200,7 +204,7 @@ PlannedRun PlanRotary(const std::vector<Block>& blocks, const PlannerMachine& ma
         }
       }
     }
-    double seconds = block.Length / speed;
+    double seconds = block.Length / speed + RotaryHandoverCycles * machine.CycleSeconds;
     if (i + 1 == n && std::isfinite(half)) seconds += speed / half;
     run.Seconds[i] = seconds;
     run.TotalSeconds += seconds;

@@ -61,8 +61,8 @@ double ControllerPathLength(bool rotary, double rotation, double y);
 // within the tolerance and half the shorter block; a reversal stops; every block ends slow enough
 // to stop within the next LookAhead blocks. Rotary: each block runs at the least of its asked
 // speed, the axes' limits and the speed it can stop from in half its length at half acceleration,
-// with a stop from rest at its start and at its end. Returns every block's time and the bound
-// that costs the most; blocks of no length take no time.
+// with a stop from rest at its start and at its end, and three servo periods for each handover.
+// Returns every block's time and the bound that costs the most; blocks of no length take no time.
 PlannedRun PlanRun(const std::vector<PlanMove>& moves, const PlannerMachine& machine);
 
 // The bound in words ("the rotation's speed limit", ...); "" for None.

@@ -267,7 +267,8 @@ TEST(Planner, RunsRotaryBlocksStoppingIntoEachOther) {
   const PlannedRun run = PlanRun(moves, machine);
   const double acceleration = 360 * 0.0005 / 1.5;
   const double speed = std::sqrt(acceleration / 2 * 0.0005);
-  EXPECT_NEAR(run.TotalSeconds, 100 * 0.0005 / speed + speed / (acceleration / 2), 1e-9);
+  // Each handover waits three servo periods.
+  EXPECT_NEAR(run.TotalSeconds, 100 * (0.0005 / speed + 0.003) + speed / (acceleration / 2), 1e-9);
   EXPECT_EQ(run.Bound, PlanBound::RotaryBlend);
 }
 
