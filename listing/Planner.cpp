@@ -125,9 +125,18 @@ PlannedRun PlanLinear(const std::vector<Block>& blocks, const PlannerMachine& ma
   // The end speed each block's look-ahead allows: a stop within the blocks it sees.
   std::vector<double> reach(n, 0.0);
   const auto depth = static_cast<std::size_t>(std::max(1, machine.LookAhead));
+  // A corner the planner joins with a blend arc is a segment of its own in the look-ahead.
+  std::vector<std::size_t> segments(n, 1);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const std::size_t last = std::min(n - 1, i + depth);
-    double v = last == n - 1 ? 0.0 : 0.0;
+    if (!(corner[i] >= std::min(blocks[i].Top, blocks[i + 1].Top))) segments[i + 1] = 2;
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    std::size_t last = i;
+    for (std::size_t seen = 0; last + 1 < n && seen + segments[last + 1] <= depth;) {
+      ++last;
+      seen += segments[last];
+    }
+    double v = 0;  // at rest after the last block it sees
     for (std::size_t j = last; j > i; --j) {
       v = std::min(std::sqrt(v * v + 2 * blocks[j].Acceleration * blocks[j].Length), blocks[j].Top);
       v = std::min(v, corner[j - 1]);
