@@ -59,10 +59,11 @@ double ControllerPathLength(bool rotary, double rotation, double y);
 // speed is the block's top speed where the change of direction stays within a tenth of the
 // acceleration in one servo period, else the larger of that tenth's speed and the speed of an arc
 // within the tolerance and half the shorter block; a reversal stops; every block ends slow enough
-// to stop within the next LookAhead segments (a blend arc being one). Rotary: each block runs at the least of its asked
-// speed, the axes' limits and the speed it can stop from in half its length at half acceleration,
-// with a stop from rest at its start and at its end, and three servo periods for each handover.
-// Returns every block's time and the bound that costs the most; blocks of no length take no time.
+// to stop within the next LookAhead segments (a blend arc being one). Rotary: each block runs at
+// the least of its asked speed, the axes' limits and the speed it can stop from in half its length
+// at half acceleration, with a stop from rest at its start and at its end, and three servo periods
+// for each handover. Returns every block's time and the bound that costs the most; blocks of no
+// length take no time.
 PlannedRun PlanRun(const std::vector<PlanMove>& moves, const PlannerMachine& machine);
 
 // The bound in words ("the rotation's speed limit", ...); "" for None.
