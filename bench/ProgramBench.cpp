@@ -9,6 +9,7 @@
 #include "engine/NumberText.h"
 #include "engine/Stations.h"
 #include "listing/Job.h"
+#include "listing/Planner.h"
 #include "listing/Program.h"
 
 namespace {
@@ -60,6 +61,34 @@ void BM_Rs274Program(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Rs274Program)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The planner alone over one turn of the lobe at a turn in 5 s with every limit of a grinder
+// (Y 60 in/min and 5 in/s2, a turn a second and 360 deg/s2). Arg 0: the rotation as Z (look-ahead
+// over 50 blocks from every block); 1: as A (rotary blending).
+void BM_PlanTurn(benchmark::State& state) {
+  const std::vector<lw::ListingBlock> blocks = lw::ReadListingBlocks(LobeListings().Grinder);
+  const double span = blocks.back().Rotation - blocks.front().Rotation;
+  lw::PlannerMachine machine;
+  machine.Rotary = state.range(0) == 1;
+  const double perDegree = machine.Rotary ? 1 : span / 360;
+  machine.RotationSpeed = 360 * perDegree;
+  machine.RotationAcceleration = 360 * perDegree;
+  machine.YSpeed = 1;
+  machine.YAcceleration = 5;
+  machine.Tolerance = lw::BlendTolerance(blocks.front());
+  std::vector<lw::PlanMove> moves;
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    const double rotation = (blocks[i].Rotation - blocks[i - 1].Rotation) * perDegree * 360 / span;
+    const double y = blocks[i].Y - blocks[i - 1].Y;
+    const double seconds = 5 * (blocks[i].Rotation - blocks[i - 1].Rotation) / span;
+    moves.push_back({rotation, y, lw::ControllerPathLength(machine.Rotary, rotation, y) / seconds});
+  }
+  for (auto _ : state) {
+    lw::PlannedRun run = lw::PlanRun(moves, machine);
+    benchmark::DoNotOptimize(run);
+  }
+}
+BENCHMARK(BM_PlanTurn)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

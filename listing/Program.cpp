@@ -8,6 +8,7 @@
 #include "engine/Errors.h"
 #include "engine/Geometry.h"
 #include "engine/NumberText.h"
+#include "listing/Planner.h"
 #include "listing/ProgramLimits.h"
 
 namespace lw {
@@ -196,8 +197,7 @@ void MeasureFigures(const Moves& moves, TurnTiming& timing) {
 // The length the controller divides by a move's time: the linear axes' path, or the rotation
 // alone when no linear axis moves.
 double PathLength(char axis, double turn, double y) {
-  if (axis == 'Z') return std::hypot(turn, y);
-  return y != 0 ? std::fabs(y) : std::fabs(turn);
+  return ControllerPathLength(axis != 'Z', turn, y);
 }
 
 // The time of each block as the controller reads the options, before any limit.
@@ -243,6 +243,45 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
     }
   }
   return minutes;
+}
+
+// The turn as the controller's planner runs it from rest to rest on a machine of the options'
+// limits, each block at the speed its time asks; with a Note when it takes longer than asked.
+void PlanTurn(const std::vector<ListingBlock>& blocks, double span, const ProgramOptions& options,
+              const std::vector<double>& askedMinutes, TurnTiming& timing) {
+  const MachineLimits& limits = options.Limits;
+  const double unitsPerDegree = span / DegreesPerTurn;
+  PlannerMachine machine;
+  machine.RotationSpeed = limits.RotationSpeed / SecondsPerMinute * unitsPerDegree;
+  machine.RotationAcceleration = limits.RotationAcceleration * unitsPerDegree;
+  machine.YSpeed = limits.YSpeed / SecondsPerMinute;
+  machine.YAcceleration = limits.YAcceleration;
+  machine.Rotary = blocks.front().Axis != 'Z';
+  machine.Tolerance = BlendTolerance(blocks.front());
+  auto movesAt = [&](const std::vector<double>& minutes) {
+    std::vector<PlanMove> moves(blocks.size() - 1);
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+      PlanMove& move = moves[i - 1];
+      move.Rotation = blocks[i].Rotation - blocks[i - 1].Rotation;
+      move.Y = blocks[i].Y - blocks[i - 1].Y;
+      const double seconds = minutes[i] * SecondsPerMinute;
+      move.Speed =
+          seconds > 0 ? ControllerPathLength(machine.Rotary, move.Rotation, move.Y) / seconds : 0;
+    }
+    return moves;
+  };
+  const PlannedRun run = PlanRun(movesAt(timing.BlockMinutes), machine);
+  timing.PlannedSeconds = run.TotalSeconds;
+  // What binds is what holds the turn as asked, before the limits slowed its blocks.
+  timing.Bound = BoundText(PlanRun(movesAt(askedMinutes), machine).Bound);
+  const double asked =
+      options.Timing == TimingKind::WorkSpeed ? options.TurnSeconds : timing.UnlimitedSeconds;
+  // A claim within a thousandth of the time asked needs no word.
+  if (run.TotalSeconds > asked * 1.001 && !timing.Bound.empty()) {
+    timing.Note = "one turn was asked to take " + Figure(asked, 3) + " s; on the controller's " +
+                  "planner it takes " + Figure(run.TotalSeconds, 3) + " s, held by " +
+                  timing.Bound + ".";
+  }
 }
 
 // Refuses a turn with a move the controller would run faster than its time, being slower than
@@ -312,7 +351,7 @@ void TimeProgram(const std::vector<ListingBlock>& blocks, const ProgramOptions& 
   for (int k = 0; k < turns; ++k) {
     const double offset = k < rough ? options.Stock * (rough - k) / rough : 0;
     seconds += YMoveSeconds(blocks.front().Y + offset - y, feed, limits.YAcceleration);
-    seconds += timing.Seconds;
+    seconds += timing.PlannedSeconds;
     y = blocks.back().Y + offset;
   }
   timing.LiftCounted = limits.YSpeed > 0;
@@ -351,6 +390,12 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
             " blocks slowed, the turn takes " +
             Figure(timing.Seconds - timing.UnlimitedSeconds, 3) + " s longer)\n";
   }
+  if (limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
+      limits.YAcceleration > 0) {
+    text += "(on the controller's planner one turn takes " + Figure(timing.PlannedSeconds, 3) +
+            " s from rest to rest: a 1 ms servo period, 50 blocks of look-ahead)\n";
+  }
+  if (!timing.Note.empty()) text += "(Note: " + timing.Note + ")\n";
   text += "(whole program: " + Figure(timing.ProgramSeconds, 3) +
           " s from the wheel at the clearance: every turn and its infeed at the feed" +
           (timing.LiftCounted ? std::string(", the final lift") : std::string()) + ")\n";
@@ -401,7 +446,7 @@ std::string ClearanceText(const ListingBlock& first, const ProgramOptions& optio
 // Y and the rotation (Q joins no blocks beyond it either), the cam is ground as printed.
 std::string BlendLine(const ListingBlock& first) {
   const int places = std::max(PlacesOf(first.YText), PlacesOf(first.RotationText)) + 1;
-  const std::string half = Figure(5 * std::pow(10.0, -places), places);
+  const std::string half = Figure(BlendTolerance(first), places);
   return "G64 P" + half + " Q" + half + "\n";
 }
 
@@ -422,6 +467,11 @@ std::string Approach(const std::vector<ListingBlock>& blocks, double span,
 }
 
 }  // namespace
+
+double BlendTolerance(const ListingBlock& first) {
+  const int places = std::max(PlacesOf(first.YText), PlacesOf(first.RotationText)) + 1;
+  return 5 * std::pow(10.0, -places);
+}
 
 double DefaultClearance(LengthUnit unit) {
   return unit == LengthUnit::Millimetre ? MillimetreClearance : InchClearance;
@@ -511,6 +561,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   if (options.Timing == TimingKind::Feed) {
     timing.BlockMinutes = std::move(minutes);
     MeasureFigures(moves, timing);
+    PlanTurn(blocks, span, options, timing.BlockMinutes, timing);
     TimeProgram(blocks, options, timing);
     return timing;
   }
@@ -526,6 +577,7 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
     timing.BlockMinutes[i] = 1 / PlainValue(timing.FeedTexts[i]);
   }
   MeasureFigures(moves, timing);
+  PlanTurn(blocks, span, options, planned, timing);
   TimeProgram(blocks, options, timing);
   return timing;
 }

@@ -101,6 +101,12 @@ struct TurnTiming {
   bool LiftCounted = false;     // whether the final lift is in ProgramSeconds
   double UnlimitedSeconds = 0;  // one turn before the limits slowed any block
   int SlowedBlocks = 0;
+  // One turn as the controller's look-ahead planner runs it under the limits, from rest to rest
+  // (PlanRun), the whole program's time counting this; Seconds where no limit is given.
+  double PlannedSeconds = 0;
+  std::string Bound;  // what holds the planned turn longer than asked ("" when nothing does)
+  // When the turn asked cannot be met: asked, achievable and the bound, in a sentence; "".
+  std::string Note;
   double MaxRotationSpeed = 0;         // degrees per minute
   double MaxRotationAcceleration = 0;  // degrees per second squared
   double MaxYSpeed = 0;                // units per minute
@@ -113,9 +119,15 @@ struct TurnTiming {
 // to turn). Blocks that exceed a limit are slowed (first each block to the speed limits, then
 // neighbouring pairs to the acceleration limits, and as a last resort the whole turn) until
 // none exceeds one. G93 feeds are printed with the fewest decimals, 4 or more, that keep every
-// block within 0.01 % of its time; ProgramSeconds adds the turns, infeeds and the final lift.
+// block within 0.01 % of its time; PlannedSeconds is the turn as PlanRun runs it on a machine of
+// these limits (a 1 ms servo period, 50 blocks of look-ahead, the program's blending), and
+// ProgramSeconds adds the planned turns, infeeds and the final lift.
 // Throws EJobRefused when a timed block would take no time.
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
+
+// The blending tolerance the program states: half the finest printed step of Y and the rotation
+// of `first` (0.00005 for 4 decimals).
+double BlendTolerance(const ListingBlock& first);
 
 // The listing as a program under the options, safe to run again from wherever it ended: "G20 G90
 // G94" ("G21" for words in millimetres), "G64 P<tol> Q<tol>" (path blending held to half the finest
@@ -125,8 +137,9 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
 // is the listing's number as printed plus #<start>, its Y words as printed. The first line is fed
 // in at the feed ("G1 ... F<feed>"); then
 // - plain (IsPlain): every further line, no header;
-// - G93: a comment header with the timing's figures first; "G93" and every further line with
-//   its F;
+// - G93: a comment header with the timing's figures first (the planner's time of a turn, and a
+//   "Note:" line when the turn asked takes longer on the planner); "G93" and every further line
+//   with its F;
 // - passes: the turn once as subroutine o100 (#1 the Y offset, #2 the turn number, #3 #<start>,
 //   rotation advanced by #2 turns past #3), called in a loop for the roughing turns (offsets
 //   Stock·(N−k)/N), the finish turn and the spark-out turns (offset 0); every turn's first line

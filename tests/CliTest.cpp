@@ -850,7 +850,9 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       EXPECT_GT(std::stod(m[6]), c.rotation * 0.9) << result.out;
     }
     if (c.program > 0) {
-      EXPECT_NEAR(std::stod(m[3]), c.program, 0.0002) << result.out;
+      // The planner adds a little where Y turns back at its acceleration limit: at most 0.02 %.
+      EXPECT_GE(std::stod(m[3]), c.program - 0.0002) << result.out;
+      EXPECT_LE(std::stod(m[3]), c.program * 1.0002) << result.out;
     }
   }
   const FailureCase failures[] = {

@@ -9,8 +9,10 @@
 
 #include "TestJobs.h"
 #include "engine/Errors.h"
+#include "engine/NumberText.h"
 #include "engine/Sweep.h"
 #include "listing/Listings.h"
+#include "listing/Planner.h"
 #include "listing/Program.h"
 #include "listing/ProgramSettings.h"
 
@@ -194,6 +196,105 @@ TEST(ProgramTiming, RefusesWhatIsNoListing) {
       EXPECT_EQ(std::string(refusal.what()).substr(0, c.message.size()), c.message);
     }
   }
+}
+
+// The planner from first principles: a block from rest to rest at top speed v and acceleration a
+// takes length/v + v/a (half the ramps' time lost at each end), a triangle 2 sqrt(length/a).
+TEST(Planner, RunsStraightBlocksAsTrapezoids) {
+  constexpr double V = 0.5;  // per second
+  constexpr double A = 5;
+  struct Case {
+    const char* name;
+    std::vector<PlanMove> moves;
+    double seconds;
+  };
+  const std::vector<PlanMove> straight(40, PlanMove{0, 0.05, V});  // 40 blocks of 0.05 along Y
+  const std::vector<PlanMove> reversal{{0, 1, V}, {0, -1, V}};
+  const Case cases[] = {
+      {"one long block", {{0, 2, V}}, 2 / V + V / A},
+      {"one short block: a triangle", {{0, 0.002, V}}, 2 * std::sqrt(0.002 / A)},
+      {"equal blocks along a line: one trapezoid", straight, 2 / V + V / A},
+      // Each way from rest to rest: the reversal costs one stop and one start, V/A more than the
+      // same path straight on.
+      {"a reversal", reversal, 2 / V + V / A + V / A},
+  };
+  PlannerMachine machine;
+  machine.YSpeed = 100;
+  machine.YAcceleration = A;
+  machine.RotationSpeed = 100;
+  machine.RotationAcceleration = A;
+  machine.LookAhead = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlannedRun run = PlanRun(c.moves, machine);
+    EXPECT_NEAR(run.TotalSeconds, c.seconds, 1e-9);
+  }
+  // Without acceleration limits a run at one speed takes its length over that speed.
+  const PlannedRun free = PlanRun(straight, PlannerMachine{});
+  EXPECT_NEAR(free.TotalSeconds, 2 / V, 1e-12);
+  EXPECT_EQ(free.Bound, PlanBound::None);
+}
+
+TEST(Planner, HoldsEachAxisToItsLimitsOverItsShare) {
+  // 3-4-5 blocks: the rotation has 0.6 of the path, Y 0.8; Y's speed 0.4 holds the path to 0.5.
+  PlannerMachine machine;
+  machine.YSpeed = 0.4;
+  const std::vector<PlanMove> moves(10, PlanMove{0.3, 0.4, 10});
+  const PlannedRun run = PlanRun(moves, machine);
+  EXPECT_NEAR(run.TotalSeconds, 5 / 0.5, 1e-9);
+  EXPECT_EQ(run.Bound, PlanBound::YSpeed);
+}
+
+TEST(Planner, ReachesOnlyTheSpeedItCanStopFromWithinItsLookAhead) {
+  // 20000 blocks of 0.001 along Y at 5 per second squared: with 50 blocks ahead the planner never
+  // goes faster than sqrt(2 a 0.05) = 0.707, though 10 are asked.
+  PlannerMachine machine;
+  machine.YAcceleration = 5;
+  const std::vector<PlanMove> moves(20000, PlanMove{0, 0.001, 10});
+  const PlannedRun run = PlanRun(moves, machine);
+  const double cruise = std::sqrt(2 * 5 * 0.05);
+  EXPECT_NEAR(run.TotalSeconds, 20 / cruise, 20 / cruise * 0.01);
+  EXPECT_GT(run.TotalSeconds, 20 / cruise);
+  EXPECT_EQ(run.Bound, PlanBound::LookAhead);
+}
+
+TEST(Planner, RunsRotaryBlocksStoppingIntoEachOther) {
+  // A and Y together: the path is Y's; each block's speed the one it stops from in half its length
+  // at half the acceleration that A's share allows, sqrt(a/2 L).
+  PlannerMachine machine;
+  machine.Rotary = true;
+  machine.RotationAcceleration = 360;
+  const std::vector<PlanMove> moves(100, PlanMove{1.5, 0.0005, 1});
+  const PlannedRun run = PlanRun(moves, machine);
+  const double acceleration = 360 * 0.0005 / 1.5;
+  const double speed = std::sqrt(acceleration / 2 * 0.0005);
+  // Each handover waits three servo periods.
+  EXPECT_NEAR(run.TotalSeconds, 100 * (0.0005 / speed + 0.003) + speed / (acceleration / 2), 1e-9);
+  EXPECT_EQ(run.Bound, PlanBound::RotaryBlend);
+}
+
+TEST(ProgramTiming, SaysWhenTheTurnAskedTakesLongerOnThePlanner) {
+  // A turn of 0.2 of Z in 240 blocks, asked in 2 s, on a work head of 0.2 per second squared:
+  // merely reaching a turn per 2 s takes the planner longer than that.
+  std::vector<std::string> lines;
+  for (int i = 0; i <= 240; ++i) {
+    lines.push_back("Z" + FormatFixedPoint(0.2 * i / 240, 4) + " Y" +
+                    FormatFixedPoint(0.01 * std::sin(i * 0.1), 4));
+  }
+  ProgramOptions options;
+  options.Timing = TimingKind::WorkSpeed;
+  options.TurnSeconds = 2;
+  options.Limits = {21600, 360, 60, 5};
+  const TurnTiming timing = ProgramTiming(lines, options);
+  EXPECT_GT(timing.PlannedSeconds, 2.1);
+  EXPECT_NE(timing.Note.find("asked to take 2.000 s"), std::string::npos) << timing.Note;
+  const std::string program = Rs274Program(lines, options);
+  EXPECT_NE(program.find("(Note: one turn was asked to take 2.000 s"), std::string::npos);
+  // At a turn a minute the planner keeps it.
+  options.TurnSeconds = 60;
+  const TurnTiming slow = ProgramTiming(lines, options);
+  EXPECT_NEAR(slow.PlannedSeconds, 60, 0.6);
+  EXPECT_EQ(slow.Note, "");
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(Simulator, RunsEveryProgramToItsEndAndMeasuresItsTime) {
        2.5 / 25.4, true},
       {"radius-design", Radii + " --rev-time 5" + Limits, 'Z', 0.1, false},
       {"engine-lobe-fast", "examples/engine-lobe.lobe --rev-time 5" + Limits, 'Z', 0.1, false},
-      {"radius-design-a", Radii + " --axis a --rev-time 8" + Limits, 'A', 0.1, false},
+      {"radius-design-a", Radii + " --axis a --rev-time 8" + Limits, 'A', 0.1, true},
       {"plain", "examples/engine-lobe.lobe", 'Z', 0.1, false},
       {"surface-speed", Radii + " --surface-speed 60" + Limits, 'Z', 0.1, false},
   };
