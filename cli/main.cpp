@@ -213,7 +213,12 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
-  if (options.Limits) return lw::LimitsJson(lw::ProgramTiming(lines, program), unit) + "\n";
+  if (options.Limits || (options.Program && program.Timing != lw::TimingKind::Feed)) {
+    // A turn asked faster than the controller's planner will run it is said, never silent.
+    const lw::TurnTiming timing = lw::ProgramTiming(lines, program);
+    if (!timing.Note.empty()) std::cerr << "Note: " << timing.Note << '\n';
+    if (options.Limits) return lw::LimitsJson(timing, unit) + "\n";
+  }
   return WithLineEnds(options,
                       options.Program ? lw::Rs274Program(lines, program) : lw::ListingText(lines));
 }
