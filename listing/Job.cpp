@@ -73,6 +73,9 @@ RequestResult Run(const Request& request, const RequestHooks& hooks) {
         MakeProgram(profile, wheelRadius, request.Settings, request.Separator, hooks.Progress);
     result.Settings = request.Settings;
   }
+  // The sweep's contacts are done with: released before the check, whose scratch then reuses
+  // their memory instead of growing the heap (and returning it) on every request.
+  program.Contacts = {};
   // A fit checked its program whole at its own tolerance; at that tolerance its report stands.
   if (request.Checked && result.Fitted && result.Fitted->Report.Tolerance == request.Tolerance) {
     result.Check = result.Fitted->Report;
