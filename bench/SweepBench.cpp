@@ -204,7 +204,7 @@ struct ExampleGround {
   lw::Follower Kind;
   lw::Design Drawn;
   lw::CamProfile Profile;
-  lw::Program Made;
+  lw::Listing Made;
 };
 
 ExampleGround GroundExample(bool roller) {
@@ -262,7 +262,7 @@ void BM_CheckStar(benchmark::State& state) {
     settings.StepDegrees = 0.01;
     settings.RotationPlaces = 6;
   }
-  const lw::Program made = lw::MakeProgram(profile, 2.5, settings, '.');
+  const lw::Listing made = lw::MakeProgram(profile, 2.5, settings, '.');
   for (auto _ : state) {
     const std::vector<lw::ConcaveStretch> concave = lw::DesignStretches(profile, 2.5, 0.0005);
     lw::CheckReport report = lw::CheckProgram(profile, 2.5, made, settings, 0.0005, concave);

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lw::ProgramSettings coarse;
     coarse.StepDegrees = 10;
     coarse.RotationPlaces = 4;
-    const lw::Program program = lw::MakeProgram(profile, wheelRadius, coarse, '.');
+    const lw::Listing program = lw::MakeProgram(profile, wheelRadius, coarse, '.');
     const lw::CheckReport report =
         lw::CheckProgram(profile, wheelRadius, program, coarse, lw::DefaultTolerance, {});
     for (const double figure : {report.MaxLeft, report.MaxOvercut}) {

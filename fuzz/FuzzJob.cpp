@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lw::CamProfile profile = lw::BuildProfile(*validation.Values);
     if (profile.Points.size() > lw::MaxProfilePoints || profile.Points.size() < 165) std::abort();
     if (profile.Points.size() > SweptPoints) return 0;
-    const lw::Program program = lw::MakeProgram(profile, validation.Values->WheelRadius, {}, '.');
+    const lw::Listing program = lw::MakeProgram(profile, validation.Values->WheelRadius, {}, '.');
     if (program.Contacts.size() != lw::SweepStepCount || program.MaxHeight < 0) std::abort();
     const std::vector<std::string>& grinder = program.Grinder;
     if (grinder.size() < 2 || grinder.size() > 241) std::abort();

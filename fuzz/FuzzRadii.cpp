@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (profile.Points.size() > SweptPoints) return 0;
     lw::ProgramSettings settings;
     settings.StepDegrees = 7.5;
-    const lw::Program program = lw::MakeProgram(profile, 2.5, settings, '.');
+    const lw::Listing program = lw::MakeProgram(profile, 2.5, settings, '.');
     if (program.Grinder.size() < 2 || program.Grinder.size() > 49) std::abort();
   } catch (const lw::EngineError& refusal) {
     // A bad row or line, too many rows, no cam, an outline too large: each a message.

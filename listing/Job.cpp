@@ -60,7 +60,7 @@ RequestResult Run(const Request& request, const RequestHooks& hooks) {
   const double wheelRadius = valid.Values.WheelRadius;
   const CamProfile& profile = valid.Profile;
   RequestResult result;
-  Program program;
+  Listing program;
   if (request.FitTolerance) {
     Fit fit = FitProgram(profile, wheelRadius, *request.FitTolerance, request.Separator,
                          request.Settings);

@@ -150,11 +150,11 @@ void CheckRotationPlaces(const ProgramSettings& settings) {
       decimals(RotationPlacesFor(settings.StepDegrees, settings.Word, settings.Unit)) + ".");
 }
 
-Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
+Listing MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
                     char separator, const SweepProgress& progress) {
   CheckRotationPlaces(settings);
   const int count = settings.StepCount();
-  Program program;
+  Listing program;
   program.Contacts = SweepContacts(profile, wheelRadius, settings.StepDegrees, count, progress);
   int missed = 0;
   for (const Contact& contact : program.Contacts) {
@@ -188,7 +188,7 @@ Program MakeProgram(const CamProfile& profile, double wheelRadius, const Program
   return program;
 }
 
-CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Program& program,
+CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Listing& program,
                          const ProgramSettings& settings, double tolerance,
                          const std::vector<ConcaveStretch>& concave,
                          std::optional<double> stopBeyond) {

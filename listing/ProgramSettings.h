@@ -82,8 +82,9 @@ void CheckRotationPlaces(const ProgramSettings& settings);
 // `stepsWithoutContact` of them.
 std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount);
 
-// A program made of an outline under settings.
-struct Program {
+// The listing a sweep of an outline makes under settings (its grinder and spreadsheet lines), with
+// where each line puts the wheel and where the wheel touched the cam; the RS-274 program wraps it.
+struct Listing {
   std::vector<std::string> Grinder;       // "Z<r> Y<y>" or "A<r> Y<y>"
   std::vector<std::string> Spreadsheet;   // the same words with a tab between them
   std::vector<WheelCorner> Corners;       // each grinder line as printed, as the wheel meets it
@@ -99,13 +100,13 @@ struct Program {
 // At the default settings the lines are the station listing.
 // Throws EJobRefused as CheckRotationPlaces does before sweeping, (NoContactMessage) when the
 // wheel reaches no point at some step, and what `progress` throws.
-Program MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
+Listing MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
                     char separator, const SweepProgress& progress = nullptr);
 
 // The check of a program against the outline's design (its points, or a design's DesignPoints),
 // with the report's program figures filled in. `concave`: a design's stretches (DesignStretches),
 // ignored for a station outline; `stopBeyond` as CheckPath takes it.
-CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Program& program,
+CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Listing& program,
                          const ProgramSettings& settings, double tolerance,
                          const std::vector<ConcaveStretch>& concave,
                          std::optional<double> stopBeyond = std::nullopt);
@@ -115,7 +116,7 @@ inline constexpr double FitSteps[] = {1.5, 1, 0.5, 0.25, 0.1, 0.05};
 
 struct Fit {
   ProgramSettings Settings;
-  Program Made;
+  Listing Made;
   CheckReport Report;
   OutsideConcave Figures;
 };

@@ -214,7 +214,7 @@ Ground GroundExample(const char* file, Follower follower) {
   return ground;
 }
 
-KinematicsReport KinematicsOf(const Ground& ground, const Program& program,
+KinematicsReport KinematicsOf(const Ground& ground, const Listing& program,
                               const ProgramSettings& settings) {
   const CheckReport check = CheckProgram(ground.Profile, 2.75, program, settings, 0.0001, {});
   return FollowerKinematics(ground.Table, ground.Kind, 0.75, 285, ground.Drawn.CheckPoints, check,

@@ -111,8 +111,8 @@ TEST(ListingLines, WritesWithTheSeparatorItIsHanded) {
 
 TEST(MakeProgram, ASweepMadeUnderOneSeparatorIsListedWithTheOneHanded) {
   const CamProfile profile = test::ProfileOf(test::UniformJob("1.25"));
-  Program dotted;
-  Program commas;
+  Listing dotted;
+  Listing commas;
   {
     const test::SeparatorScope comma(',');
     dotted = MakeProgram(profile, 2.5, {}, '.');

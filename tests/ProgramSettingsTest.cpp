@@ -40,7 +40,7 @@ TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
   settings.Word = RotationAxis::A;
   settings.RotationPlaces = 2;
   settings.YPlaces = 6;
-  const Program program = MakeProgram(ProfileOf(job), 2.5, settings, '.');
+  const Listing program = MakeProgram(ProfileOf(job), 2.5, settings, '.');
   EXPECT_EQ(program.Grinder[0], "A0.00 Y0.000000");
   EXPECT_EQ(program.Grinder[4], "A1.00 Y-0.000213");
   EXPECT_EQ(program.Grinder.back().substr(0, 8), "A360.00 ");
@@ -52,7 +52,7 @@ TEST(MakeProgram, WritesTheStepWordAndDecimalsAsted) {
   settings.Word = RotationAxis::Z;
   settings.RotationPlaces = 6;
   settings.StepDegrees = 0.05;
-  const Program lobe =
+  const Listing lobe =
       MakeProgram(ProfileOf(ExampleJob("engine-lobe.lobe", "5.5")), 2.75, settings, '.');
   EXPECT_EQ(lobe.Grinder[1].substr(0, 9), "Z0.000028");  // 0.05 x 0.2 / 360 = 0.0000277...
   EXPECT_EQ(lobe.Contacts.size(), 7201u);
@@ -151,7 +151,7 @@ TEST(CheckGround, ReadsAProgramAtOtherSettingsAsItsCornersSay) {
     settings.Word = word;
     settings.RotationPlaces = 5;
     settings.YPlaces = 5;
-    const Program program = MakeProgram(profile, 2.75, settings, '.');
+    const Listing program = MakeProgram(profile, 2.75, settings, '.');
     const CheckReport made = CheckProgram(profile, 2.75, program, settings, DefaultTolerance, {});
     const CheckReport read =
         CheckListing(profile, 2.75, program.MaxHeight, program.Grinder, DefaultTolerance, c.Unit);
@@ -179,7 +179,7 @@ TEST(ProgramSettings, RefuseWhatCannotBeAStep) {
 
 // The ground radius along the ray through p found the slow way: the wheel put at every
 // hundredth of each program line's feed.
-double BruteForceGround(const Program& program, double wheelRadius, ProfilePoint p) {
+double BruteForceGround(const Listing& program, double wheelRadius, ProfilePoint p) {
   const double r = std::hypot(p.x, p.y);
   double best = INFINITY;
   for (std::size_t k = 1; k < program.Corners.size(); ++k) {

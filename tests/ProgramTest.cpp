@@ -40,7 +40,7 @@ struct Swept {
 };
 
 Swept Sweep(const CamProfile& profile) {
-  Program program = MakeProgram(profile, WheelRadius, {}, '.');
+  Listing program = MakeProgram(profile, WheelRadius, {}, '.');
   return {ReadListingBlocks(program.Grinder), std::move(program.CamContacts)};
 }
 

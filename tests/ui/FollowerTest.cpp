@@ -41,7 +41,7 @@ struct Ground {
   lw::DesignTexts Texts;
   lw::Design Drawn;
   lw::CamProfile Profile;
-  lw::Program Made;
+  lw::Listing Made;
   lw::CheckReport Check;
 };
 
