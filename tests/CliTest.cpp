@@ -799,6 +799,37 @@ TEST(Cli, TakesTheDistancesFromALiftTable) {
   ExpectFailures(failures);
 }
 
+// A turn asked faster than the controller's planner runs it is said on standard error and in the
+// program; one it meets is not.
+TEST(Cli, SaysWhenTheTurnAskedCannotBeMet) {
+  const std::vector<std::string> limits = {"--max-rot-speed", "21600", "--max-rot-accel", "360",
+                                           "--max-y-speed",   "60",    "--max-y-accel",   "5"};
+  struct Case {
+    const char* revTime;
+    bool said;
+  };
+  for (const Case& c : {Case{"5", true}, Case{"90", false}}) {
+    for (const char* output : {"--program", "--limits"}) {
+      std::vector<std::string> args = {Examples + "engine-lobe.lobe", "--rev-time", c.revTime};
+      args.insert(args.end(), limits.begin(), limits.end());
+      if (std::string(output) == "--program") {
+        args.insert(args.end(), {"--program", "rs274"});
+      } else {
+        args.emplace_back("--limits");
+      }
+      const Result result = RunCli(args);
+      SCOPED_TRACE(std::string(c.revTime) + " s, " + output);
+      EXPECT_EQ(result.code, 0);
+      const std::string note =
+          "Note: one turn was asked to take " + std::string(c.revTime) + ".000 s";
+      EXPECT_EQ(result.err.rfind(note, 0) == 0, c.said) << result.err;
+      if (std::string(output) == "--program") {
+        EXPECT_EQ(result.out.find("(Note: one turn was asked") != std::string::npos, c.said);
+      }
+    }
+  }
+}
+
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(
