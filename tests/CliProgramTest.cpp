@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The companion's RS-274 programs: their numbers, options, timing and --limits.
+#include "CliHarness.h"
+
+namespace {
+
+using namespace clitest;
+
+// A turn asked faster than the controller's planner runs it is said on standard error and in the
+// program; one it meets is not.
+TEST(Cli, SaysWhenTheTurnAskedCannotBeMet) {
+  const std::vector<std::string> limits = {"--max-rot-speed", "21600", "--max-rot-accel", "360",
+                                           "--max-y-speed",   "60",    "--max-y-accel",   "5"};
+  struct Case {
+    const char* revTime;
+    bool said;
+  };
+  for (const Case& c : {Case{"5", true}, Case{"90", false}}) {
+    for (const char* output : {"--program", "--limits"}) {
+      std::vector<std::string> args = {Examples + "engine-lobe.lobe", "--rev-time", c.revTime};
+      args.insert(args.end(), limits.begin(), limits.end());
+      if (std::string(output) == "--program") {
+        args.insert(args.end(), {"--program", "rs274"});
+      } else {
+        args.emplace_back("--limits");
+      }
+      const Result result = RunCli(args);
+      SCOPED_TRACE(std::string(c.revTime) + " s, " + output);
+      EXPECT_EQ(result.code, 0);
+      const std::string note =
+          "Note: one turn was asked to take " + std::string(c.revTime) + ".000 s";
+      EXPECT_EQ(result.err.rfind(note, 0) == 0, c.said) << result.err;
+      if (std::string(output) == "--program") {
+        EXPECT_EQ(result.out.find("(Note: one turn was asked") != std::string::npos, c.said);
+      }
+    }
+  }
+}
+
+TEST(Cli, ReportsTheProgramsTurnAsJson) {
+  const std::string job = ReadFile(Examples + "engine-lobe.lobe");
+  const std::regex object(
+      R"re(\{"timing": "(feed|work-speed)", "turn_s": ([0-9.]+), "program_s": ([0-9.]+), )re"
+      R"re("unlimited_turn_s": ([0-9.]+), )re"
+      R"re("slowed_blocks": ([0-9]+), "blocks": 240, "max_rot_speed_deg_per_min": ([0-9.]+), )re"
+      R"("max_rot_accel_deg_per_s2": [0-9.]+, "max_y_speed_in_per_min": [0-9.]+, )"
+      R"("max_y_accel_in_per_s2": [0-9.]+\}\n)");
+  struct Case {
+    std::vector<std::string> args;
+    std::string timing;
+    double seconds;   // one turn; 0 where only bounds are known
+    double rotation;  // the largest rotation speed, degrees per minute
+    double program;   // the whole program's seconds; 0 where not checked
+  };
+  const Case cases[] = {
+      // At 60 s a turn the cam turns 360 degrees a minute, on every block.
+      // The infeed from 0.1 in above the nose to the base circle's Y-0.2875 at F10: 2.325 s.
+      {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360, 62.325},
+      {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180, 122.325},
+      // 0.5 in of infeed at 1/6 in/s reached at 5 in/s2: 3 s + 1/30 s; the lift at 1 in/s:
+      // 0.5 s + 0.2 s; the turn is within the Y limits.
+      {{"--limits", "--rev-time", "60", "--clearance", "0.2125", "--max-y-speed", "60",
+        "--max-y-accel", "5"},
+       "work-speed",
+       60,
+       360,
+       63.73333},
+      // Feed per minute: the 0.2 in of Z a turn and the Y moves share 10 in/min, so a turn
+      // takes at least 0.2 / 10 min, and no block turns faster than 10 / 0.2 x 360 degrees a
+      // minute (the speed of a block without a Y move).
+      {{"--limits"}, "feed", 0, 18000, 0},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunCli(c.args, job);
+    EXPECT_EQ(result.code, 0) << result.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(result.out, m, object)) << result.out;
+    EXPECT_EQ(m[1].str(), c.timing);
+    if (c.seconds > 0) {
+      EXPECT_NEAR(std::stod(m[2]), c.seconds, c.seconds * 0.001) << result.out;
+    } else {
+      EXPECT_GT(std::stod(m[2]), 0.2 / 10 * 60) << result.out;
+    }
+    if (c.seconds > 0) {
+      EXPECT_NEAR(std::stod(m[6]), c.rotation, c.rotation * 0.002) << result.out;
+    } else {
+      EXPECT_LE(std::stod(m[6]), c.rotation) << result.out;
+      EXPECT_GT(std::stod(m[6]), c.rotation * 0.9) << result.out;
+    }
+    if (c.program > 0) {
+      // The planner adds a little where Y turns back at its acceleration limit: at most 0.02 %.
+      EXPECT_GE(std::stod(m[3]), c.program - 0.0002) << result.out;
+      EXPECT_LE(std::stod(m[3]), c.program * 1.0002) << result.out;
+    }
+  }
+  const FailureCase failures[] = {
+      {"rev-time alone",
+       {"--rev-time", "60"},
+       job,
+       64,
+       "Error: --rev-time, --surface-speed, --rough"},
+      {"rev-time 0", {"--program", "rs274", "--rev-time", "0"}, job, 64, "Error: --rev-time takes"},
+      {"rough without stock",
+       {"--program", "rs274", "--rough", "2"},
+       job,
+       64,
+       "Error: --rough and --stock go together"},
+      {"rough 1.5",
+       {"--program", "rs274", "--rough", "1.5", "--stock", "0.01"},
+       job,
+       64,
+       "Error: --rough takes a whole number from 1 to 1000, not '1.5'"},
+      {"stock too small",
+       {"--program", "rs274", "--rough", "1", "--stock", "0.0000001"},
+       job,
+       64,
+       "Error: --stock takes at least"},
+      {"spark-out negative",
+       {"--program", "rs274", "--spark-out", "-1"},
+       job,
+       64,
+       "Error: --spark-out takes a whole number"},
+      {"limit without timing",
+       {"--program", "rs274", "--max-y-speed", "2"},
+       job,
+       64,
+       "Error: --max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with "
+       "--rev-time"},
+      {"two timings",
+       {"--program", "rs274", "--rev-time", "60", "--surface-speed", "10"},
+       job,
+       64,
+       "Error: --rev-time and --surface-speed exclude each other"},
+      {"corner without a rotation speed",
+       {"--program", "rs274", "--surface-speed", "30"},
+       job,
+       1,
+       "Error: Line "},
+      {"limits and check", {"--limits", "--check"}, job, 64, "Error: --limits excludes"},
+      // 0.2 in of Z a turn: slower than 0.1 in/min the controller would hurry the moves.
+      {"turn too slow for the controller",
+       {"--program", "rs274", "--rev-time", "600"},
+       job,
+       1,
+       "Error: Line 195 of the listing, 'Z0.1617 Y-0.2876', would move at 0.0201 per minute"},
+      {"refused job", {"--limits", "--scale", "0"}, job, 1, "Error: The scale down factor"},
+  };
+  ExpectFailures(failures);
+}
+
+}  // namespace
