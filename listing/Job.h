@@ -17,6 +17,7 @@
 #include "engine/Stations.h"
 #include "engine/Sweep.h"
 #include "engine/Units.h"
+#include "listing/Fit.h"
 #include "listing/ProgramSettings.h"
 
 namespace lw {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program settings (the sweep's step, the rotation word, the decimals), the program they make of
-// an outline, its check, and the fit of a program to a tolerance.
+// Program settings (the sweep's step, the rotation word, the decimals), the listing they make of
+// an outline, and its check; the fit of the settings to a tolerance is listing/Fit.h's.
 #pragma once
 
 #include <optional>
@@ -110,29 +110,5 @@ CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Li
                          const ProgramSettings& settings, double tolerance,
                          const std::vector<ConcaveStretch>& concave,
                          std::optional<double> stopBeyond = std::nullopt);
-
-// The steps a fit tries, coarsest first.
-inline constexpr double FitSteps[] = {1.5, 1, 0.5, 0.25, 0.1, 0.05};
-
-struct Fit {
-  ProgramSettings Settings;
-  Listing Made;
-  CheckReport Report;
-  OutsideConcave Figures;
-};
-
-// The coarsest of FitSteps whose program keeps metal left and overcut within `tolerance` at every
-// point outside the concave stretches, each step with decimals fine enough: the rotation word's
-// rounding at most a twentieth of the step, Y at least 5 decimals and rounding at most a
-// twentieth of the tolerance (never fewer than `start` has); the word and unit are `start`'s.
-// `tolerance` is in inches; the refusal and FitNote give lengths in `start`'s unit.
-// Throws EJobRefused when no step reaches the tolerance, with the figures at the finest step,
-// where they are, and the concave stretches; and as MakeProgram does (its lines written with
-// `separator`).
-Fit FitProgram(const CamProfile& profile, double wheelRadius, double tolerance, char separator,
-               const ProgramSettings& start = {});
-
-// What a fit chose and reached, in one line.
-std::string FitNote(const Fit& fit);
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 #include "engine/Errors.h"
 #include "engine/Geometry.h"
 #include "engine/NumberText.h"
+#include "listing/Fit.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"
 #include "listing/ProgramSettings.h"

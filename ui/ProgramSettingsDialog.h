@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "listing/Fit.h"
 #include "listing/ProgramSettings.h"
 
 class QComboBox;
