@@ -158,7 +158,7 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
   // The results window is not shown: it would draw a sweep this test does not make.
   AnswerModals([&] { results.CheckButtonClick(); },
                [&](QWidget* modal) {
-                 ui::TCheckForm* check = Child<ui::TCheckForm>(results, "CheckForm");
+                 auto* check = Child<ui::TCheckForm>(results, "CheckForm");
                  if (modal != check) return;
                  ui::TFollowerPlot* plot = check->FollowerPlot;
                  seen.plotShown = plot->isVisible();

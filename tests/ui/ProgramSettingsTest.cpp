@@ -451,7 +451,7 @@ void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit() {
               QTest::keyClick(Child<ui::TButton>(p.resultForm, "CheckButton"), Qt::Key_Space);
             },
             [&](QWidget* shown) {
-              ui::TCheckForm* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
+              auto* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
               if (shown != check) return;
               report = check->ReportMemo->toPlainText();
               shownCaption = check->Plot->DeviationCaption();

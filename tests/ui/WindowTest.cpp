@@ -916,7 +916,7 @@ void WindowTest::checkWindowReadsAsAPage() {
       [&](QWidget* modal) {
         if (modal != &p.resultForm) return;
         QVERIFY(Activate(&p.resultForm));
-        ui::TCheckForm* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
+        auto* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
         WithModal(
             [&] {
               QTest::keyClick(Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo"), Qt::Key_C,
@@ -975,7 +975,7 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
                  if (modal != &p.resultForm) return;
                  QVERIFY(Activate(&p.resultForm));
                  ui::TResultForm& r = p.resultForm;
-                 ui::TMemo* memo = Child<ui::TMemo>(r, "GrinderOutputMemo");
+                 auto* memo = Child<ui::TMemo>(r, "GrinderOutputMemo");
                  seen.markedBefore = Child<QLabel>(r, "EditedLabel")->isVisible();
                  seen.generated = memo->toPlainText();
                  // Two stray keys in the first line's height, "Y0.0000" made "Y-0.30000": the
