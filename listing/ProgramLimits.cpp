@@ -62,7 +62,7 @@ OptionRange RangeOf(ProgramField field, LengthUnit unit) {
 
 std::string UnitOf(ProgramField field, LengthUnit unit) {
   const ProgramLimit& limit = LimitOf(field);
-  const std::string length(UnitName(unit));
+  std::string length(UnitName(unit));
   switch (limit.Kind) {
     case Measure::Length:
       return length;

@@ -289,7 +289,7 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
       [&](QWidget* modal) {
         if (modal != &p.resultForm) return;
         // The user's edit stays in what is saved: a last Y word made finer.
-        ui::TMemo* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
+        auto* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(memo, QStringLiteral("5"));
         edited = memo->toPlainText();

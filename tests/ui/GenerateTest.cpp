@@ -392,7 +392,7 @@ void GenerateTest::copiedListingEndsEveryLineWithCrLf() {
   Program p;
   p.FillJob("5", "1", "0");
   AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); });
-  ui::TMemo* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
+  auto* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
   memo->selectAll();
   memo->copy();
   QCOMPARE(QApplication::clipboard()->text(),

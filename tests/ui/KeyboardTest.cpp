@@ -48,7 +48,7 @@ void KeyboardTest::undoNeverTakesBackAListingLine() {
   QString typingUndone;
   AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                [&](QWidget*) {
-                 ui::TMemo* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
+                 auto* memo = Child<ui::TMemo>(p.resultForm, "GrinderOutputMemo");
                  before = memo->toPlainText();
                  for (int i = 0; i < 450; ++i)
                    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
