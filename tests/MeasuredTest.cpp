@@ -221,5 +221,26 @@ TEST(Measured, SmoothingKeepsASlowWaveAndTakesOutARowToRowRipple) {
   }
 }
 
+TEST(Measured, TheCheckersNoiseStaysOutOfTheSmoothedErrorsAcceleration) {
+  // The lobe itself read with noise of up to 0.00002 in: its error is the noise alone, which the
+  // correction must not grind into the cam's acceleration (in/deg², on 1-degree design rows): some
+  // 0.00007 raw, under 0.000002 smoothed.
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    const MeasuredReport report = CompareMeasured(
+        ReadMeasuredTable(CheckerLines(0.5, 0, 0, 0, 0.00002, seed), "lift"), LobeRows(1));
+    std::vector<double> raw;
+    std::vector<double> smooth;
+    for (const MeasuredErrorRow& row : report.Rows) {
+      raw.push_back(row.Error);
+      smooth.push_back(row.Smoothed);
+    }
+    const std::vector<double> none(raw.size(), 0);
+    const double before = AccelerationRipple(raw, none, 1);
+    const double after = AccelerationRipple(smooth, none, 1);
+    EXPECT_LE(after, 0.000005) << seed;
+    EXPECT_LE(after, before / 5) << seed;
+  }
+}
+
 }  // namespace
 }  // namespace lw
