@@ -178,6 +178,53 @@ TEST(CliMeasured, CorrectsTheJobThroughTheDesignsOwnProgramPath) {
             job.out.substr(job.out.find("Lift table\n")));
 }
 
+TEST(CliMeasured, TheCorrectedProgramIsReadByRs274InEitherLocale) {
+  constexpr const char* Interpreter = "/usr/bin/rs274";
+  if (std::ifstream(Interpreter).fail()) {
+    GTEST_SKIP() << Interpreter << " is not installed (Debian package linuxcnc-uspace)";
+  }
+  const std::string measured = Examples + "lift-roller-measured.txt";
+  struct Case {
+    std::string Locale;
+    char Separator;
+  };
+  for (const Case& c : {Case{"C", '.'}, Case{"de_DE.UTF-8", ','}}) {
+    // Every number the job reads is written with the locale's separator.
+    auto local = [&c](const std::string& text) {
+      return Replaced(text, ".", std::string(1, c.Separator));
+    };
+    const std::string table = Written("table.txt", local(ReadFile(RollerTable)));
+    const std::string checker = Written("checker.txt", local(ReadFile(measured)));
+    const std::string program = TestDir() + "corrected.ngc";
+    const Result saved = RunCli(Invocation{
+        {"--lift",   table,  "--base",    local("0.75"), "--follower", local("roller:0.35"),
+         "--shift",  "285",  "--outline", "design",      "--wheel",    local("5.5"),
+         "--scale",  "1",    "--correct", checker,       "--program",  "rs274",
+         "--output", program},
+        "",
+        c.Locale,
+        "",
+        ""});
+    ASSERT_EQ(saved.code, 0) << c.Locale << ": " << saved.err;
+    const std::string text = ReadFile(program);
+    EXPECT_EQ(text.find(','), std::string::npos) << c.Locale;
+    const std::string home = TestDir() + "home-" + c.Locale;
+    std::filesystem::create_directories(home);
+    const std::string command = "HOME='" + home + "' " + Interpreter + " -g '" + program + "' > '" +
+                                home + "/canon.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << c.Locale;
+    const std::string canon = ReadFile(home + "/canon.txt");
+    EXPECT_NE(canon.find("PROGRAM_END()"), std::string::npos) << canon.substr(0, 400);
+    // One straight feed for every line of the turn, which lies between the lift and the end.
+    std::size_t feeds = 0;
+    for (std::size_t at = 0; (at = canon.find("STRAIGHT_FEED(", at)) != std::string::npos; ++at) {
+      ++feeds;
+    }
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(feeds, lines - 7) << c.Locale;
+  }
+}
+
 TEST(CliMeasured, SmoothsANoisyTableWithinItsToleranceAndOutOfItsAcceleration) {
   // A measured cam every half degree: a lobe of 0.3 in over 150 degrees whose acceleration is
   // continuous (the square of a cosine rise and fall), with noise of up to 0.00005 in (a fixed
