@@ -397,6 +397,14 @@ lw::SettingsTexts SettingsTextsOf(const lw::ProgramSettings& settings, lw::Lengt
           metric ? std::string(lw::UnitName(unit)) : std::string()};
 }
 
+// The settings an emitted design job holds: the fit's choice (of the design less any
+// correction), or the request's with its rotation word checked.
+lw::ProgramSettings EmittedSettings(const Options& options, const Request& request) {
+  if (options.Fit) return Grind(GrindRequest(options, request, std::nullopt)).Settings;
+  lw::CheckRotationPlaces(request.Settings);
+  return request.Settings;
+}
+
 // --measured: the measurement as JSON. --correct: the job corrected by it, as its program or
 // (--emit-job) as a job file.
 int Measure(const Options& options, Request request) {
@@ -422,11 +430,9 @@ int Measure(const Options& options, Request request) {
       lw::CorrectionTexts{lw::WholeToText(corrected.Count), lw::FormatFixed(corrected.LastError, 6),
                           lw::CorrectionLines(corrected, rows)};
   if (options.EmitJob) {
-    lw::ProgramSettings settings = request.Settings;
-    lw::CheckRotationPlaces(settings);
-    Deliver(options,
-            lw::DesignJobFileText(request.Wheel, request.Scale, SettingsTextsOf(settings, unit),
-                                  *request.Design, request.Correction));
+    Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
+                                           SettingsTextsOf(EmittedSettings(options, request), unit),
+                                           *request.Design, request.Correction));
     return 0;
   }
   const lw::RequestResult made = Grind(GrindRequest(options, request, std::nullopt));
@@ -456,10 +462,9 @@ int Smooth(const Options& options, Request request) {
     return 0;
   }
   request.Design->Lines = std::move(lines);
-  lw::ProgramSettings settings = request.Settings;
-  lw::CheckRotationPlaces(settings);
   Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
-                                         SettingsTextsOf(settings, unit), *request.Design));
+                                         SettingsTextsOf(EmittedSettings(options, request), unit),
+                                         *request.Design));
   return 0;
 }
 
@@ -503,15 +508,9 @@ int Run(const Options& options) {
     return 0;
   }
   if (options.EmitJob) {
-    lw::ProgramSettings settings = request.Settings;
-    if (options.Fit) {
-      settings = Grind(GrindRequest(options, request, std::nullopt)).Settings;
-    } else {
-      lw::CheckRotationPlaces(settings);
-    }
-    Deliver(options,
-            lw::DesignJobFileText(request.Wheel, request.Scale, SettingsTextsOf(settings, unit),
-                                  *request.Design, request.Correction));
+    Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
+                                           SettingsTextsOf(EmittedSettings(options, request), unit),
+                                           *request.Design, request.Correction));
     return 0;
   }
   // Lengths asked in the job's unit, in inches.

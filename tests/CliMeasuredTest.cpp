@@ -48,7 +48,7 @@ std::string Checker(const std::vector<double>& lifts, double zero, double offset
 }
 
 std::string Written(const std::string& name, const std::string& text) {
-  const std::string path = TestDir() + name;
+  std::string path = TestDir() + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -210,8 +210,9 @@ TEST(CliMeasured, TheCorrectedProgramIsReadByRs274InEitherLocale) {
     EXPECT_EQ(text.find(','), std::string::npos) << c.Locale;
     const std::string home = TestDir() + "home-" + c.Locale;
     std::filesystem::create_directories(home);
-    const std::string command = "HOME='" + home + "' " + Interpreter + " -g '" + program + "' > '" +
-                                home + "/canon.txt' 2>&1";
+    std::string command = "HOME='" + home + "' ";
+    command += Interpreter;
+    command += " -g '" + program + "' > '" + home + "/canon.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << c.Locale;
     const std::string canon = ReadFile(home + "/canon.txt");
     EXPECT_NE(canon.find("PROGRAM_END()"), std::string::npos) << canon.substr(0, 400);
@@ -290,6 +291,9 @@ TEST(CliMeasured, RefusesWhatItCannotMeasureNamingTheOptionRowOrFigure) {
   const std::string measured = Written("good.txt", good);
   const std::string short35 = Written("short.txt", rows35);
   const std::string wordy = Written("word.txt", word);
+  // A checker that drifts 0.01 in over the turn: its lift does not close.
+  const std::string drifting =
+      Written("drift.txt", Checker(lifts, 0, 0, [](double t) { return 0.01 * t / 359.5; }));
   // A cam twice as tall is no measurement of this one.
   const std::string other =
       Written("other.txt", Checker(lifts, 0, 0, [&lifts](double t) { return RollerAt(lifts, t); }));
@@ -319,6 +323,8 @@ TEST(CliMeasured, RefusesWhatItCannotMeasureNamingTheOptionRowOrFigure) {
        "Error: The measured table has 35 rows; at least 36 are needed (one every 10 degrees).\n"},
       {"a lift that is no number", With(RollerDesign, {"--measured", wordy}), "", 1,
        "Error: Row 42 of the measured table: the lift '0.0O1"},
+      {"a lift that does not close its turn", With(RollerDesign, {"--measured", drifting}), "", 1,
+       "Error: The measured lift is not one closed turn: its last row (row 721, 359.5 degrees, "},
       {"another cam", With(RollerDesign, {"--correct", other}), "", 1,
        "Error: The measured table lies 0.1"},
       {"no such table", With(RollerDesign, {"--measured", dir + "none.txt"}), "", 2,

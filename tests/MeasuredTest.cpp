@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -89,9 +90,9 @@ TEST(Measured, AlignmentFindsTheCheckersZeroAndLiftZero) {
 TEST(Measured, PeriodicCurveIsExactForAQuadraticAcrossUnevenRows) {
   // Between rows around the turn, a parabola in the angle from the first row stays a parabola.
   const std::vector<double> angles = {10, 11, 13, 16, 20, 25, 31, 38, 46, 55};
-  std::vector<double> values;
   auto f = [](double x) { return 0.5 + 0.01 * (x - 30) + 0.0003 * (x - 30) * (x - 30); };
-  for (const double a : angles) values.push_back(f(a));
+  std::vector<double> values(angles.size());
+  std::transform(angles.begin(), angles.end(), values.begin(), f);
   const PeriodicCurve curve(angles, values);
   // Away from the turn's wrap, where the parabola is no periodic curve.
   for (double x = 11.1; x < 46; x += 0.7) EXPECT_NEAR(curve.At(x), f(x), 1e-12) << x;
