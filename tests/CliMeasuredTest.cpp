@@ -210,11 +210,14 @@ TEST(CliMeasured, TheCorrectedProgramIsReadByRs274InEitherLocale) {
     EXPECT_EQ(text.find(','), std::string::npos) << c.Locale;
     const std::string home = TestDir() + "home-" + c.Locale;
     std::filesystem::create_directories(home);
-    std::string command = "HOME='" + home + "' ";
-    command += Interpreter;
-    command += " -g '" + program + "' > '" + home + "/canon.txt' 2>&1";
+    const std::string canonPath = home + "/canon.txt";
+    std::string command = "HOME=" + Quoted(home);
+    for (const std::string& part : {std::string(" ") + Interpreter + " -g ", Quoted(program),
+                                    std::string(" > "), Quoted(canonPath), std::string(" 2>&1")}) {
+      command += part;
+    }
     ASSERT_EQ(std::system(command.c_str()), 0) << c.Locale;
-    const std::string canon = ReadFile(home + "/canon.txt");
+    const std::string canon = ReadFile(canonPath);
     EXPECT_NE(canon.find("PROGRAM_END()"), std::string::npos) << canon.substr(0, 400);
     // One straight feed for every line of the turn, which lies between the lift and the end.
     std::size_t feeds = 0;
