@@ -16,6 +16,7 @@
 #include "engine/Sweep.h"
 #include "engine/SweepContacts.h"
 #include "jobfile/JobFile.h"
+#include "listing/CheckProgram.h"
 #include "listing/Fit.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"

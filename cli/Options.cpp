@@ -4,11 +4,14 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
 #include "engine/Stations.h"
+#include "listing/ProgramLimits.h"
 
 namespace cli {
 namespace {
@@ -31,7 +34,8 @@ struct Declared {
   std::string_view Shown;  // the help's left column; empty: no line of its own
   std::string_view Group;
   Reader Read;
-  std::string_view Help;  // the help's right column, its lines apart by '\n'
+  // The help's right column, its lines apart by '\n', a bound named in braces ("{feed.most}").
+  std::string_view Help;
 };
 
 // A field holds one line; in an emitted job a line break would start another row.
@@ -167,7 +171,7 @@ const Declared Declarations[] =
            Checked(lw::ProgramField::Feed, v);
          },
          "the feed of --program rs274 (default 10), in units per minute,\n"
-         "0.001 to 10000, written as a plain decimal of at most 6\n"
+         "{feed.least} to {feed.most}, written as a plain decimal of at most 6\n"
          "decimals; with the options below the feed of every turn's first\n"
          "line"},
         {"--clearance", Takes::Value, "--clearance DIST", "Output",
@@ -177,7 +181,7 @@ const Declared Declarations[] =
          "the height above the nose's Y0 every program first lifts the\n"
          "wheel to (Y alone), turns the cam forward to its start at, and\n"
          "lifts to after its last line, in the job's unit: above 0 and at\n"
-         "most 10 in (254 mm); default 0.1 in, 2.5 mm"},
+         "most {clearance.most} in ({clearance.most.mm} mm); default 0.1 in, 2.5 mm"},
         {"--rev-time", Takes::Value, "--rev-time SECONDS", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.Program274.Timing = lw::TimingKind::WorkSpeed;
@@ -187,7 +191,7 @@ const Declared Declarations[] =
          "inverse-time feed (G93): every line after the first carries\n"
          "F = 1 / its time in minutes, its share of one turn of SECONDS by\n"
          "its rotation as printed (the cam turns at one speed); G94 at the\n"
-         "end; SECONDS from 0.1 to 86400"},
+         "end; SECONDS from {rev-time.least} to {rev-time.most}"},
         {"--surface-speed", Takes::Value, "--surface-speed IPM", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.Program274.Timing = lw::TimingKind::SurfaceSpeed;
@@ -199,7 +203,7 @@ const Declared Declarations[] =
          "is the path of the sweep's touching points over its move at that\n"
          "speed (a move about a corner of the outline, where the touching\n"
          "point stands still, at --max-rot-speed); the turn's time follows;\n"
-         "at most 100000 in/min (2540000 mm/min)"},
+         "at most {surface-speed.most} in/min ({surface-speed.most.mm} mm/min)"},
         {"--rough", Takes::Value, "--rough N --stock S", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.Program274.RoughPasses = Turns("--rough", v, 1);
@@ -207,7 +211,7 @@ const Declared Declarations[] =
          "N roughing turns with Y raised by S, S(N-1)/N, ... S/N inches\n"
          "before the finish turn; the turn is written once, as subroutine\n"
          "o100 called with its Y offset and turn number, and the rotation\n"
-         "goes on from turn to turn; N up to 1000, S from 0.000001 to 1\n"
+         "goes on from turn to turn; N up to {turns}, S from {stock.least} to {stock.most}\n"
          "inch"},
         {"--stock", Takes::Value, "", "Program options",
          [](Reading& r, const std::string& v) { r.Read.Stock = v; }, ""},
@@ -215,33 +219,35 @@ const Declared Declarations[] =
          [](Reading& r, const std::string& v) {
            r.Read.Program274.SparkOutTurns = Turns("--spark-out", v, 0);
          },
-         "K more turns at the finish height (up to 1000)"},
+         "K more turns at the finish height (up to {turns})"},
         {"--max-rot-speed", Takes::Value, "--max-rot-speed DPM", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.Program274.Limits.RotationSpeed = Checked(lw::ProgramField::RotationSpeed, v);
          },
          "the machine's largest rotation speed, degrees per minute (at most\n"
-         "360000)"},
+         "{max-rot-speed.most})"},
         {"--max-rot-accel", Takes::Value, "--max-rot-accel DPS2", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.Program274.Limits.RotationAcceleration =
                Checked(lw::ProgramField::RotationAcceleration, v);
          },
          "its largest rotation acceleration, degrees per second squared (at\n"
-         "most 360000)"},
+         "most {max-rot-accel.most})"},
         {"--max-y-speed", Takes::Value, "--max-y-speed IPM", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.MaxYSpeed = v;
            r.Read.Program274.Limits.YSpeed = 1;  // given; its value waits for the job's unit
          },
-         "its largest Y speed, inches per minute (at most 10000; 254000 mm)"},
+         "its largest Y speed, inches per minute (at most {max-y-speed.most}; "
+         "{max-y-speed.most.mm} mm)"},
         {"--max-y-accel", Takes::Value, "--max-y-accel IPS2", "Program options",
          [](Reading& r, const std::string& v) {
            r.Read.MaxYAcceleration = v;
            r.Read.Program274.Limits.YAcceleration = 1;
          },
          "its largest Y acceleration, inches per second squared (at most\n"
-         "1000; 25400 mm): blocks that would exceed a limit are slowed\n"
+         "{max-y-accel.most}; {max-y-accel.most.mm} mm): blocks that would exceed a limit are "
+         "slowed\n"
          "(with --rev-time or --surface-speed); the program's header says\n"
          "by how much the turn became longer"},
         {"--limits", Takes::Flag, "--limits", "Output",
@@ -348,7 +354,7 @@ const Declared Declarations[] =
          },
          "choose the coarsest step of 1.5, 1, 0.5, 0.25, 0.1 and 0.05 degrees\n"
          "(with decimals to match) whose program stays within TOL inches of\n"
-         "the design (TOL from 0.000001 to 1 inch); the choice as a Note:\n"
+         "the design (TOL from {fit.least} to {fit.most} inch); the choice as a Note:\n"
          "line on standard error"},
         {"--measured", Takes::Value, "--measured MEASURED", "Measured",
          [](Reading& r, const std::string& v) { r.Read.Measured = v; },
@@ -519,11 +525,46 @@ bool AnyGiven(const Reading& reading, std::string_view terms) {
   return false;
 }
 
+// The figure a help text names in braces, from the bounds the options are read with:
+// "{<option>.least}", "{<option>.most}", "{<option>.most.mm}" of a program option (or "fit"),
+// "{turns}". Throws std::logic_error for a name no bound has.
+std::string HelpFigure(std::string_view name) {
+  if (name == "turns") return lw::WholeToText(lw::MostTurns);
+  const std::string_view option = name.substr(0, name.find('.'));
+  const std::string_view which = name.substr(option.size());
+  std::optional<lw::OptionRange> range;
+  if (option == "fit") range = lw::FitToleranceRange;
+  for (int f = 0; !range && f <= static_cast<int>(lw::ProgramField::YAcceleration); ++f) {
+    const auto field = static_cast<lw::ProgramField>(f);
+    if (lw::LimitOf(field).Option.substr(2) == option) {
+      range = lw::RangeOf(
+          field, which.ends_with(".mm") ? lw::LengthUnit::Millimetre : lw::LengthUnit::Inch);
+    }
+  }
+  if (!range || (which != ".least" && which != ".most" && which != ".most.mm")) {
+    throw std::logic_error("the help names no bound '" + std::string(name) + "'");
+  }
+  return lw::BoundText(which == ".least" ? range->Least : range->Most);
+}
+
+// A help text with each "{name}" replaced by HelpFigure(name).
+std::string WithFigures(std::string_view help) {
+  std::string text;
+  for (std::size_t open = help.find('{'); open != std::string_view::npos; open = help.find('{')) {
+    const std::size_t close = help.find('}', open);
+    text += help.substr(0, open);
+    text += HelpFigure(help.substr(open + 1, close - open - 1));
+    help.remove_prefix(close + 1);
+  }
+  return text + std::string(help);
+}
+
 // The help's lines of one option: its left column 23 wide, the rest under its right column.
 std::string HelpRow(const Declared& declared) {
   std::string row = "  " + std::string(declared.Shown);
   row.resize(std::max<std::size_t>(row.size() + 1, 25), ' ');
-  for (std::string_view help = declared.Help; !help.empty();) {
+  const std::string figured = WithFigures(declared.Help);
+  for (std::string_view help = figured; !help.empty();) {
     row += NextPart(help, '\n');
     row += '\n';
     if (!help.empty()) row += std::string(25, ' ');
@@ -648,7 +689,8 @@ double StockOf(const std::string& text, lw::LengthUnit unit) {
   if (unit == lw::LengthUnit::Inch) {
     const double stock = PositiveValue("--stock", text, lw::StockRange.Most);
     if (stock < lw::StockRange.Least) {
-      throw UsageError{"--stock takes at least 0.000001 in, not '" + lw::Excerpt(text) + "'"};
+      throw UsageError{"--stock takes at least " + lw::BoundText(lw::StockRange.Least) +
+                       " in, not '" + lw::Excerpt(text) + "'"};
     }
     return stock;
   }

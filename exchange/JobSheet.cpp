@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/NumberText.h"
+#include "listing/MakeProgram.h"
 #include "listing/ReportJson.h"
 
 namespace lw {

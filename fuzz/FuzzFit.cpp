@@ -17,6 +17,7 @@
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
 #include "engine/Outline.h"
+#include "listing/CheckProgram.h"
 #include "listing/Fit.h"
 #include "listing/ProgramLimits.h"
 #include "listing/ProgramSettings.h"

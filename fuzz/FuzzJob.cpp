@@ -10,6 +10,7 @@
 #include "engine/Profile.h"
 #include "engine/Stations.h"
 #include "engine/Sweep.h"
+#include "listing/MakeProgram.h"
 #include "listing/ProgramSettings.h"
 
 namespace {

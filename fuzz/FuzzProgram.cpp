@@ -17,6 +17,7 @@
 
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
+#include "listing/CheckProgram.h"
 #include "listing/Program.h"
 #include "listing/ProgramLimits.h"
 

@@ -15,6 +15,7 @@
 #include "engine/LiftTable.h"
 #include "engine/Outline.h"
 #include "jobfile/JobFile.h"
+#include "listing/MakeProgram.h"
 #include "listing/ProgramSettings.h"
 
 namespace {

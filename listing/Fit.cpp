@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listing/Fit.h"
+#include "listing/CheckProgram.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,7 @@
 
 #include "engine/GroundCheck.h"
 #include "engine/Profile.h"
+#include "listing/MakeProgram.h"
 #include "listing/ProgramSettings.h"
 
 namespace lw {

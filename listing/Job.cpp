@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listing/Job.h"
+#include "listing/CheckProgram.h"
 
 #include <type_traits>
 #include <utility>

@@ -19,6 +19,7 @@
 #include "engine/Sweep.h"
 #include "engine/Units.h"
 #include "listing/Fit.h"
+#include "listing/MakeProgram.h"
 #include "listing/ProgramSettings.h"
 
 namespace lw {

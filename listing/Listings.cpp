@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listing/Listings.h"
 
+#include <charconv>
+
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
 
@@ -101,6 +103,52 @@ CheckReport CheckListing(const CamProfile& profile, double wheelRadius, double m
                          const std::vector<std::string>& lines, double tolerance, LengthUnit unit) {
   return CheckGround(profile, wheelRadius, maxContactHeight, ReadPrintedLines(lines), tolerance,
                      unit);
+}
+
+std::string ListingLineName(std::size_t index, const std::string& line) {
+  return "Line " + WholeToText(static_cast<std::int32_t>(index + 1)) + " of the listing, '" + line +
+         "',";
+}
+
+double PointedValue(std::string_view text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+int PrintedPlaces(std::string_view number) {
+  const std::size_t point = number.find_first_not_of("-0123456789");
+  return point == std::string_view::npos ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+double ListingSpan(const std::vector<ListingBlock>& blocks) {
+  const double span = blocks.back().Rotation - blocks.front().Rotation;
+  if (!(span > 0)) {
+    throw EJobRefused("The listing does not turn the cam: its rotation runs from " +
+                      blocks.front().RotationText + " to " + blocks.back().RotationText + ".");
+  }
+  return span;
+}
+
+std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines) {
+  std::vector<ListingBlock> blocks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::optional<ListingBlock> block = ReadListingLine(lines[i]);
+    if (!block) {
+      throw EJobRefused(ListingLineName(i, lines[i]) +
+                        " is not a listing line (a Z or A word, then Y).");
+    }
+    if (!blocks.empty() && block->Axis != blocks.front().Axis) {
+      throw EJobRefused(ListingLineName(i, lines[i]) +
+                        " turns the cam by another word than line 1.");
+    }
+    blocks.push_back(std::move(*block));
+  }
+  if (blocks.size() < 2) {
+    throw EJobRefused("A program needs a listing of at least two lines; this one has " +
+                      WholeToText(static_cast<std::int32_t>(blocks.size())) + ".");
+  }
+  return blocks;
 }
 
 }  // namespace lw

@@ -53,6 +53,27 @@ std::optional<ListingBlock> ReadListingLine(std::string_view line);
 // grinder listing" for the first line that is not one.
 std::vector<PrintedLine> ReadPrintedLines(const std::vector<std::string>& lines);
 
+// "Line <n> of the listing, '<line>',": how a message names the listing's line at `index`
+// (0-based).
+std::string ListingLineName(std::size_t index, const std::string& line);
+
+// The value of a number printed with a full stop (a program's word, a figure): a double, read
+// whatever the process-wide separator; 0 when the text is no number. Never throws.
+double PointedValue(std::string_view text);
+
+// The decimals of a word's number as printed ("0.1250": 4).
+int PrintedPlaces(std::string_view number);
+
+// The listing's lines read back: "<Z|A><number> Y<number>" (a blank or a tab between the words),
+// numbers in the current decimal separator. Throws EJobRefused naming the line when a line
+// is not a listing line, when the lines mix rotation words, when there are fewer than two lines,
+// or when the rotation does not increase from line to line.
+std::vector<ListingBlock> ReadListingBlocks(const std::vector<std::string>& lines);
+
+// The rotation from the listing's first line to its last, in its words' units. Throws
+// EJobRefused when the listing does not turn the cam.
+double ListingSpan(const std::vector<ListingBlock>& blocks);
+
 // CheckGround of a listing's text (an edited one): its lines read by ReadPrintedLines, Z and Y in
 // `unit`. Throws as ReadPrintedLines does.
 CheckReport CheckListing(const CamProfile& profile, double wheelRadius, double maxContactHeight,

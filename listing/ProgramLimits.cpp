@@ -9,11 +9,6 @@
 namespace lw {
 namespace {
 
-// A bound as a message writes it: its decimals up to the last that is not 0.
-std::string BoundText(double value) {
-  return FormatTrimmed(value, 7);
-}
-
 // In the order of ProgramField.
 constexpr ProgramLimit Limits[] = {
     {"--feed", "feed", FeedRange, Measure::Feed, "", "", ""},
@@ -44,6 +39,10 @@ std::optional<double> ValueInRange(std::string_view text, const OptionRange& ran
   const auto stored = static_cast<double>(*value);
   if (!range.Contains(stored)) return std::nullopt;
   return stored;
+}
+
+std::string BoundText(double value) {
+  return FormatTrimmed(value, 7);
 }
 
 std::string RangeText(const OptionRange& range) {

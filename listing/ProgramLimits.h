@@ -48,6 +48,8 @@ constexpr OptionRange InUnit(OptionRange inches, LengthUnit unit) {
 std::optional<double> ValueInRange(std::string_view text, const OptionRange& range);
 
 // "from 0.1 to 86400" or "above 0 and at most 100000", the bounds with no trailing zeros in the
+// A bound as a message writes it: its decimals up to the last that is not 0 ("0.000001", "254").
+std::string BoundText(double value);
 // process-wide separator, for a message that names the option before it.
 std::string RangeText(const OptionRange& range);
 

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program settings (the sweep's step, the rotation word, the decimals), the listing they make of
-// an outline, and its check; the fit of the settings to a tolerance is listing/Fit.h's.
+// Program settings (the sweep's step, the rotation word, the decimals): read from their texts,
+// converted between units, and refused when the rotation word cannot tell the steps apart.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/GroundCheck.h"
 #include "engine/NumberText.h"
-#include "engine/Profile.h"
 #include "engine/Sweep.h"
-#include "engine/SweepContacts.h"
 #include "engine/Units.h"
 
 namespace lw {
@@ -77,38 +73,5 @@ int RotationPlacesFor(double stepDegrees, RotationAxis word, LengthUnit unit);
 // the cam more than the step): throws EJobRefused naming the word's decimals, what a digit turns
 // and the decimals the step needs.
 void CheckRotationPlaces(const ProgramSettings& settings);
-
-// The message of a sweep of `steps` steps in which the wheel reached no point at
-// `stepsWithoutContact` of them.
-std::string NoContactMessage(int stepsWithoutContact, int steps = SweepStepCount);
-
-// The listing a sweep of an outline makes under settings (its grinder and spreadsheet lines), with
-// where each line puts the wheel and where the wheel touched the cam; the RS-274 program wraps it.
-struct Listing {
-  std::vector<std::string> Grinder;       // "Z<r> Y<y>" or "A<r> Y<y>"
-  std::vector<std::string> Spreadsheet;   // the same words with a tab between them
-  std::vector<WheelCorner> Corners;       // each grinder line as printed, as the wheel meets it
-  std::vector<Contact> Contacts;          // per sweep step
-  std::vector<ProfilePoint> CamContacts;  // per step, the touching point turned back to the cam
-  double MaxHeight = 0;  // the largest wheel-centre height over the steps, never below 0
-};
-
-// The sweep at the settings' step (skipping the points that cannot touch) and its lines: the
-// rotation word of step k from its angle S x k (Z = that x 0.2 / 360, A = that), Y the step's
-// height to 8 decimals less MaxHeight, each to its decimals (Z and Y times 25.4 in millimetres),
-// written by ListingLines with `separator`. The corners, contacts and MaxHeight stay in inches.
-// At the default settings the lines are the station listing.
-// Throws EJobRefused as CheckRotationPlaces does before sweeping, (NoContactMessage) when the
-// wheel reaches no point at some step, and what `progress` throws.
-Listing MakeProgram(const CamProfile& profile, double wheelRadius, const ProgramSettings& settings,
-                    char separator, const SweepProgress& progress = nullptr);
-
-// The check of a program against the outline's design (its points, or a design's DesignPoints),
-// with the report's program figures filled in. `concave`: a design's stretches (DesignStretches),
-// ignored for a station outline; `stopBeyond` as CheckPath takes it.
-CheckReport CheckProgram(const CamProfile& profile, double wheelRadius, const Listing& program,
-                         const ProgramSettings& settings, double tolerance,
-                         const std::vector<ConcaveStretch>& concave,
-                         std::optional<double> stopBeyond = std::nullopt);
 
 }  // namespace lw

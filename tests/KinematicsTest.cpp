@@ -10,6 +10,7 @@
 #include "ExampleFiles.h"
 #include "engine/Geometry.h"
 #include "engine/Outline.h"
+#include "listing/CheckProgram.h"
 #include "listing/Fit.h"
 #include "listing/ProgramSettings.h"
 #include "listing/ReportJson.h"

@@ -11,6 +11,7 @@
 #include "listing/Fit.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"
+#include "listing/MakeProgram.h"
 #include "listing/ProgramSettings.h"
 
 namespace lw {

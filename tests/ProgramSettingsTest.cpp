@@ -10,6 +10,7 @@
 #include "engine/LiftTable.h"
 #include "engine/Outline.h"
 #include "jobfile/JobFile.h"
+#include "listing/CheckProgram.h"
 #include "listing/Fit.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"

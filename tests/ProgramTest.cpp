@@ -12,6 +12,7 @@
 #include "engine/NumberText.h"
 #include "engine/Sweep.h"
 #include "listing/Listings.h"
+#include "listing/MakeProgram.h"
 #include "listing/Planner.h"
 #include "listing/Program.h"
 #include "listing/ProgramSettings.h"

@@ -17,6 +17,7 @@
 #include "engine/Kinematics.h"
 #include "engine/NumberText.h"
 #include "engine/Outline.h"
+#include "listing/CheckProgram.h"
 #include "listing/ProgramSettings.h"
 #include "ui/CheckWindow.h"
 #include "ui/FollowerPlot.h"
