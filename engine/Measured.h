@@ -57,7 +57,8 @@ MeasuredTable ReadMeasuredTable(const std::vector<std::string>& lines, std::stri
 
 // A periodic curve through points in increasing angle within a turn: cubic between them, its slope
 // at each point that of the parabola through it and its two neighbours (around the turn), so that
-// it is exact for a cubic's values on any spacing, and for a measured table's row to row change.
+// it is exact for a parabola's values on any spacing, and within a small part of the rows'
+// spacing cubed times the third derivative elsewhere.
 class PeriodicCurve {
  public:
   // Needs at least 3 points, angles increasing and within one turn. Throws nothing.
