@@ -94,6 +94,9 @@ const std::string_view Synopsis =
     "                      [--kinematics [--rpm N] [--kinematics-csv FILE]] (with --outline "
     "design)\n"
     "       lobewright-cli --radii RADII [--emit-job] [the options above but FILE]\n"
+    "       a design job (FILE, --lift with --outline design, or --radii) and\n"
+    "                      --measured MEASURED | --correct MEASURED [--gain G] [--emit-job]\n"
+    "       lobewright-cli --lift LIFTS ... | --radii RADII --smooth TOL [--emit-job]\n"
     "       program settings, with any of them: [--step DEG] [--axis z|a] [--places R,Y]\n"
     "                      [--fit TOL]\n"
     "\n"
@@ -353,6 +356,36 @@ const Declared Declarations[] =
          "(with decimals to match) whose program stays within TOL inches of\n"
          "the design (TOL from {fit.least} to {fit.most} inch); the choice as a Note:\n"
          "line on standard error"},
+        {"--measured", Takes::Value, "--measured MEASURED", "Measured",
+         [](Reading& r, const std::string& v) { r.Read.Measured = v; },
+         "for a design job (a lift table kept as the design, or a radius\n"
+         "table), instead of the listing, the checker's table MEASURED (rows\n"
+         "of its angle, a tab and the lift, or radius, in the job's unit, at\n"
+         "least 36 in one turn, any angular and lift zero) laid over the\n"
+         "design, as one JSON object (zero_deg, lift_offset_in, max_error_in,\n"
+         "max_error_deg, rms_error_in, smoothing, rows: [[table_angle,\n"
+         "design_lift, measured_aligned, error, error_smoothed]])"},
+        {"--correct", Takes::Value, "--correct MEASURED", "Measured",
+         [](Reading& r, const std::string& v) { r.Read.Correct = v; },
+         "the design job corrected by that measurement: its program (or with\n"
+         "--emit-job the job, its design kept and the correction added),\n"
+         "the lift ground being the design less gain times each\n"
+         "measurement's smoothed error; the alignment and the error before\n"
+         "as a Note: line on standard error"},
+        {"--gain", Takes::Value, "--gain G", "Measured",
+         [](Reading& r, const std::string& v) { r.Read.GainValue = PositiveValue("--gain", v, 1); },
+         "the share of the error --correct takes off, above 0 and at most 1\n"
+         "(default 1)"},
+        {"--smooth", Takes::Value, "--smooth TOL", "Measured",
+         [](Reading& r, const std::string& v) {
+           r.Read.Smooth = v;
+           r.Read.SmoothValue = static_cast<double>(AboveZero("--smooth", v));
+         },
+         "instead of the listing, the --lift or --radii table (a measured cam\n"
+         "to copy) smoothed: the smoothest table (least squared third\n"
+         "difference) within TOL of every row, TOL in the job's unit from\n"
+         "0.000001 to 1 inch, in increasing angle to 8 decimals; with\n"
+         "--emit-job a design job of it"},
         {"--emit-job", Takes::Flag, "--emit-job", "Job",
          [](Reading& r, const std::string& /*flag*/) { r.Read.EmitJob = true; },
          "print the job instead of the listing: for stations the wheel and\n"
@@ -424,7 +457,24 @@ const Rule Rules[] = {
      "--surface-speed"},
     {false, "--limits", "--check|--format spreadsheet|--emit-job",
      "--limits excludes --check, --format spreadsheet and --emit-job"},
-    {true, "--emit-job", "--lift|--radii", "--emit-job goes with --lift or --radii"},
+    {true, "--emit-job", "--lift|--radii|--correct",
+     "--emit-job goes with --lift, --radii or --correct"},
+    {false, "--measured", "--correct", "--measured and --correct exclude each other"},
+    {true, "--gain", "--correct", "--gain goes with --correct"},
+    {false, "--measured", "--check|--program|--emit-job|--limits|--kinematics|--fit|--dxf|--sheet",
+     "--measured prints the measurement, not a listing: leave out --check, --program, "
+     "--emit-job, --limits, --kinematics, --fit, --dxf and --sheet"},
+    {false, "--correct", "--check|--limits|--kinematics|--dxf|--sheet",
+     "--correct writes the corrected program or job: leave out --check, --limits, --kinematics, "
+     "--dxf and --sheet"},
+    {true, "--measured+--lift|--correct+--lift", "--outline design",
+     "--measured and --correct need the lift table kept as the design: add --outline design"},
+    {true, "--smooth", "--lift|--radii",
+     "--smooth goes with --lift or --radii, the table it smooths"},
+    {false, "--smooth",
+     "--measured|--correct|--check|--program|--limits|--kinematics|--fit|--dxf|--sheet",
+     "--smooth prints the smoothed table: leave out --measured, --correct, --check, --program, "
+     "--limits, --kinematics, --fit, --dxf and --sheet"},
     {false, "--fit", "--step", "--fit chooses the step: leave out --step"},
     {true, "--tolerance", "--check|--dxf|--sheet|--kinematics+--strict",
      "--tolerance goes with --check, --dxf or --sheet, or with --kinematics --strict"},
@@ -662,6 +712,16 @@ double FitToleranceOf(const Options& options, lw::LengthUnit unit) {
                      lw::Excerpt(options.Fit.value_or("")) + "'"};
   }
   return *options.FitValue;
+}
+
+double SmoothToleranceOf(const Options& options, lw::LengthUnit unit) {
+  const lw::OptionRange range = lw::InUnit(lw::FitToleranceRange, unit);
+  if (!options.SmoothValue || !range.Contains(*options.SmoothValue)) {
+    throw UsageError{"--smooth takes a number " + lw::RangeText(range) + " " +
+                     std::string(lw::UnitName(unit)) + ", not '" +
+                     lw::Excerpt(options.Smooth.value_or("")) + "'"};
+  }
+  return *options.SmoothValue;
 }
 
 lw::ProgramOptions ProgramOptionsIn(const Options& options, lw::LengthUnit unit) {

@@ -60,6 +60,13 @@ struct Options {
   bool ProgramOptionGiven = false;
   int Timings = 0;  // --rev-time and --surface-speed given
   bool Limits = false;
+  // A checker's table of the cam ground from the job: --measured compares, --correct corrects
+  // by --gain times its smoothed error; --smooth TOL smooths the --lift or --radii table itself.
+  std::optional<std::string> Measured;
+  std::optional<std::string> Correct;
+  std::optional<double> GainValue;
+  std::optional<std::string> Smooth;
+  std::optional<double> SmoothValue;
   std::optional<std::string> Output;
   std::optional<std::string> Dxf;
   std::optional<std::string> Sheet;
@@ -82,6 +89,8 @@ double StockOf(const std::string& text, lw::LengthUnit unit);
 
 // The --fit tolerance in `unit`, from a millionth of an inch to an inch. Throws UsageError.
 double FitToleranceOf(const Options& options, lw::LengthUnit unit);
+// The --smooth tolerance in `unit`, over the same range. Throws UsageError.
+double SmoothToleranceOf(const Options& options, lw::LengthUnit unit);
 // The program options with the values read once the job's unit is known (--stock,
 // --surface-speed, --max-y-speed, --max-y-accel, --clearance) in `unit`, the feed as given or the
 // default. Throws UsageError naming the option.

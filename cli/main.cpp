@@ -17,6 +17,7 @@
 #include "engine/Errors.h"
 #include "engine/Kinematics.h"
 #include "engine/LiftTable.h"
+#include "engine/Measured.h"
 #include "engine/NumberText.h"
 #include "engine/Outline.h"
 #include "engine/Stations.h"
@@ -128,6 +129,7 @@ struct Request {
   std::optional<std::string> Scale;
   lw::LengthUnit Unit = lw::LengthUnit::Inch;  // --units, else the job file's row
   lw::ProgramSettings Settings;
+  std::optional<lw::CorrectionTexts> Correction;  // a corrected design job's, as written
 };
 
 Request RequestOf(const Options& options) {
@@ -136,7 +138,7 @@ Request RequestOf(const Options& options) {
   if (options.Radii) {
     request.Design = lw::DesignTexts{};
     request.Design->Lines = lw::ReadTableLines(*options.Radii, lw::DesignKind::RadiusTable);
-  } else if (options.Lift && options.DesignOutline) {
+  } else if (options.Lift && (options.DesignOutline || options.Smooth)) {
     request.Design = lw::DesignTexts{lw::DesignKind::LiftTable,
                                      lw::ReadTableLines(*options.Lift, lw::DesignKind::LiftTable),
                                      *options.Follower, *options.Base, options.Shift.value_or("0")};
@@ -144,6 +146,7 @@ Request RequestOf(const Options& options) {
     file = JobFileOf(options);
     request.File = *file;
     request.Design = file->Design;
+    request.Correction = file->Correction;
   } else {
     request.File = JobFileOf(options);
   }
@@ -165,6 +168,13 @@ Request RequestOf(const Options& options) {
   return request;
 }
 
+// The correction a corrected design job holds, or none.
+lw::Correction CorrectionOf(const Request& request) {
+  if (!request.Correction || !request.Design) return {};
+  return lw::ReadCorrection(request.Correction->Lines, request.Correction->Count,
+                            lw::DesignRowsOf(*request.Design));
+}
+
 // The request of the job the options give, checked at `tolerance` (inches; without one at the
 // --fit tolerance, or the default), fitted when --fit asks.
 lw::Request GrindRequest(const Options& options, const Request& request,
@@ -183,6 +193,7 @@ lw::Request GrindRequest(const Options& options, const Request& request,
     grind.FactorText = *request.Scale;
   }
   grind.Settings = request.Settings;
+  if (request.Correction) grind.Corrected = CorrectionOf(request);
   if (options.Fit) {
     grind.FitTolerance = lw::ToInches(cli::FitToleranceOf(options, request.Unit), request.Unit);
   }
@@ -248,6 +259,8 @@ void CheckOutputs(const Options& options) {
   if (options.Output) outputs.emplace_back("--output", *options.Output);
   if (options.KinematicsCsv) outputs.emplace_back("--kinematics-csv", *options.KinematicsCsv);
   std::vector<std::pair<std::string, std::string>> inputs;  // what it is, the path
+  if (options.Measured) inputs.emplace_back("the measured table", *options.Measured);
+  if (options.Correct) inputs.emplace_back("the measured table", *options.Correct);
   if (options.Radii) {
     inputs.emplace_back("the radius table", *options.Radii);
   } else if (options.Lift) {
@@ -356,6 +369,105 @@ int Export(const Options& options, const Request& request, double tolerance) {
   return 0;
 }
 
+// The checker's table at `path` laid over the design.
+lw::MeasuredReport MeasurementOf(const std::string& path, const lw::DesignTexts& design,
+                                 lw::LengthUnit unit) {
+  std::vector<std::string> lines;
+  lw::ReadJobLines(
+      path,
+      [&lines](std::string_view line) {
+        if (lines.size() > 2 * lw::MaxTableRows) {
+          throw lw::EJobRefused("The measured table has more than " +
+                                lw::WholeToText(static_cast<std::int32_t>(2 * lw::MaxTableRows)) +
+                                " lines; at most that many can be read.");
+        }
+        lines.emplace_back(line);
+      },
+      "measured table");
+  const bool lift = design.Kind == lw::DesignKind::LiftTable;
+  return lw::CompareMeasured(lw::ReadMeasuredTable(lines, lift ? "lift" : "radius", unit),
+                             lw::DesignRowsOf(design), unit);
+}
+
+// The rows of the emitted job's settings.
+lw::SettingsTexts SettingsTextsOf(const lw::ProgramSettings& settings, lw::LengthUnit unit) {
+  const bool metric = unit == lw::LengthUnit::Millimetre;
+  return {lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
+          lw::WholeToText(settings.RotationPlaces), lw::WholeToText(settings.YPlaces),
+          metric ? std::string(lw::UnitName(unit)) : std::string()};
+}
+
+// The settings an emitted design job holds: the fit's choice (of the design less any
+// correction), or the request's with its rotation word checked.
+lw::ProgramSettings EmittedSettings(const Options& options, const Request& request) {
+  if (options.Fit) return Grind(GrindRequest(options, request, std::nullopt)).Settings;
+  lw::CheckRotationPlaces(request.Settings);
+  return request.Settings;
+}
+
+// --measured: the measurement as JSON. --correct: the job corrected by it, as its program or
+// (--emit-job) as a job file.
+int Measure(const Options& options, Request request) {
+  if (!request.Design) {
+    throw lw::EJobRefused(
+        std::string(options.Measured ? "--measured" : "--correct") +
+        " needs a design job: a job file holding a lift or radius table, --lift with --outline "
+        "design, or --radii");
+  }
+  const lw::LengthUnit unit = request.Unit;
+  const lw::MeasuredReport report =
+      MeasurementOf(options.Measured ? *options.Measured : *options.Correct, *request.Design, unit);
+  if (options.Measured) {
+    Deliver(options, lw::MeasuredJson(report) + "\n");
+    return 0;
+  }
+  const lw::Correction corrected =
+      lw::AddMeasurement(CorrectionOf(request), report, options.GainValue.value_or(1));
+  const std::string what = request.Design->Kind == lw::DesignKind::LiftTable ? "lift" : "radius";
+  std::cerr << "Note: " << lw::CorrectionNote(report, corrected, what) << '\n';
+  const lw::DesignRows rows = lw::DesignRowsOf(*request.Design);
+  request.Correction =
+      lw::CorrectionTexts{lw::WholeToText(corrected.Count), lw::FormatFixed(corrected.LastError, 6),
+                          lw::CorrectionLines(corrected, rows)};
+  if (options.EmitJob) {
+    Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
+                                           SettingsTextsOf(EmittedSettings(options, request), unit),
+                                           *request.Design, request.Correction));
+    return 0;
+  }
+  const lw::RequestResult made = Grind(GrindRequest(options, request, std::nullopt));
+  Deliver(options, ListingOf(options, options.Spreadsheet ? made.Spreadsheet : made.Grinder,
+                             made.Contacts, unit));
+  return 0;
+}
+
+// --smooth: the --lift or --radii table smoothed within the tolerance, in increasing angle; with
+// --emit-job the design job of it.
+int Smooth(const Options& options, Request request) {
+  const lw::LengthUnit unit = request.Unit;
+  const double tolerance = cli::SmoothToleranceOf(options, unit);
+  const lw::DesignRows rows = lw::DesignRowsOf(*request.Design);
+  const lw::SmoothedTable smooth =
+      lw::SmoothWithin(rows.Angles, rows.Values, tolerance, lw::SmoothedPlaces);
+  std::vector<std::string> lines;
+  std::string table;
+  for (std::size_t k = 0; k < rows.Angles.size(); ++k) {
+    lines.push_back(lw::FormatTrimmed(rows.Angles[k], 6) + '\t' +
+                    lw::FormatFixed(smooth.Values[k], lw::SmoothedPlaces));
+    table += lines.back() + '\n';
+  }
+  std::cerr << "Note: " << lw::SmoothNote(smooth, tolerance, unit) << '\n';
+  if (!options.EmitJob) {
+    Deliver(options, table);
+    return 0;
+  }
+  request.Design->Lines = std::move(lines);
+  Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
+                                         SettingsTextsOf(EmittedSettings(options, request), unit),
+                                         *request.Design));
+  return 0;
+}
+
 int Run(const Options& options) {
   CheckOutputs(options);
   const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
@@ -375,6 +487,8 @@ int Run(const Options& options) {
     for (const std::string& warning : lw::DesignWarnings(*request.Design, unit))
       std::cerr << "Warning: " << warning << '\n';
   }
+  if (options.Smooth) return Smooth(options, request);
+  if (options.Measured || options.Correct) return Measure(options, request);
   if (options.Kinematics &&
       (!request.Design || request.Design->Kind != lw::DesignKind::LiftTable)) {
     throw lw::EJobRefused(
@@ -394,17 +508,9 @@ int Run(const Options& options) {
     return 0;
   }
   if (options.EmitJob) {
-    lw::ProgramSettings settings = request.Settings;
-    if (options.Fit) {
-      settings = Grind(GrindRequest(options, request, std::nullopt)).Settings;
-    } else {
-      lw::CheckRotationPlaces(settings);
-    }
-    const lw::SettingsTexts texts{lw::StepText(settings.StepDegrees), lw::WordText(settings.Word),
-                                  lw::WholeToText(settings.RotationPlaces),
-                                  lw::WholeToText(settings.YPlaces),
-                                  metric ? std::string(lw::UnitName(unit)) : std::string()};
-    Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale, texts, *request.Design));
+    Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
+                                           SettingsTextsOf(EmittedSettings(options, request), unit),
+                                           *request.Design, request.Correction));
     return 0;
   }
   // Lengths asked in the job's unit, in inches.

@@ -294,13 +294,38 @@ JobFile ReadJobFile(const std::string& path) {
   std::string firstLiftName;
   std::size_t firstStationRow = 0;  // the first row of an angle, a tab and a text
   std::optional<TableLinesReader> table;
+  std::optional<std::string> corrections;
+  std::optional<std::string> lastError;
+  std::size_t correctionRow = 0;  // the "Correction table" line
+  bool inCorrection = false;
   ReadJobLines(path, [&](std::string_view line) {
     ++row;
     if (table) {
       table->AddLine(line);
       return;
     }
+    if (line == CorrectionTableLine && !job.Correction) {
+      job.Correction = CorrectionTexts{};
+      correctionRow = row;
+      inCorrection = true;
+      return;
+    }
+    if (inCorrection && line != RadiusTableLine && line != LiftTableLine) {
+      if (job.Correction->Lines.size() == 2 * MaxTableRows) {
+        throw EJobRefused(rowOf(row) + ": the correction table has more than " +
+                          WholeToText(static_cast<std::int32_t>(2 * MaxTableRows)) + " lines.");
+      }
+      job.Correction->Lines.emplace_back(line);
+      return;
+    }
+    if (named(line, CorrectionsRowName)) {
+      return void(corrections = std::string(line.substr(CorrectionsRowName.size() + 1)));
+    }
+    if (named(line, LastErrorRowName)) {
+      return void(lastError = std::string(line.substr(LastErrorRowName.size() + 1)));
+    }
     if (line == RadiusTableLine || line == LiftTableLine) {
+      inCorrection = false;
       const DesignKind kind =
           line == RadiusTableLine ? DesignKind::RadiusTable : DesignKind::LiftTable;
       // A design job holds no station rows: a table line in a station job is not read past.
@@ -338,6 +363,19 @@ JobFile ReadJobFile(const std::string& path) {
       firstStationRow = row;
     }
   });
+  if (job.Correction && !job.Design) {
+    throw EJobRefused(rowOf(correctionRow) + ": a '" + std::string(CorrectionTableLine) +
+                      "' goes before a design's table line, and the job has none after it.");
+  }
+  if (job.Correction) {
+    if (!corrections) {
+      throw EJobRefused("The correction of " + file + " has no '" +
+                        std::string(CorrectionsRowName) + "' row before its '" +
+                        std::string(CorrectionTableLine) + "' line.");
+    }
+    job.Correction->Count = *corrections;
+    job.Correction->LastError = lastError.value_or("");
+  }
   if (!job.Design && firstLiftRow > 0) {
     throw EJobRefused(rowOf(firstLiftRow) + ": the " + firstLiftName +
                       " row goes with a lift table, but the job has no '" +
@@ -443,7 +481,8 @@ std::vector<std::string> ReadTableLines(const std::string& path, DesignKind kind
 
 std::string DesignJobFileText(const std::optional<std::string>& wheelText,
                               const std::optional<std::string>& factorText,
-                              const SettingsTexts& settings, const DesignTexts& design) {
+                              const SettingsTexts& settings, const DesignTexts& design,
+                              const std::optional<CorrectionTexts>& correction) {
   std::string text;
   auto row = [&text](std::string_view name, const std::string& value) {
     AppendRow(text, name, value);
@@ -459,6 +498,16 @@ std::string DesignJobFileText(const std::optional<std::string>& wheelText,
     row(FollowerRowName, design.Follower);
     row(BaseRowName, design.Base);
     row(ShiftRowName, design.Shift);
+  }
+  if (correction) {
+    row(CorrectionsRowName, correction->Count);
+    if (!correction->LastError.empty()) row(LastErrorRowName, correction->LastError);
+    text.append(CorrectionTableLine);
+    text += '\n';
+    for (const std::string& line : correction->Lines) {
+      text += line;
+      text += '\n';
+    }
   }
   text.append(design.Kind == DesignKind::RadiusTable ? RadiusTableLine : LiftTableLine);
   text += '\n';

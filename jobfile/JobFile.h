@@ -36,6 +36,12 @@ inline constexpr std::string_view RotationPlacesRowName = "Rotation decimals";
 inline constexpr std::string_view YPlacesRowName = "Y decimals";
 // "Units<TAB>mm": the job's lengths in millimetres; a job without the row is in inches.
 inline constexpr std::string_view UnitsRowName = "Units";
+// A corrected design job: how many measurements made its correction, the largest error of the
+// last one, then a line holding only "Correction table" and a row per design row (its table angle
+// and the amount taken off), before the design's table line.
+inline constexpr std::string_view CorrectionsRowName = "Corrections";
+inline constexpr std::string_view LastErrorRowName = "Last measured error";
+inline constexpr std::string_view CorrectionTableLine = "Correction table";
 
 // A job file that cannot be read, is too large or is not text; the message names the file.
 class JobFileError : public std::runtime_error {
@@ -123,6 +129,14 @@ std::vector<std::string> ReadTableLines(const std::string& path, DesignKind kind
 // JobFileError naming "the lift table 'path'", and what LiftTableReader throws.
 LiftTable ReadLiftTableFile(const std::string& path);
 
+// A design job's correction as written: its count and last error rows and its table's lines.
+struct CorrectionTexts {
+  std::string Count;
+  std::string LastError;
+  std::vector<std::string> Lines;
+  friend bool operator==(const CorrectionTexts&, const CorrectionTexts&) = default;
+};
+
 // What a job file holds: the parameter rows ("Wheel diameter<TAB>TEXT", "Scale down factor<TAB>
 // TEXT") and the distance text of each station a row names (the pasted-row rule).
 struct JobFile {
@@ -134,6 +148,8 @@ struct JobFile {
   bool LooksLikeOtherAngles = false;  // and enough of them to be a table at other angles
   // A design job: the table after its line, and the lift table's parameter rows.
   std::optional<DesignTexts> Design;
+  // A corrected design job's correction (its rows as written).
+  std::optional<CorrectionTexts> Correction;
   // The program settings rows, as written.
   std::optional<std::string> StepText;
   std::optional<std::string> WordText;
@@ -177,8 +193,9 @@ struct SettingsTexts {
 // as ReadJobLines does, EOverflow for a row whose angle is beyond the double range, what the
 // TableLinesReader throws, and EJobRefused naming the file and the row for rows that do not fit
 // the job's kind: a Follower, Base circle radius or Shift row in a job without a lift table, a
-// station row in a design job; and naming the missing row for a lift table without its Follower
-// or Base circle radius row.
+// station row in a design job, a correction in a job without a design table after it; and naming
+// the missing row for a lift table without its Follower or Base circle radius row, a correction
+// without its Corrections row.
 JobFile ReadJobFile(const std::string& path);
 
 // The text of a job file: the two parameter rows, then a row for each of the 82 stations, each
@@ -191,10 +208,11 @@ std::string JobFileText(const CamJob& job);
 std::string JobFileText(const CamJob& job, const SettingsTexts& settings);
 
 // The text of a design job file: the wheel and factor rows (when given), the settings rows, the
-// lift table's parameter rows, then the table's line and its lines as they were read; reading it
-// back gives the same texts.
+// lift table's parameter rows, a correction's rows and table (when given), then the table's line
+// and its lines as they were read; reading it back gives the same texts.
 std::string DesignJobFileText(const std::optional<std::string>& wheelText,
                               const std::optional<std::string>& factorText,
-                              const SettingsTexts& settings, const DesignTexts& design);
+                              const SettingsTexts& settings, const DesignTexts& design,
+                              const std::optional<CorrectionTexts>& correction = std::nullopt);
 
 }  // namespace lw

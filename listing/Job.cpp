@@ -34,7 +34,7 @@ Valid Validate(const Request& request) {
   Valid valid;
   valid.Values = ReadDesignValues(request.WheelText, request.FactorText, unit, separator);
   if (const auto* texts = std::get_if<DesignTexts>(&request.Source)) {
-    valid.Drawn = ReadDesign(*texts, unit);
+    valid.Drawn = CorrectedDesign(*texts, request.Corrected, unit);
   } else {
     valid.Drawn = std::get<Design>(request.Source);
   }

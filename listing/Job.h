@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/GroundCheck.h"
+#include "engine/Measured.h"
 #include "engine/Outline.h"
 #include "engine/Profile.h"
 #include "engine/Stations.h"
@@ -39,6 +40,9 @@ struct Request {
   bool Checked = true;                  // false: the program alone, the result's Check left empty
   std::optional<double> FitTolerance;   // inches: fit the step and decimals to it (FitProgram)
   char Separator = '.';                 // of the texts read and the lines written
+  // What a design's texts are ground less: each design row's value less its amount
+  // (CorrectedDesign); empty for none, and for a station job or a design already read.
+  Correction Corrected;
 };
 
 // The request of a station job at the default settings in the job's unit.
@@ -68,14 +72,15 @@ struct RequestResult {
 };
 
 // Runs one request, in this order: the wheel and factor (and a station job's distances) read,
-// a design read, the outline; the settings' rotation word checked (unless fitted); SweepStarting;
-// the program (MakeProgram, or FitProgram from the settings); its check at the tolerance (a
-// design's concave stretches found at it); the diagram's step. At the default settings the lines
-// are the station listing's.
-// Throws EJobRefused, with the message the user is shown, for a request the user must change: a
-// failed validation (naming the field), an outline too large to grind, a rotation word too coarse
-// for the step, a wheel that cannot reach the outline at some step, a fit that reaches no step.
-// Throws what the steps and the hooks throw otherwise (EOverflow, ELiftTableError).
+// a design read (less its correction), the outline; the settings' rotation word checked (unless
+// fitted); SweepStarting; the program (MakeProgram, or FitProgram from the settings); its check at
+// the tolerance (a design's concave stretches found at it); the diagram's step. At the default
+// settings the lines are the station listing's. Throws EJobRefused, with the message the user is
+// shown, for a request the user must change: a failed validation (naming the field), an outline too
+// large to grind, a rotation word too coarse for the step, a wheel that cannot reach the outline at
+// some step, a fit that reaches no step. Throws what the steps and the hooks throw otherwise
+// (EOverflow, ELiftTableError); EJobRefused for a correction that does not fit the design
+// (CorrectedDesign).
 RequestResult Run(const Request& request, const RequestHooks& hooks = {});
 
 }  // namespace lw

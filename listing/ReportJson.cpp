@@ -146,4 +146,32 @@ std::string KinematicsCsv(const KinematicsReport& report) {
   return csv;
 }
 
+std::string MeasuredJson(const MeasuredReport& report) {
+  constexpr int Places = 6;
+  constexpr int RowPlaces = 8;
+  constexpr int AnglePlaces = 3;
+  const std::string in = "_" + std::string(UnitName(report.Unit));
+  auto angle = [](double value) { return StationAngleText(value, AnglePlaces, FormatFixedPoint); };
+  std::string rows = ", \"rows\": [";
+  for (std::size_t i = 0; i < report.Rows.size(); ++i) {
+    const MeasuredErrorRow& row = report.Rows[i];
+    rows += (i > 0 ? ", [" : "[") + FormatFixedPoint(row.TableAngle, AnglePlaces);
+    for (const double value : {row.Design, row.Aligned, row.Error, row.Smoothed}) {
+      rows += ", " + FormatFixedPoint(value, RowPlaces);
+    }
+    rows += "]";
+  }
+  const std::string smoothing =
+      "{\"method\": \"periodic penalised least squares of the third difference\", "
+      "\"cutoff_deg\": " +
+      FormatFixedPoint(report.CutoffDegrees, AnglePlaces) + "}";
+  return JsonObject({{"zero_deg", angle(report.Aligned.ZeroDegrees)},
+                     {"lift_offset" + in, FormatFixedPoint(report.Aligned.Offset, Places)},
+                     {"max_error" + in, FormatFixedPoint(report.MaxError, Places)},
+                     {"max_error_deg", angle(report.MaxErrorDegrees)},
+                     {"rms_error" + in, FormatFixedPoint(report.RmsError, Places)},
+                     {"smoothing", smoothing}},
+                    rows + "]");
+}
+
 }  // namespace lw

@@ -8,6 +8,7 @@
 
 #include "engine/GroundCheck.h"
 #include "engine/Kinematics.h"
+#include "engine/Measured.h"
 #include "engine/Units.h"
 #include "listing/Program.h"
 
@@ -44,5 +45,11 @@ std::string LimitsJson(const TurnTiming& timing, LengthUnit unit);
 std::string KinematicsJson(const KinematicsReport& report, const CheckReport& check);
 // The same rows as CSV with a header line.
 std::string KinematicsCsv(const KinematicsReport& report);
+
+// A measurement laid over its design as one JSON object: zero_deg, lift_offset_in, max_error_in,
+// max_error_deg, rms_error_in, smoothing (its method and cutoff_deg), and the rows [table_angle,
+// design_lift, measured_aligned, error, error_smoothed]; lengths in the report's unit, whose name
+// ends their keys ("max_error_mm"), to 6 decimals (8 in the rows), angles to 3.
+std::string MeasuredJson(const MeasuredReport& report);
 
 }  // namespace lw

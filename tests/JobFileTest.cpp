@@ -253,5 +253,67 @@ TEST(JobFile, RefusesADesignJobWhoseRowsDoNotFitItsKind) {
   EXPECT_EQ(ReadJobFile(path).Design, radii);
 }
 
+TEST(JobFile, ACorrectedDesignJobRoundTripsByteForByteAndAnOlderOneReadsAsBefore) {
+  DesignTexts lift{DesignKind::LiftTable, {"Angle\tLift"}, "roller:0.35", "0.75", "285"};
+  CorrectionTexts correction{"2", "0.000412", {}};
+  for (int a = 0; a < 360; a += 5) {
+    lift.Lines.push_back(std::to_string(a) + "\t0.1");
+    correction.Lines.push_back(std::to_string(a) + "\t-0.00001234");
+  }
+  const SettingsTexts settings{"0.25", "Z", "6", "6", "mm"};
+  const std::string text = DesignJobFileText("5.5", "1", settings, lift, correction);
+  EXPECT_NE(text.find("Shift\t285\nCorrections\t2\nLast measured error\t0.000412\nCorrection "
+                      "table\n0\t-0.00001234\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n355\t-0.00001234\nLift table\nAngle\tLift\n0\t0.1\n"), std::string::npos);
+  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "corrected.lobe").string();
+  std::ofstream(path, std::ios::binary) << text;
+  const JobFile read = ReadJobFile(path);
+  ASSERT_TRUE(read.Design && read.Correction);
+  EXPECT_EQ(*read.Design, lift);
+  EXPECT_EQ(*read.Correction, correction);
+  const SettingsTexts back{*read.StepText, *read.WordText, *read.RotationPlacesText,
+                           *read.YPlacesText, *read.UnitsText};
+  EXPECT_EQ(DesignJobFileText(read.WheelDiameterText, read.ScaleDownFactorText, back, *read.Design,
+                              read.Correction),
+            text);
+  // A design job without a correction is written and read as before.
+  std::ofstream(path, std::ios::binary) << DesignJobFileText("5.5", "1", settings, lift);
+  EXPECT_FALSE(ReadJobFile(path).Correction);
+  EXPECT_EQ(DesignJobFileText("5.5", "1", settings, lift),
+            DesignJobFileText("5.5", "1", settings, lift, std::nullopt));
+
+  auto replaced = [](std::string where, const std::string& from, const std::string& to) {
+    return where.replace(where.find(from), from.size(), to);
+  };
+  const std::string file = "the job file '" + path + "'";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a correction in a station job",
+       "Wheel diameter\t5\nCorrections\t1\nCorrection table\n0\t0.0001\n",
+       "Row 3 of " + file +
+           ": a 'Correction table' goes before a design's table line, and the job has none after "
+           "it."},
+      {"a correction without its count", replaced(text, "Corrections\t2\n", ""),
+       "The correction of " + file +
+           " has no 'Corrections' row before its 'Correction table' line."},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    try {
+      ReadJobFile(path);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const std::exception& refusal) {
+      EXPECT_EQ(refusal.what(), c.message) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lw
