@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -243,6 +245,9 @@ TForm1::TForm1() {
   WheelDiameterEdit->setAcceptDrops(false);
   ScaleDownFactorEdit->setAcceptDrops(false);
   for (TLabeledEdit* edit : StationEdits) edit->setAcceptDrops(false);
+  WheelDiameterEdit->installEventFilter(this);
+  ScaleDownFactorEdit->installEventFilter(this);
+  for (TLabeledEdit* edit : StationEdits) edit->installEventFilter(this);
   connect(&document_, &JobDocument::CaptionChanged, this, &TForm1::UpdateCaption);
   connect(&document_, &JobDocument::TextsChanged, this, &TForm1::ShowTexts);
   connect(&document_, &JobDocument::DesignChanged, this, &TForm1::ShowDesign);
@@ -283,6 +288,17 @@ void TForm1::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("&Quit"));
   quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* edit = MenuBar->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  // Whole steps of the job: a load, an import, a conversion, the unit, a field's typing.
+  UndoAction = document_.UndoStack().createUndoAction(this, QStringLiteral("&Undo"));
+  UndoAction->setObjectName(QStringLiteral("UndoAction"));
+  UndoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+  edit->addAction(UndoAction);
+  RedoAction = document_.UndoStack().createRedoAction(this, QStringLiteral("&Redo"));
+  RedoAction->setObjectName(QStringLiteral("RedoAction"));
+  RedoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+  edit->addAction(RedoAction);
   QMenu* program = MenuBar->addMenu(QStringLiteral("&Program"));
   add(program, QStringLiteral("Program &Settings..."), {}, &TForm1::ProgramSettingsClick);
   ConvertAction = add(program, QStringLiteral("&Convert to Station Job..."), {},
@@ -464,8 +480,13 @@ void TForm1::FileSaveAsClick() {
 }
 
 void TForm1::ImportLiftTableClick() {
+  if (HoldsStations() && !MaybeSave()) return;
   TLiftTableDialog dialog(this, document_.Unit());
   if (dialog.exec() != QDialog::Accepted || !dialog.Distances()) return;
+  document_.Step(QStringLiteral("Import Lift Table"), [&] { TakeLiftTable(dialog); });
+}
+
+void TForm1::TakeLiftTable(const TLiftTableDialog& dialog) {
   if (dialog.KeepDesign()) {
     const QString path = dialog.FileEdit->text();
     lw::DesignTexts texts = dialog.DesignTexts();
@@ -551,7 +572,7 @@ void TForm1::NameDesign() {
 }
 
 void TForm1::ConvertToStationJobClick() {
-  if (!document_.Design()) return;
+  if (!document_.Design() || !MaybeSave()) return;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"),
                   QStringLiteral("Make this an ordinary station job? The design's radius at each "
                                  "of the 82 stations becomes the job, editable; the table itself "
@@ -560,12 +581,15 @@ void TForm1::ConvertToStationJobClick() {
   box.button(QMessageBox::Ok)->setText(QStringLiteral("&Convert"));
   box.setDefaultButton(QMessageBox::Cancel);
   if (box.exec() != QMessageBox::Ok) return;
-  document_.DropDesign();
-  // Another job: a Ctrl+S must not put the stations over the design's file.
-  document_.Detach();
+  document_.Step(QStringLiteral("Convert to Station Job"), [this] {
+    document_.DropDesign();
+    // Another job: a Ctrl+S must not put the stations over the design's file.
+    document_.Detach();
+  });
 }
 
 void TForm1::ImportRadiusTableClick() {
+  if (HoldsStations() && !MaybeSave()) return;
   const std::optional<QString> path =
       AskOpenPath(this, QStringLiteral("Open Radius Table"), QString::fromLatin1(RadiusFilter));
   if (!path) return;
@@ -589,17 +613,18 @@ void TForm1::ImportRadiusTableClick() {
   const int choice = box.exec();
   if (choice != QMessageBox::Yes && choice != QMessageBox::No) return;
   try {
-    document_.HoldDesign(texts);
+    document_.Step(QStringLiteral("Import Radius Table"), [&] {
+      document_.HoldDesign(texts);
+      if (choice == QMessageBox::No) document_.DropDesign();  // the radii stay, editable
+      // Another cam: a Ctrl+S must not put it over the file the fields came from.
+      document_.Detach();
+    });
   } catch (const std::exception& refusal) {
     MessageBox(this,
                QStringLiteral("The radius table '%1' was not imported: %2")
                    .arg(*path, QString::fromUtf8(refusal.what())),
                QStringLiteral("Error"));
-    return;
   }
-  if (choice == QMessageBox::No) document_.DropDesign();  // the radii stay, editable
-  // Another cam: a Ctrl+S must not put it over the file the fields came from.
-  document_.Detach();
 }
 
 void TForm1::ProgramSettingsClick() {
@@ -644,6 +669,19 @@ void TForm1::dropEvent(QDropEvent* event) {
   RunGuarded([&] {
     if (MaybeSave()) OpenJob(path);
   });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+      // Not the field's: the shortcut of Edit > Undo or Redo takes it.
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 TForm1::~TForm1() {
@@ -714,25 +752,96 @@ void TForm1::LoadDistancesButtonClick() {
   lw::JobReader reader;  // rows name the stations by their angles' whole-number texts
   reader.AddText(CopyMemo->TextUtf8());
   const lw::DistanceLoader& loader = reader.Distances();
-  // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
-  if (loader.AnyNamed()) {
-    // Each field is set once, with the last row that names it; rows before a failing row count.
-    std::array<std::string, lw::StationCount> texts;
-    for (std::size_t k = 0; k < lw::StationCount; ++k) {
-      texts[k] = loader.Texts()[k].value_or(std::string());
+  // A table at other angles fills no field with lifts before the user has chosen.
+  if (LooksLikeTable(loader)) {
+    switch (AskPastedTable(loader)) {
+      case PastedTableChoice::LiftTable:
+        ImportLiftTableClick();
+        return;
+      case PastedTableChoice::RadiusTable:
+        ImportRadiusTableClick();
+        return;
+      case PastedTableChoice::Cancel:
+        return;
+      case PastedTableChoice::LoadStations:
+        break;
     }
-    document_.SetStationTexts(texts);
   }
-  // A pasted job file brings its wheel and factor.
-  if (reader.WheelDiameterText()) {
-    WheelDiameterEdit->setText(QString::fromStdString(*reader.WheelDiameterText()));
-  }
-  if (reader.ScaleDownFactorText()) {
-    ScaleDownFactorEdit->setText(QString::fromStdString(*reader.ScaleDownFactorText()));
-  }
+  if (LoadOverwrites(reader) && !MaybeSave()) return;
+  document_.Step(QStringLiteral("Load Distances"), [&] {
+    // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
+    if (loader.AnyNamed()) {
+      // Each field is set once, with the last row that names it; rows before a failing row count.
+      std::array<std::string, lw::StationCount> texts;
+      for (std::size_t k = 0; k < lw::StationCount; ++k) {
+        texts[k] = loader.Texts()[k].value_or(std::string());
+      }
+      document_.SetStationTexts(texts);
+    }
+    // A pasted job file brings its wheel and factor.
+    if (reader.WheelDiameterText()) {
+      WheelDiameterEdit->setText(QString::fromStdString(*reader.WheelDiameterText()));
+    }
+    if (reader.ScaleDownFactorText()) {
+      ScaleDownFactorEdit->setText(QString::fromStdString(*reader.ScaleDownFactorText()));
+    }
+  });
   LoadNoteLabel->setText(LoadNote(loader, reader.WheelDiameterText().has_value(),
                                   reader.ScaleDownFactorText().has_value()));
   if (reader.Failure()) std::rethrow_exception(reader.Failure());
+}
+
+bool TForm1::LooksLikeTable(const lw::DistanceLoader& loader) {
+  return loader.LooksLikeOtherAngles() && loader.Skipped() > loader.NamedSlots();
+}
+
+bool TForm1::HoldsStations() const {
+  const auto& texts = document_.Texts().DistanceTexts;
+  return document_.Design() ||
+         std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
+}
+
+bool TForm1::LoadOverwrites(const lw::JobReader& reader) const {
+  const lw::CamJob& job = document_.Texts();
+  bool stations = false;
+  if (reader.Distances().AnyNamed()) {
+    for (std::size_t k = 0; k < lw::StationCount; ++k) {
+      const std::string& now = job.DistanceTexts[k];
+      stations = stations ||
+                 (!now.empty() && now != reader.Distances().Texts()[k].value_or(std::string()));
+    }
+  }
+  const bool wheel = reader.WheelDiameterText() && !job.WheelDiameterText.empty() &&
+                     *reader.WheelDiameterText() != job.WheelDiameterText;
+  const bool factor = reader.ScaleDownFactorText() && !job.ScaleDownFactorText.empty() &&
+                      *reader.ScaleDownFactorText() != job.ScaleDownFactorText;
+  return stations || wheel || factor;
+}
+
+TForm1::PastedTableChoice TForm1::AskPastedTable(const lw::DistanceLoader& loader) {
+  QMessageBox box(
+      QMessageBox::Question, QStringLiteral("Load Distances"),
+      QStringLiteral("%1 of the pasted rows name no station's angle: this looks like a follower's "
+                     "lift table or a finer radius table, not distances at the 82 stations. "
+                     "Import it (from its file) instead, or load only the rows at station "
+                     "angles?")
+          .arg(loader.Skipped()),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("PastedTableBox"));
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Import &Lift Table..."));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Import &Radius Table..."));
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("Load &Stations Only"));
+  box.setDefaultButton(QMessageBox::Yes);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return PastedTableChoice::LiftTable;
+    case QMessageBox::No:
+      return PastedTableChoice::RadiusTable;
+    case QMessageBox::Ok:
+      return PastedTableChoice::LoadStations;
+    default:
+      return PastedTableChoice::Cancel;
+  }
 }
 
 QString TForm1::LoadNote(const lw::DistanceLoader& loader, bool wheel, bool factor) {

@@ -829,9 +829,14 @@ void WindowTest::loadNoteSaysWhatWasLoadedAndSkipped() {
   p.FillJob(QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("0.9"));
   Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
   Child<ui::TButton>(p.form1, "LoadDistancesButton")->setFocus();
-  QVERIFY(AnswerModals([&] {
-            QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space);
-          }).empty());
+  const auto seen = AnswerModals(
+      [&] { QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space); });
+  // A pasted table is offered to the import first (answered: load the station rows only); the
+  // typed fields are overwritten only after the question about unsaved changes.
+  QCOMPARE(seen.size(), std::size_t{hint ? 2U : 1U});
+  if (hint) QCOMPARE(seen.front().title, QStringLiteral("Load Distances"));
+  QVERIFY2(seen.back().text.startsWith(QStringLiteral("The job Untitled has changed.")),
+           qPrintable(seen.back().text));
   QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), wheel);
   const QLabel* label = Child<QLabel>(p.form1, "LoadNoteLabel");
   const QString text = label->text();
