@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/NumberText.h"
+#include "engine/UnitText.h"
 #include "jobfile/JobFile.h"
 #include "listing/Words.h"
 #include "ui/FileDialogs.h"
@@ -202,7 +203,66 @@ void JobDocument::SetSettings(const lw::ProgramSettings& settings) {
 }
 
 void JobDocument::SetUnit(lw::LengthUnit unit) {
-  SetSettings(lw::InUnit(settings_, unit));
+  if (unit == settings_.Unit) return;
+  const QString name =
+      unit == lw::LengthUnit::Millimetre ? QStringLiteral("Millimetres") : QStringLiteral("Inches");
+  Record(name, -1, [&] {
+    // Straight back after a switch with nothing edited: the texts as they were, "0.7500" and not
+    // "0.75".
+    if (lastSwitch_ && lastSwitch_->From == unit &&
+        lastSwitch_->After.DistanceTexts == texts_.DistanceTexts &&
+        lastSwitch_->After.WheelDiameterText == texts_.WheelDiameterText &&
+        lastSwitch_->DesignAfter == design_) {
+      UnitSwitch back = std::move(*lastSwitch_);
+      lastSwitch_.reset();
+      texts_.WheelDiameterText = back.Before.WheelDiameterText;
+      texts_.DistanceTexts = back.Before.DistanceTexts;
+      if (back.DesignBefore) drawn_ = lw::ReadDesign(*back.DesignBefore, unit);
+      design_ = std::move(back.DesignBefore);
+      SetUnitSettings(lw::InUnit(settings_, unit));
+      emit TextsChanged();
+      if (design_) emit DesignChanged();
+      Touch();
+      return;
+    }
+    const lw::LengthUnit from = settings_.Unit;
+    UnitSwitch made{from, texts_, design_, {}, {}};
+    const char separator = lw::DecimalSeparator();
+    // A text that is no number stays as typed: Generate names its field.
+    auto turn = [&](std::string& text) {
+      if (auto turned = lw::LengthTextInUnit(text, from, unit, separator)) text = *turned;
+    };
+    lw::CamJob texts = texts_;
+    turn(texts.WheelDiameterText);
+    std::optional<lw::DesignTexts> design = design_;
+    lw::Design drawn;
+    if (design) {
+      for (std::string& line : design->Lines)
+        line = lw::TableLineInUnit(line, from, unit, separator);
+      turn(design->Base);
+      // A roller's radius after its name ("roller:0.35").
+      const std::size_t colon = design->Follower.find(':');
+      if (colon != std::string::npos) {
+        std::string radius = design->Follower.substr(colon + 1);
+        turn(radius);
+        design->Follower = design->Follower.substr(0, colon + 1) + radius;
+      }
+      drawn = lw::ReadDesign(*design, unit);
+      texts.DistanceTexts = lw::DesignStationTexts(drawn);
+    } else {
+      for (std::string& distance : texts.DistanceTexts) turn(distance);
+    }
+    texts_ = std::move(texts);
+    design_ = std::move(design);
+    drawn_ = std::move(drawn);
+    made.After = texts_;
+    made.DesignAfter = design_;
+    lastSwitch_ = std::move(made);
+    SetUnitSettings(lw::InUnit(settings_, unit));
+    emit TextsChanged();
+    if (design_) emit DesignChanged();
+    Touch();
+  });
 }
 
 void JobDocument::HoldDesign(const lw::DesignTexts& texts) {

@@ -65,7 +65,11 @@ class JobDocument : public QObject {
 
   // Accepted program settings; the unit goes with them.
   void SetSettings(const lw::ProgramSettings& settings);
-  // The job's lengths and program in `unit` (lw::InUnit).
+  // The job in `unit`, one step: the wheel, the distances, a design's table, base circle and
+  // roller turned by 25.4 (lw::LengthTextInUnit; a text that is no number stays), the program
+  // settings as lw::InUnit gives them; straight back after a switch with no text edited since,
+  // the texts as they were before it. ReadDesign's refusal of the turned design passes through,
+  // and nothing changes then.
   void SetUnit(lw::LengthUnit unit);
 
   // A design job: `texts` read in the document's unit (ReadDesign's refusals pass through, and
@@ -123,6 +127,15 @@ class JobDocument : public QObject {
   lw::ProgramSettings settings_;
   std::optional<lw::DesignTexts> design_;
   lw::Design drawn_;  // design_ read
+  // The last unit switch, for a switch straight back to give back the texts as typed.
+  struct UnitSwitch {
+    lw::LengthUnit From;
+    lw::CamJob Before;
+    std::optional<lw::DesignTexts> DesignBefore;
+    lw::CamJob After;
+    std::optional<lw::DesignTexts> DesignAfter;
+  };
+  std::optional<UnitSwitch> lastSwitch_;
   QUndoStack* undo_;
   int stepDepth_ = 0;  // inside Step: the setters make no steps of their own
 };

@@ -304,7 +304,13 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   // An inch job's captions say "inches", as they always have; a metric job's "mm".
   const QString lengths =
       unit == lw::LengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("inches");
-  form->addRow(QStringLiteral("Lift &table (angle, tab, lift in %1):").arg(lengths), file);
+  // A row of two controls: its label names the edit as its buddy, so that Alt+T reaches it and
+  // no "&" shows.
+  auto* fileLabel =
+      new QLabel(QStringLiteral("Lift &table (angle, tab, lift in %1):").arg(lengths), this);
+  fileLabel->setObjectName(QStringLiteral("FileLabel"));
+  fileLabel->setBuddy(FileEdit);
+  form->addRow(fileLabel, file);
   form->addRow(QStringLiteral("B&ase circle radius (%1):").arg(lengths), BaseEdit);
   form->addRow(QStringLiteral("&Follower:"), FollowerCombo);
   form->addRow(QStringLiteral("&Roller radius (%1):").arg(lengths), RollerEdit);

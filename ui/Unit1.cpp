@@ -539,7 +539,14 @@ void TForm1::ShowDesign() {
 }
 
 void TForm1::ShowUnit() {
-  MillimetresAction->setChecked(document_.Unit() == lw::LengthUnit::Millimetre);
+  const bool metric = document_.Unit() == lw::LengthUnit::Millimetre;
+  MillimetresAction->setChecked(metric);
+  // An inch job's captions as they always were; a millimetre job's name its unit.
+  const QString unit = metric ? QStringLiteral("mm") : QStringLiteral("Inches");
+  WheelDiameterEdit->SetCaption(QStringLiteral("Grinding Wheel Diameter (%1)").arg(unit));
+  DegreeInstructionLabel->setText(
+      QStringLiteral("Distance from the cam's center (%1) for each angle (start at TDC):")
+          .arg(unit));
   if (document_.Design()) NameDesign();
 }
 
@@ -641,8 +648,11 @@ void TForm1::ProgramSettingsClick() {
 }
 
 void TForm1::MillimetresClick() {
-  document_.SetUnit(MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre
-                                                   : lw::LengthUnit::Inch);
+  const lw::LengthUnit unit =
+      MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre : lw::LengthUnit::Inch;
+  // The item shows the job's unit, also when the job could not be turned.
+  MillimetresAction->setChecked(document_.Unit() == lw::LengthUnit::Millimetre);
+  document_.SetUnit(unit);
 }
 
 void TForm1::HelpAboutClick() {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 #include "UiHarness.h"
@@ -92,6 +93,7 @@ class EditTest : public QObject {
   void replacingTheJobAsksFirst_data();
   void replacingTheJobAsksFirst();
   void pastedTableIsOfferedToTheImportBeforeAnyFieldChanges();
+  void millimetresTurnTheJobAndWriteTheSameCam();
 };
 
 void EditTest::editMenuHasItsOwnLetterAndKeys() {
@@ -230,6 +232,68 @@ void EditTest::pastedTableIsOfferedToTheImportBeforeAnyFieldChanges() {
   QVERIFY2(asked.contains(QStringLiteral("lift table")), qPrintable(asked));
   QCOMPARE(fieldsWhenAsked, QStringList(82, QStringLiteral("0.9")));
   QCOMPARE(p.form1.Document().JobText(), before);
+}
+
+// The Y of each line of a listing ("Z0.2000 Y-0.0012"), scaled.
+QList<double> Heights(const QStringList& lines, double scale) {
+  QList<double> heights;
+  for (const QString& line : lines) {
+    const qsizetype y = line.indexOf(QStringLiteral(" Y"));
+    if (y >= 0) heights << line.mid(y + 2).toDouble() * scale;
+  }
+  return heights;
+}
+
+void EditTest::millimetresTurnTheJobAndWriteTheSameCam() {
+  Program p;
+  QVERIFY(p.form1.OpenJob(QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe")));
+  auto* wheel = Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit");
+  const QString firstInches = p.Field(0)->text();
+  QCOMPARE(wheel->text(), QStringLiteral("5.5"));
+  QCOMPARE(firstInches, QStringLiteral("1.0375"));
+  QStringList inchLines;
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+               [&](QWidget*) { inchLines = p.GrinderLines(); });
+  const std::string inchJob = p.form1.Document().JobText();
+
+  uitest::ToggleMillimetres(p);  // Alt+P M
+  QVERIFY(Child<QAction>(p.form1, "MillimetresAction")->isChecked());
+  QCOMPARE(wheel->text(), QStringLiteral("139.7"));
+  QCOMPARE(p.Field(0)->text(), QStringLiteral("26.3525"));  // 1.0375 x 25.4, every digit kept
+  QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->text(), QStringLiteral("1"));
+  QCOMPARE(wheel->EditLabel()->text(), QStringLiteral("Grinding Wheel Diameter (mm)"));
+  QVERIFY(
+      Child<QLabel>(p.form1, "DegreeInstructionLabel")->text().contains(QStringLiteral("(mm)")));
+  QVERIFY(wheel->EditLabel()->geometry().right() < wheel->geometry().left());
+  QStringList mmLines;
+  const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+                                 [&](QWidget*) { mmLines = p.GrinderLines(); });
+  QCOMPARE(seen.size(), std::size_t{1});
+  QVERIFY(seen.front().results);  // not refused: the wheel is 139.7 mm
+  // The same cam: each height in millimetres is the inch height x 25.4 within the decimals
+  // printed (4 in inches, 3 in millimetres).
+  const QList<double> inches = Heights(inchLines, 25.4);
+  const QList<double> mm = Heights(mmLines, 1);
+  QCOMPARE(mm.size(), inches.size());
+  QVERIFY(!mm.isEmpty());
+  for (qsizetype i = 0; i < mm.size(); ++i) {
+    QVERIFY2(
+        std::abs(mm[i] - inches[i]) <= 0.0005 + 0.00005 * 25.4 + 1e-9,
+        qPrintable(QStringLiteral("line %1: %2 mm, %3 in").arg(i).arg(mmLines[i], inchLines[i])));
+  }
+
+  uitest::ToggleMillimetres(p);  // and back: exactly the inch job
+  QCOMPARE(wheel->text(), QStringLiteral("5.5"));
+  QCOMPARE(p.Field(0)->text(), firstInches);
+  QCOMPARE(p.form1.Document().JobText(), inchJob);
+  QCOMPARE(wheel->EditLabel()->text(), QStringLiteral("Grinding Wheel Diameter (Inches)"));
+  QVERIFY(!p.form1.Modified());
+  // Each switch was one step.
+  p.form1.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&p.form1));
+  QTest::keyClick(&p.form1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(wheel->text(), QStringLiteral("139.7"));
+  QVERIFY(Child<QAction>(p.form1, "MillimetresAction")->isChecked());
 }
 
 int RunEditTest(int argc, char** argv) {
