@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ namespace {
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
 constexpr int ScrollContentWidth = 360;
+constexpr QRect ScrollBoxGeometry{4, 2, 383, 460};
+constexpr QRect ProcessButtonGeometry{105, 472, 160, 25};
+constexpr QRect ProgressBarGeometry{4, 504, 381, 16};
 constexpr QRect LoadNoteGeometry{176, 446, 180, 84};    // free space under "Load Distances"
 constexpr QRect DesignLabelGeometry{176, 74, 180, 16};  // free space over the paste box's caption
 constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
@@ -146,7 +150,7 @@ TForm1::TForm1() {
 
   ScrollBox = new QScrollArea(ClientArea);
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-  ScrollBox->setGeometry(4, 2, 383, 460);
+  ScrollBox->setGeometry(ScrollBoxGeometry);
   ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setFocusPolicy(Qt::NoFocus);
@@ -196,10 +200,10 @@ TForm1::TForm1() {
 
   ProcessButton = new TButton(QStringLiteral("Generate Cam Grinder G-Code"), ClientArea);
   ProcessButton->setObjectName(QStringLiteral("ProcessButton"));
-  ProcessButton->setGeometry(105, 472, 160, 25);
+  ProcessButton->setGeometry(ProcessButtonGeometry);
   ProgressBar = new QProgressBar(ClientArea);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-  ProgressBar->setGeometry(4, 504, 381, 16);
+  ProgressBar->setGeometry(ProgressBarGeometry);
   ProgressBar->setRange(0, ProgressMax);
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
@@ -718,6 +722,25 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   MenuBar->setGeometry(0, 0, width(), menuHeight_);
   ClientBox->setGeometry(0, menuHeight_, width(), height() - menuHeight_);
+  LayOutClient();
+}
+
+void TForm1::LayOutClient() {
+  // Below its first size the client area keeps it and scrolls; above, it takes the room: the
+  // station box grows, the button and the progress bar stay at its foot.
+  int roomWidth = ClientBox->width();
+  int roomHeight = ClientBox->height();
+  const int bar = ClientBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ClientBox);
+  if (roomHeight < ClientSize.height()) roomWidth -= bar;
+  if (roomWidth < ClientSize.width()) roomHeight -= bar;
+  const QSize area(std::max(roomWidth, ClientSize.width()),
+                   std::max(roomHeight, ClientSize.height()));
+  ClientArea->resize(area);
+  const int wider = area.width() - ClientSize.width();
+  const int taller = area.height() - ClientSize.height();
+  ScrollBox->setGeometry(ScrollBoxGeometry.adjusted(0, 0, wider, taller));
+  ProcessButton->setGeometry(ProcessButtonGeometry.translated(wider / 2, taller));
+  ProgressBar->setGeometry(ProgressBarGeometry.adjusted(0, taller, wider, taller));
 }
 
 void TForm1::FocusChanged(QWidget* /*old*/, QWidget* now) {

@@ -141,6 +141,8 @@ class TForm1 : public QWidget {
   // Scrolls a station or parameter field that takes the focus fully into view.
   void FocusChanged(QWidget* old, QWidget* now);
   void ScrollIntoView(QWidget* field);
+  // The client area at the window's size: its first size, or larger with the window.
+  void LayOutClient();
 
   // Fills the job from the accepted Import Lift Table dialog: its design, or its radii.
   void TakeLiftTable(const TLiftTableDialog& dialog);

@@ -127,6 +127,7 @@ class WindowTest : public QObject {
   void verdictIsOneLineInTheWindowsFont();
   void checkWindowReadsAsAPage();
   void editedListingIsMarkedCheckedAndAskedAbout();
+  void mainWindowLaysOutWithItsSize();
 };
 
 void WindowTest::menuBarIsOnScreenAndClickable() {
@@ -1040,6 +1041,32 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
 }
 
 #include "WindowTest.moc"
+
+void WindowTest::mainWindowLaysOutWithItsSize() {
+  Program p;
+  ui::TForm1& f = p.form1;
+  const int menu = Child<QMenuBar>(f, "MenuBar")->height();
+  auto* box = Child<QScrollArea>(f, "ScrollBox");
+  auto* button = Child<ui::TButton>(f, "ProcessButton");
+  auto* bar = Child<QProgressBar>(f, "ProgressBar");
+  const int shownBefore = box->viewport()->height();
+  // Larger: the station box takes the room, the button and the bar stay at the foot, nothing
+  // scrolls.
+  f.resize(700, 900);
+  QTRY_COMPARE(f.size(), QSize(700, 900));
+  QVERIFY(!Child<QScrollArea>(f, "ClientBox")->verticalScrollBar()->isVisible());
+  QCOMPARE(box->viewport()->height(), shownBefore + 900 - (menu + 523));
+  QCOMPARE(InWindow(*bar).bottom(), 900 - 1 - (523 - 520));
+  QCOMPARE(InWindow(*bar).width(), 381 + 700 - 392);
+  QVERIFY(InWindow(*button).bottom() < InWindow(*bar).top());
+  QVERIFY(InWindow(*box).bottom() < InWindow(*button).top());
+  QCOMPARE(InWindow(*button).left(), 105 + (700 - 392) / 2);  // still centred under the box
+  // Back at its first size, every control where it always was.
+  f.resize(392, menu + 523);
+  QTRY_COMPARE(InWindow(*button), QRect(105, 472 + menu, 160, 25));
+  QCOMPARE(InWindow(*bar), QRect(4, 504 + menu, 381, 16));
+  QCOMPARE(box->geometry(), QRect(4, 2, 383, 460));
+}
 
 int RunWindowTest(int argc, char** argv) {
   WindowTest test;
