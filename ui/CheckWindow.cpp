@@ -298,8 +298,12 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   Plot = new TDeviationPlot(this);
   FollowerPlot = new TFollowerPlot(this);
+  // Names a screen reader and a window test find each by, with its role.
+  Plot->setAccessibleName(QStringLiteral("Deviation plot"));
+  FollowerPlot->setAccessibleName(QStringLiteral("Follower plot"));
   FollowerPlot->setVisible(false);
   ReportMemo = new QPlainTextEdit(this);
+  ReportMemo->setAccessibleName(QStringLiteral("Check report"));
   ReportMemo->setObjectName(QStringLiteral("ReportMemo"));
   ReportMemo->setReadOnly(true);
   ReportMemo->setMinimumHeight(150);

@@ -279,6 +279,9 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   BusyLabel->setVisible(false);
   Plot = new TLiftPlot(this, unit);
   WarningsMemo = new QPlainTextEdit(this);
+  // Names a screen reader and a window test find each by, with its role.
+  Plot->setAccessibleName(QStringLiteral("Lift and outline plot"));
+  WarningsMemo->setAccessibleName(QStringLiteral("Warnings"));
   WarningsMemo->setObjectName(QStringLiteral("WarningsMemo"));
   WarningsMemo->setReadOnly(true);
   WarningsMemo->setMaximumHeight(90);

@@ -174,6 +174,8 @@ TForm1::TForm1() {
       MakeLabel(content, QStringLiteral("Label1"),
                 QStringLiteral("Copy tab delimited angle and distance"), {176, 92, 179, 13});
   CopyMemo = new TPasteMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
+  // Its caption is a plain label beside it: the box names itself for a screen reader.
+  CopyMemo->setAccessibleName(QStringLiteral("Copy tab delimited angle and distance"));
   CopyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Wrapping one pasted line of megabytes takes the box tens of seconds; rows are read as pasted.

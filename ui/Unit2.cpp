@@ -67,6 +67,9 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   // Created first, so the grinder listing lies on top of it.
   ExcelOutputMemo = new TMemo(this, QStringLiteral("ExcelOutputMemo"), MemoGeometry);
   GrinderOutputMemo = new TMemo(this, QStringLiteral("GrinderOutputMemo"), MemoGeometry);
+  // Names a screen reader and a window test find each by, with its role.
+  ExcelOutputMemo->setAccessibleName(QStringLiteral("Spreadsheet listing"));
+  GrinderOutputMemo->setAccessibleName(QStringLiteral("Grinder listing"));
   for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
@@ -114,6 +117,7 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   CamShapeScrollBox->setBackgroundRole(QPalette::Base);
   CamShapeScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
   DiagramImage = new QLabel;
+  DiagramImage->setAccessibleName(QStringLiteral("Cam diagram"));
   DiagramImage->setObjectName(QStringLiteral("Image1"));
   DiagramImage->setFixedSize(lw::DiagramSize, lw::DiagramSize);
   DiagramImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);

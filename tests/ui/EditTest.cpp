@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Edit > Undo and Redo as the user reaches them (the menu's keys), taking back whole steps of the
 // job byte for byte; actions that replace the job asking about unsaved work before they begin.
+#include <QAccessible>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -94,6 +95,7 @@ class EditTest : public QObject {
   void replacingTheJobAsksFirst();
   void pastedTableIsOfferedToTheImportBeforeAnyFieldChanges();
   void millimetresTurnTheJobAndWriteTheSameCam();
+  void boxesListingsAndDiagramHaveNames();
 };
 
 void EditTest::editMenuHasItsOwnLetterAndKeys() {
@@ -294,6 +296,35 @@ void EditTest::millimetresTurnTheJobAndWriteTheSameCam() {
   QTest::keyClick(&p.form1, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(wheel->text(), QStringLiteral("139.7"));
   QVERIFY(Child<QAction>(p.form1, "MillimetresAction")->isChecked());
+}
+
+// The names and roles a screen reader finds among the widgets of `window`.
+QStringList NamedControls(const QWidget& window) {
+  QStringList found;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face == nullptr || face->text(QAccessible::Name).isEmpty()) continue;
+    found << QStringLiteral("%1/%2").arg(face->text(QAccessible::Name)).arg(face->role());
+  }
+  return found;
+}
+
+void EditTest::boxesListingsAndDiagramHaveNames() {
+  Program p;
+  const QString editable = QString::number(QAccessible::EditableText);
+  QVERIFY2(NamedControls(p.form1).contains(
+               QStringLiteral("Copy tab delimited angle and distance/") + editable),
+           qPrintable(NamedControls(p.form1).join(QLatin1Char(','))));
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  QStringList results;
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+               [&](QWidget*) { results = NamedControls(p.resultForm); });
+  for (const QString& name : {QStringLiteral("Grinder listing/") + editable,
+                              QStringLiteral("Spreadsheet listing/") + editable}) {
+    QVERIFY2(results.contains(name), qPrintable(results.join(QLatin1Char(','))));
+  }
+  QVERIFY2(results.filter(QStringLiteral("Cam diagram/")).size() == 1,
+           qPrintable(results.join(QLatin1Char(','))));
 }
 
 int RunEditTest(int argc, char** argv) {
