@@ -128,6 +128,7 @@ class WindowTest : public QObject {
   void checkWindowReadsAsAPage();
   void editedListingIsMarkedCheckedAndAskedAbout();
   void mainWindowLaysOutWithItsSize();
+  void resultsWindowGrowsItsListingAndDiagram();
 };
 
 void WindowTest::menuBarIsOnScreenAndClickable() {
@@ -1066,6 +1067,33 @@ void WindowTest::mainWindowLaysOutWithItsSize() {
   QTRY_COMPARE(InWindow(*button), QRect(105, 472 + menu, 160, 25));
   QCOMPARE(InWindow(*bar), QRect(4, 504 + menu, 381, 16));
   QCOMPARE(box->geometry(), QRect(4, 2, 383, 460));
+}
+
+void WindowTest::resultsWindowGrowsItsListingAndDiagram() {
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  QRect memo;
+  QRect box;
+  QRect save;
+  QRect verdict;
+  bool modal = false;
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+               [&](QWidget* results) {
+                 modal = results->isModal();
+                 results->resize(542 + 300, 523 + 200);
+                 QTest::qWait(20);
+                 memo = Child<ui::TMemo>(*results, "GrinderOutputMemo")->geometry();
+                 box = Child<QScrollArea>(*results, "CamShapeScrollBox")->geometry();
+                 save = Child<ui::TButton>(*results, "SaveGcodeButton")->geometry();
+                 verdict = Child<QLabel>(*results, "CheckVerdictLabel")->geometry();
+               });
+  QVERIFY(modal);
+  QCOMPARE(memo.height(), 494 + 200);
+  QCOMPARE(memo.width(), 200 + 100);
+  QCOMPARE(box.size(), QSize(304 + 200, 304 + 200));
+  QCOMPARE(box.left(), memo.right() + 1 + 20);  // the gap between them kept
+  QVERIFY(save.top() > box.bottom() && save.bottom() < 523 + 200);
+  QVERIFY(verdict.top() > save.bottom() && verdict.bottom() < 523 + 200);
 }
 
 int RunWindowTest(int argc, char** argv) {
