@@ -33,6 +33,10 @@ constexpr int DotSize = 3;
 // The same decimals in millimetres: the verdict's 0.0001 mm, finer than the inch figures.
 constexpr int DeviationPlaces = 4;  // deviations, as the listing prints heights
 constexpr int RadiusPlaces = 3;     // radii of hollows and wheels
+// Measured deviations as the companion's JSON gives them, so that one beyond the tolerance never
+// reads as the tolerance ("0.000534 in", not "0.0005 in").
+constexpr int MeasuredInchPlaces = 6;
+constexpr int MeasuredMillimetrePlaces = 4;
 
 const QColor BandColour(214, 238, 214);
 const QColor WithinColour(40, 40, 40);
@@ -42,6 +46,12 @@ const QColor NeverColour(230, 140, 0);
 // A deviation or a radius held in inches, in the job's unit.
 QString Deviation(double inches, lw::LengthUnit unit) {
   return QString::fromStdString(lw::LengthText(inches, unit, DeviationPlaces));
+}
+
+QString Measured(double inches, lw::LengthUnit unit) {
+  return QString::fromStdString(lw::LengthText(
+      inches, unit,
+      unit == lw::LengthUnit::Millimetre ? MeasuredMillimetrePlaces : MeasuredInchPlaces));
 }
 
 QString RadiusText(double inches, lw::LengthUnit unit) {
@@ -93,8 +103,8 @@ QString StationDegreesText(double degrees) {
 }
 
 QString CheckReportText(const lw::CheckReport& report, double wheelRadius, lw::LengthUnit unit) {
-  const auto length = [unit](double inches) { return Deviation(inches, unit); };
-  const QString tolerance = length(report.Tolerance);
+  const auto length = [unit](double inches) { return Measured(inches, unit); };
+  const QString tolerance = Deviation(report.Tolerance, unit);
   QStringList lines;
   const bool within = lw::WithinTolerance(report);
   lines << (within ? QStringLiteral("Within %1: the program grinds the outline to within the "
@@ -288,8 +298,12 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   Plot = new TDeviationPlot(this);
   FollowerPlot = new TFollowerPlot(this);
+  // Names a screen reader and a window test find each by, with its role.
+  Plot->setAccessibleName(QStringLiteral("Deviation plot"));
+  FollowerPlot->setAccessibleName(QStringLiteral("Follower plot"));
   FollowerPlot->setVisible(false);
   ReportMemo = new QPlainTextEdit(this);
+  ReportMemo->setAccessibleName(QStringLiteral("Check report"));
   ReportMemo->setObjectName(QStringLiteral("ReportMemo"));
   ReportMemo->setReadOnly(true);
   ReportMemo->setMinimumHeight(150);

@@ -3,10 +3,13 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 #include <utility>
 
 #include "engine/NumberText.h"
+#include "engine/UnitText.h"
 #include "jobfile/JobFile.h"
 #include "listing/Words.h"
 #include "ui/FileDialogs.h"
@@ -21,10 +24,112 @@ lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
           metric ? std::string(lw::UnitName(settings.Unit)) : std::string()};
 }
 
+// A field's edits merge by its id: the wheel, the factor, then the stations in order.
+constexpr int WheelStepId = 0;
+constexpr int FactorStepId = 1;
+constexpr int FirstStationStepId = 2;
+
 }  // namespace
 
-JobDocument::JobDocument(QObject* parent) : QObject(parent) {
+// One step: the job before and after it, put back whole.
+class JobStep : public QUndoCommand {
+ public:
+  JobStep(JobDocument& document, const QString& name, int mergeId, JobDocument::Snapshot before,
+          JobDocument::Snapshot after)
+      : QUndoCommand(name),
+        document_(document),
+        mergeId_(mergeId),
+        before_(std::move(before)),
+        after_(std::move(after)) {}
+  void undo() override { document_.Restore(before_, FileChanged()); }
+  void redo() override {
+    // Pushed once the change is made: the first redo has nothing to do.
+    if (done_) {
+      done_ = false;
+      return;
+    }
+    document_.Restore(after_, FileChanged());
+  }
+  int id() const override { return mergeId_; }
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* step = dynamic_cast<const JobStep*>(other);
+    if (step == nullptr || step->mergeId_ != mergeId_ || step->FileChanged()) return false;
+    after_ = step->after_;
+    return true;
+  }
+
+ private:
+  // A step that opened, cleared or detached the job puts its file back too; any other keeps the
+  // file the job has been saved to since.
+  bool FileChanged() const {
+    return before_.Path != after_.Path || before_.SavedText != after_.SavedText;
+  }
+
+  JobDocument& document_;
+  int mergeId_;
+  JobDocument::Snapshot before_;
+  JobDocument::Snapshot after_;
+  bool done_ = true;
+};
+
+JobDocument::JobDocument(QObject* parent) : QObject(parent), undo_(new QUndoStack(this)) {
   savedText_ = JobText();
+}
+
+JobDocument::Snapshot JobDocument::Take() const {
+  return {path_, savedText_, texts_, settings_, design_, drawn_};
+}
+
+void JobDocument::Restore(const Snapshot& state, bool withFile) {
+  ++stepDepth_;
+  texts_ = state.Texts;
+  design_ = state.Design;
+  drawn_ = state.Drawn;
+  SetUnitSettings(state.Settings);
+  bool fileChanged = false;
+  if (withFile) {
+    fileChanged = path_ != state.Path;
+    path_ = state.Path;
+    savedText_ = state.SavedText;
+  }
+  emit TextsChanged();
+  emit DesignChanged();
+  Touch(fileChanged);
+  --stepDepth_;
+}
+
+void JobDocument::Step(const QString& name, const std::function<void()>& change) {
+  Record(name, -1, change);
+}
+
+void JobDocument::Record(const QString& name, int mergeId, const std::function<void()>& change) {
+  if (stepDepth_ > 0) {
+    change();
+    return;
+  }
+  Snapshot before = Take();
+  auto push = [&] {
+    Snapshot after = Take();
+    const auto same = [](const Snapshot& a, const Snapshot& b) {
+      return a.Path == b.Path && a.SavedText == b.SavedText &&
+             a.Texts.WheelDiameterText == b.Texts.WheelDiameterText &&
+             a.Texts.ScaleDownFactorText == b.Texts.ScaleDownFactorText &&
+             a.Texts.DistanceTexts == b.Texts.DistanceTexts && a.Texts.Unit == b.Texts.Unit &&
+             a.Settings == b.Settings && a.Design == b.Design;
+    };
+    if (same(before, after)) return;
+    undo_->push(new JobStep(*this, name, mergeId, std::move(before), std::move(after)));
+  };
+  ++stepDepth_;
+  try {
+    change();
+  } catch (...) {
+    --stepDepth_;
+    push();
+    throw;
+  }
+  --stepDepth_;
+  push();
 }
 
 QString JobDocument::Name() const {
@@ -51,28 +156,36 @@ void JobDocument::Touch(bool pathChanged) {
 }
 
 void JobDocument::SetWheelText(const std::string& text) {
-  if (text == texts_.WheelDiameterText) return;
-  texts_.WheelDiameterText = text;
-  Touch();
+  Record(QStringLiteral("Typing"), WheelStepId, [&] {
+    if (text == texts_.WheelDiameterText) return;
+    texts_.WheelDiameterText = text;
+    Touch();
+  });
 }
 
 void JobDocument::SetFactorText(const std::string& text) {
-  if (text == texts_.ScaleDownFactorText) return;
-  texts_.ScaleDownFactorText = text;
-  Touch();
+  Record(QStringLiteral("Typing"), FactorStepId, [&] {
+    if (text == texts_.ScaleDownFactorText) return;
+    texts_.ScaleDownFactorText = text;
+    Touch();
+  });
 }
 
 void JobDocument::SetStationText(std::size_t station, const std::string& text) {
-  if (text == texts_.DistanceTexts.at(station)) return;
-  texts_.DistanceTexts[station] = text;
-  Touch();
+  Record(QStringLiteral("Typing"), FirstStationStepId + static_cast<int>(station), [&] {
+    if (text == texts_.DistanceTexts.at(station)) return;
+    texts_.DistanceTexts[station] = text;
+    Touch();
+  });
 }
 
 void JobDocument::SetStationTexts(const std::array<std::string, lw::StationCount>& texts) {
-  if (texts == texts_.DistanceTexts) return;
-  texts_.DistanceTexts = texts;
-  emit TextsChanged();
-  Touch();
+  Record(QStringLiteral("Load Distances"), -1, [&] {
+    if (texts == texts_.DistanceTexts) return;
+    texts_.DistanceTexts = texts;
+    emit TextsChanged();
+    Touch();
+  });
 }
 
 void JobDocument::SetUnitSettings(const lw::ProgramSettings& settings) {
@@ -83,66 +196,135 @@ void JobDocument::SetUnitSettings(const lw::ProgramSettings& settings) {
 }
 
 void JobDocument::SetSettings(const lw::ProgramSettings& settings) {
-  SetUnitSettings(settings);
-  Touch();
+  Record(QStringLiteral("Program Settings"), -1, [&] {
+    SetUnitSettings(settings);
+    Touch();
+  });
 }
 
 void JobDocument::SetUnit(lw::LengthUnit unit) {
-  SetSettings(lw::InUnit(settings_, unit));
+  if (unit == settings_.Unit) return;
+  const QString name =
+      unit == lw::LengthUnit::Millimetre ? QStringLiteral("Millimetres") : QStringLiteral("Inches");
+  Record(name, -1, [&] {
+    // Straight back after a switch with nothing edited: the texts as they were, "0.7500" and not
+    // "0.75".
+    if (lastSwitch_ && lastSwitch_->From == unit &&
+        lastSwitch_->After.DistanceTexts == texts_.DistanceTexts &&
+        lastSwitch_->After.WheelDiameterText == texts_.WheelDiameterText &&
+        lastSwitch_->DesignAfter == design_) {
+      UnitSwitch back = std::move(*lastSwitch_);
+      lastSwitch_.reset();
+      texts_.WheelDiameterText = back.Before.WheelDiameterText;
+      texts_.DistanceTexts = back.Before.DistanceTexts;
+      if (back.DesignBefore) drawn_ = lw::ReadDesign(*back.DesignBefore, unit);
+      design_ = std::move(back.DesignBefore);
+      SetUnitSettings(lw::InUnit(settings_, unit));
+      emit TextsChanged();
+      if (design_) emit DesignChanged();
+      Touch();
+      return;
+    }
+    const lw::LengthUnit from = settings_.Unit;
+    UnitSwitch made{from, texts_, design_, {}, {}};
+    const char separator = lw::DecimalSeparator();
+    // A text that is no number stays as typed: Generate names its field.
+    auto turn = [&](std::string& text) {
+      if (auto turned = lw::LengthTextInUnit(text, from, unit, separator)) text = *turned;
+    };
+    lw::CamJob texts = texts_;
+    turn(texts.WheelDiameterText);
+    std::optional<lw::DesignTexts> design = design_;
+    lw::Design drawn;
+    if (design) {
+      for (std::string& line : design->Lines)
+        line = lw::TableLineInUnit(line, from, unit, separator);
+      turn(design->Base);
+      // A roller's radius after its name ("roller:0.35").
+      const std::size_t colon = design->Follower.find(':');
+      if (colon != std::string::npos) {
+        std::string radius = design->Follower.substr(colon + 1);
+        turn(radius);
+        design->Follower = design->Follower.substr(0, colon + 1) + radius;
+      }
+      drawn = lw::ReadDesign(*design, unit);
+      texts.DistanceTexts = lw::DesignStationTexts(drawn);
+    } else {
+      for (std::string& distance : texts.DistanceTexts) turn(distance);
+    }
+    texts_ = std::move(texts);
+    design_ = std::move(design);
+    drawn_ = std::move(drawn);
+    made.After = texts_;
+    made.DesignAfter = design_;
+    lastSwitch_ = std::move(made);
+    SetUnitSettings(lw::InUnit(settings_, unit));
+    emit TextsChanged();
+    if (design_) emit DesignChanged();
+    Touch();
+  });
 }
 
 void JobDocument::HoldDesign(const lw::DesignTexts& texts) {
-  lw::Design drawn = lw::ReadDesign(texts, settings_.Unit);
-  texts_.DistanceTexts = lw::DesignStationTexts(drawn);
-  design_ = texts;
-  drawn_ = std::move(drawn);
-  emit TextsChanged();
-  emit DesignChanged();
-  Touch();
+  Record(QStringLiteral("Import"), -1, [&] {
+    lw::Design drawn = lw::ReadDesign(texts, settings_.Unit);
+    texts_.DistanceTexts = lw::DesignStationTexts(drawn);
+    design_ = texts;
+    drawn_ = std::move(drawn);
+    emit TextsChanged();
+    emit DesignChanged();
+    Touch();
+  });
 }
 
 void JobDocument::DropDesign() {
-  if (!design_) return;
-  design_.reset();
-  drawn_ = {};
-  emit DesignChanged();
-  Touch();
+  Record(QStringLiteral("Convert to Station Job"), -1, [&] {
+    if (!design_) return;
+    design_.reset();
+    drawn_ = {};
+    emit DesignChanged();
+    Touch();
+  });
 }
 
 void JobDocument::Clear() {
-  const bool pathChanged = !path_.isEmpty();
-  const bool hadDesign = design_.has_value();
-  design_.reset();
-  drawn_ = {};
-  texts_ = {};
-  SetUnitSettings({});
-  path_.clear();
-  savedText_ = JobText();
-  emit TextsChanged();
-  if (hadDesign) emit DesignChanged();
-  Touch(pathChanged);
+  Record(QStringLiteral("New"), -1, [&] {
+    const bool pathChanged = !path_.isEmpty();
+    const bool hadDesign = design_.has_value();
+    design_.reset();
+    drawn_ = {};
+    texts_ = {};
+    SetUnitSettings({});
+    path_.clear();
+    savedText_ = JobText();
+    emit TextsChanged();
+    if (hadDesign) emit DesignChanged();
+    Touch(pathChanged);
+  });
 }
 
 void JobDocument::Open(const QString& path, const lw::CamJob& texts,
                        const lw::ProgramSettings& settings,
                        const std::optional<lw::DesignTexts>& design) {
-  std::optional<lw::Design> drawn;
-  if (design) drawn = lw::ReadDesign(*design, settings.Unit);
-  const bool hadDesign = design_.has_value();
-  texts_ = texts;
-  if (drawn) {
-    texts_.DistanceTexts = lw::DesignStationTexts(*drawn);
-    drawn_ = std::move(*drawn);
-  } else {
-    drawn_ = {};
-  }
-  design_ = design;
-  SetUnitSettings(settings);
-  path_ = QFileInfo(path).absoluteFilePath();
-  savedText_ = JobText();
-  emit TextsChanged();
-  if (hadDesign || design_) emit DesignChanged();
-  Touch(true);
+  Record(QStringLiteral("Open"), -1, [&] {
+    std::optional<lw::Design> drawn;
+    if (design) drawn = lw::ReadDesign(*design, settings.Unit);
+    const bool hadDesign = design_.has_value();
+    texts_ = texts;
+    if (drawn) {
+      texts_.DistanceTexts = lw::DesignStationTexts(*drawn);
+      drawn_ = std::move(*drawn);
+    } else {
+      drawn_ = {};
+    }
+    design_ = design;
+    SetUnitSettings(settings);
+    path_ = QFileInfo(path).absoluteFilePath();
+    savedText_ = JobText();
+    emit TextsChanged();
+    if (hadDesign || design_) emit DesignChanged();
+    Touch(true);
+  });
 }
 
 std::optional<QString> JobDocument::Save(const QString& path) {

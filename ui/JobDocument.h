@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The job the main window edits, apart from its widgets: its file, the texts last opened or
-// saved, the field texts or the design, the program settings and the unit, with signals for each.
+// saved, the field texts or the design, the program settings and the unit, with signals for each;
+// and its undo stack, each step the whole job before and after.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,7 +16,11 @@
 #include "engine/Stations.h"
 #include "listing/ProgramSettings.h"
 
+class QUndoStack;
+
 namespace ui {
+
+class JobStep;
 
 class JobDocument : public QObject {
   Q_OBJECT
@@ -43,6 +49,13 @@ class JobDocument : public QObject {
   const std::optional<lw::DesignTexts>& Design() const { return design_; }
   const lw::Design& Drawn() const { return drawn_; }
 
+  // The steps that Edit > Undo takes back and Redo makes again: every change below is one step
+  // (a field's consecutive edits merge into one), and Step groups several into one.
+  QUndoStack& UndoStack() const { return *undo_; }
+  // Runs `change` (calls of this document's setters) as one undoable step named `name`; what it
+  // changed before it threw is still one step, and the exception passes through.
+  void Step(const QString& name, const std::function<void()>& change);
+
   // One field as typed. Nothing happens for a text equal to the one held.
   void SetWheelText(const std::string& text);
   void SetFactorText(const std::string& text);
@@ -52,7 +65,11 @@ class JobDocument : public QObject {
 
   // Accepted program settings; the unit goes with them.
   void SetSettings(const lw::ProgramSettings& settings);
-  // The job's lengths and program in `unit` (lw::InUnit).
+  // The job in `unit`, one step: the wheel, the distances, a design's table, base circle and
+  // roller turned by 25.4 (lw::LengthTextInUnit; a text that is no number stays), the program
+  // settings as lw::InUnit gives them; straight back after a switch with no text edited since,
+  // the texts as they were before it. ReadDesign's refusal of the turned design passes through,
+  // and nothing changes then.
   void SetUnit(lw::LengthUnit unit);
 
   // A design job: `texts` read in the document's unit (ReadDesign's refusals pass through, and
@@ -83,6 +100,22 @@ class JobDocument : public QObject {
   void UnitChanged();
 
  private:
+  friend class JobStep;
+  // Everything a step takes back: the job, and its file where the step changed that.
+  struct Snapshot {
+    QString Path;
+    std::string SavedText;
+    lw::CamJob Texts;
+    lw::ProgramSettings Settings;
+    std::optional<lw::DesignTexts> Design;
+    lw::Design Drawn;
+  };
+  Snapshot Take() const;
+  // The job of `state`, its file too when `withFile`, shown through the signals.
+  void Restore(const Snapshot& state, bool withFile);
+  // Step for a setter: `mergeId` >= 0 merges with the step before of the same id.
+  void Record(const QString& name, int mergeId, const std::function<void()>& change);
+
   // Records whether the job differs from savedText_ and says so when that or the path changed.
   void Touch(bool pathChanged = false);
   void SetUnitSettings(const lw::ProgramSettings& settings);
@@ -94,6 +127,17 @@ class JobDocument : public QObject {
   lw::ProgramSettings settings_;
   std::optional<lw::DesignTexts> design_;
   lw::Design drawn_;  // design_ read
+  // The last unit switch, for a switch straight back to give back the texts as typed.
+  struct UnitSwitch {
+    lw::LengthUnit From;
+    lw::CamJob Before;
+    std::optional<lw::DesignTexts> DesignBefore;
+    lw::CamJob After;
+    std::optional<lw::DesignTexts> DesignAfter;
+  };
+  std::optional<UnitSwitch> lastSwitch_;
+  QUndoStack* undo_;
+  int stepDepth_ = 0;  // inside Step: the setters make no steps of their own
 };
 
 }  // namespace ui

@@ -279,6 +279,9 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   BusyLabel->setVisible(false);
   Plot = new TLiftPlot(this, unit);
   WarningsMemo = new QPlainTextEdit(this);
+  // Names a screen reader and a window test find each by, with its role.
+  Plot->setAccessibleName(QStringLiteral("Lift and outline plot"));
+  WarningsMemo->setAccessibleName(QStringLiteral("Warnings"));
   WarningsMemo->setObjectName(QStringLiteral("WarningsMemo"));
   WarningsMemo->setReadOnly(true);
   WarningsMemo->setMaximumHeight(90);
@@ -304,7 +307,13 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   // An inch job's captions say "inches", as they always have; a metric job's "mm".
   const QString lengths =
       unit == lw::LengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("inches");
-  form->addRow(QStringLiteral("Lift &table (angle, tab, lift in %1):").arg(lengths), file);
+  // A row of two controls: its label names the edit as its buddy, so that Alt+T reaches it and
+  // no "&" shows.
+  auto* fileLabel =
+      new QLabel(QStringLiteral("Lift &table (angle, tab, lift in %1):").arg(lengths), this);
+  fileLabel->setObjectName(QStringLiteral("FileLabel"));
+  fileLabel->setBuddy(FileEdit);
+  form->addRow(fileLabel, file);
   form->addRow(QStringLiteral("B&ase circle radius (%1):").arg(lengths), BaseEdit);
   form->addRow(QStringLiteral("&Follower:"), FollowerCombo);
   form->addRow(QStringLiteral("&Roller radius (%1):").arg(lengths), RollerEdit);

@@ -105,24 +105,36 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRe
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name, const QString& caption,
                            QRect geometry)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
-  constexpr int LabelSpacing = 3;
   setObjectName(name);
   setGeometry(geometry);
   // As much as a pasted row can bring: longer texts only slow the field down.
   setMaxLength(static_cast<int>(lw::MaxDistanceChars));
   label_->setBuddy(this);
+  PlaceLabel();
+}
+
+void TLabeledEdit::SetCaption(const QString& caption) {
+  if (label_->text() == caption) return;
+  label_->setFont(font());
+  label_->setText(caption);
+  PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel() {
+  constexpr int LabelSpacing = 3;
+  const QRect field = geometry();
   // A caption wider than the room left of its field is set smaller, a pixel at a time, to fit.
   constexpr int SmallestPixels = 9;
   QFont labelFont = label_->font();
   labelFont.setPixelSize(QFontInfo(labelFont).pixelSize());
-  while (label_->sizeHint().width() > geometry.left() - LabelSpacing &&
+  while (label_->sizeHint().width() > field.left() - LabelSpacing &&
          labelFont.pixelSize() > SmallestPixels) {
     labelFont.setPixelSize(labelFont.pixelSize() - 1);
     label_->setFont(labelFont);
   }
   label_->adjustSize();
-  label_->move(geometry.left() - LabelSpacing - label_->width(),
-               geometry.top() + (geometry.height() - label_->height()) / 2);
+  label_->move(field.left() - LabelSpacing - label_->width(),
+               field.top() + (field.height() - label_->height()) / 2);
 }
 
 TMemo::TMemo(QWidget* parent, const QString& name, QRect geometry) : QPlainTextEdit(parent) {

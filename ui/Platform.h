@@ -87,8 +87,11 @@ class TLabeledEdit : public QLineEdit {
  public:
   TLabeledEdit(QWidget* parent, const QString& name, const QString& caption, QRect geometry);
   QLabel* EditLabel() const { return label_; }
+  // Another caption, placed and fitted as the first one was.
+  void SetCaption(const QString& caption);
 
  private:
+  void PlaceLabel();
   QLabel* label_;
 };
 

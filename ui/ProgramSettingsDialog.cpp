@@ -20,6 +20,8 @@
 namespace ui {
 namespace {
 
+constexpr int MetricTolerancePlaces = 4;  // 0.0127 mm, the inch default's every digit
+
 constexpr int FitLabelWidth = 360;
 
 QSpinBox* PlacesSpin(QWidget* parent) {
@@ -54,8 +56,11 @@ TProgramSettingsDialog::TProgramSettingsDialog(QWidget* parent, const lw::Progra
   RotationPlacesSpin->setObjectName(QStringLiteral("RotationPlacesSpin"));
   YPlacesSpin->setObjectName(QStringLiteral("YPlacesSpin"));
   ToleranceEdit->setObjectName(QStringLiteral("ToleranceEdit"));
+  // Typed in the job's unit; the check takes inches.
+  const bool metric = settings.Unit == lw::LengthUnit::Millimetre;
   ToleranceEdit->setText(
-      QString::fromStdString(lw::FormatFixed(lw::DefaultTolerance, lw::ListingPlaces)));
+      QString::fromStdString(lw::FormatFixed(lw::FromInches(lw::DefaultTolerance, settings.Unit),
+                                             metric ? MetricTolerancePlaces : lw::ListingPlaces)));
   FitButton->setObjectName(QStringLiteral("FitButton"));
   FitButton->setToolTip(
       QStringLiteral("Choose the coarsest step whose program keeps within the tolerance"));
@@ -74,7 +79,14 @@ TProgramSettingsDialog::TProgramSettingsDialog(QWidget* parent, const lw::Progra
   auto* fitRow = new QHBoxLayout;
   fitRow->addWidget(ToleranceEdit);
   fitRow->addWidget(FitButton);
-  form->addRow(QStringLiteral("&Tolerance (in):"), fitRow);
+  // A row of two controls: its label names the edit as its buddy, so that Alt+T reaches it and
+  // no "&" shows.
+  auto* toleranceLabel = new QLabel(
+      QStringLiteral("&Tolerance (%1):").arg(QString::fromLatin1(lw::UnitName(settings.Unit))),
+      this);
+  toleranceLabel->setObjectName(QStringLiteral("ToleranceLabel"));
+  toleranceLabel->setBuddy(ToleranceEdit);
+  form->addRow(toleranceLabel, fitRow);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(FitLabel);
@@ -132,8 +144,11 @@ void TProgramSettingsDialog::Fit() {
   const std::string text = ToleranceEdit->text().toStdString();
   const std::optional<long double> tolerance = lw::ReadNumber(text);
   if (!tolerance || !(*tolerance > 0)) {
-    FitLabel->setText(QStringLiteral("The tolerance must be a number of inches above 0, not '%1'.")
-                          .arg(ToleranceEdit->text()));
+    FitLabel->setText(QStringLiteral("The tolerance must be a number of %1 above 0, not '%2'.")
+                          .arg(settings_.Unit == lw::LengthUnit::Millimetre
+                                   ? QStringLiteral("millimetres")
+                                   : QStringLiteral("inches"),
+                               ToleranceEdit->text()));
     ToleranceEdit->setFocus();
     ToleranceEdit->selectAll();
     return;
@@ -141,7 +156,7 @@ void TProgramSettingsDialog::Fit() {
   try {
     const lw::ProgramSettings start = Shown();
     SetScreenCursor(ScreenCursor::Busy);
-    const lw::Fit fit = fit_(lw::StoreDouble(*tolerance), start);
+    const lw::Fit fit = fit_(lw::ToInches(lw::StoreDouble(*tolerance), settings_.Unit), start);
     SetScreenCursor(ScreenCursor::Default);
     Show(fit.Settings);
     FitLabel->setText(QStringLiteral("Fitted: ") + QString::fromStdString(lw::FitNote(fit)));

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -48,6 +51,9 @@ namespace {
 // The client area that the window's 400 x 550 outer size leaves inside an ordinary frame.
 constexpr QSize ClientSize{392, 523};
 constexpr int ScrollContentWidth = 360;
+constexpr QRect ScrollBoxGeometry{4, 2, 383, 460};
+constexpr QRect ProcessButtonGeometry{105, 472, 160, 25};
+constexpr QRect ProgressBarGeometry{4, 504, 381, 16};
 constexpr QRect LoadNoteGeometry{176, 446, 180, 84};    // free space under "Load Distances"
 constexpr QRect DesignLabelGeometry{176, 74, 180, 16};  // free space over the paste box's caption
 constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
@@ -144,7 +150,7 @@ TForm1::TForm1() {
 
   ScrollBox = new QScrollArea(ClientArea);
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-  ScrollBox->setGeometry(4, 2, 383, 460);
+  ScrollBox->setGeometry(ScrollBoxGeometry);
   ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setFocusPolicy(Qt::NoFocus);
@@ -168,6 +174,8 @@ TForm1::TForm1() {
       MakeLabel(content, QStringLiteral("Label1"),
                 QStringLiteral("Copy tab delimited angle and distance"), {176, 92, 179, 13});
   CopyMemo = new TPasteMemo(content, QStringLiteral("CopyMemo"), {188, 108, 150, 300});
+  // Its caption is a plain label beside it: the box names itself for a screen reader.
+  CopyMemo->setAccessibleName(QStringLiteral("Copy tab delimited angle and distance"));
   CopyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CopyMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Wrapping one pasted line of megabytes takes the box tens of seconds; rows are read as pasted.
@@ -194,10 +202,10 @@ TForm1::TForm1() {
 
   ProcessButton = new TButton(QStringLiteral("Generate Cam Grinder G-Code"), ClientArea);
   ProcessButton->setObjectName(QStringLiteral("ProcessButton"));
-  ProcessButton->setGeometry(105, 472, 160, 25);
+  ProcessButton->setGeometry(ProcessButtonGeometry);
   ProgressBar = new QProgressBar(ClientArea);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-  ProgressBar->setGeometry(4, 504, 381, 16);
+  ProgressBar->setGeometry(ProgressBarGeometry);
   ProgressBar->setRange(0, ProgressMax);
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
@@ -243,6 +251,9 @@ TForm1::TForm1() {
   WheelDiameterEdit->setAcceptDrops(false);
   ScaleDownFactorEdit->setAcceptDrops(false);
   for (TLabeledEdit* edit : StationEdits) edit->setAcceptDrops(false);
+  WheelDiameterEdit->installEventFilter(this);
+  ScaleDownFactorEdit->installEventFilter(this);
+  for (TLabeledEdit* edit : StationEdits) edit->installEventFilter(this);
   connect(&document_, &JobDocument::CaptionChanged, this, &TForm1::UpdateCaption);
   connect(&document_, &JobDocument::TextsChanged, this, &TForm1::ShowTexts);
   connect(&document_, &JobDocument::DesignChanged, this, &TForm1::ShowDesign);
@@ -283,6 +294,17 @@ void TForm1::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("&Quit"));
   quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* edit = MenuBar->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  // Whole steps of the job: a load, an import, a conversion, the unit, a field's typing.
+  UndoAction = document_.UndoStack().createUndoAction(this, QStringLiteral("&Undo"));
+  UndoAction->setObjectName(QStringLiteral("UndoAction"));
+  UndoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+  edit->addAction(UndoAction);
+  RedoAction = document_.UndoStack().createRedoAction(this, QStringLiteral("&Redo"));
+  RedoAction->setObjectName(QStringLiteral("RedoAction"));
+  RedoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+  edit->addAction(RedoAction);
   QMenu* program = MenuBar->addMenu(QStringLiteral("&Program"));
   add(program, QStringLiteral("Program &Settings..."), {}, &TForm1::ProgramSettingsClick);
   ConvertAction = add(program, QStringLiteral("&Convert to Station Job..."), {},
@@ -464,8 +486,13 @@ void TForm1::FileSaveAsClick() {
 }
 
 void TForm1::ImportLiftTableClick() {
+  if (HoldsStations() && !MaybeSave()) return;
   TLiftTableDialog dialog(this, document_.Unit());
   if (dialog.exec() != QDialog::Accepted || !dialog.Distances()) return;
+  document_.Step(QStringLiteral("Import Lift Table"), [&] { TakeLiftTable(dialog); });
+}
+
+void TForm1::TakeLiftTable(const TLiftTableDialog& dialog) {
   if (dialog.KeepDesign()) {
     const QString path = dialog.FileEdit->text();
     lw::DesignTexts texts = dialog.DesignTexts();
@@ -518,7 +545,14 @@ void TForm1::ShowDesign() {
 }
 
 void TForm1::ShowUnit() {
-  MillimetresAction->setChecked(document_.Unit() == lw::LengthUnit::Millimetre);
+  const bool metric = document_.Unit() == lw::LengthUnit::Millimetre;
+  MillimetresAction->setChecked(metric);
+  // An inch job's captions as they always were; a millimetre job's name its unit.
+  const QString unit = metric ? QStringLiteral("mm") : QStringLiteral("Inches");
+  WheelDiameterEdit->SetCaption(QStringLiteral("Grinding Wheel Diameter (%1)").arg(unit));
+  DegreeInstructionLabel->setText(
+      QStringLiteral("Distance from the cam's center (%1) for each angle (start at TDC):")
+          .arg(unit));
   if (document_.Design()) NameDesign();
 }
 
@@ -551,7 +585,7 @@ void TForm1::NameDesign() {
 }
 
 void TForm1::ConvertToStationJobClick() {
-  if (!document_.Design()) return;
+  if (!document_.Design() || !MaybeSave()) return;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"),
                   QStringLiteral("Make this an ordinary station job? The design's radius at each "
                                  "of the 82 stations becomes the job, editable; the table itself "
@@ -560,12 +594,15 @@ void TForm1::ConvertToStationJobClick() {
   box.button(QMessageBox::Ok)->setText(QStringLiteral("&Convert"));
   box.setDefaultButton(QMessageBox::Cancel);
   if (box.exec() != QMessageBox::Ok) return;
-  document_.DropDesign();
-  // Another job: a Ctrl+S must not put the stations over the design's file.
-  document_.Detach();
+  document_.Step(QStringLiteral("Convert to Station Job"), [this] {
+    document_.DropDesign();
+    // Another job: a Ctrl+S must not put the stations over the design's file.
+    document_.Detach();
+  });
 }
 
 void TForm1::ImportRadiusTableClick() {
+  if (HoldsStations() && !MaybeSave()) return;
   const std::optional<QString> path =
       AskOpenPath(this, QStringLiteral("Open Radius Table"), QString::fromLatin1(RadiusFilter));
   if (!path) return;
@@ -589,17 +626,18 @@ void TForm1::ImportRadiusTableClick() {
   const int choice = box.exec();
   if (choice != QMessageBox::Yes && choice != QMessageBox::No) return;
   try {
-    document_.HoldDesign(texts);
+    document_.Step(QStringLiteral("Import Radius Table"), [&] {
+      document_.HoldDesign(texts);
+      if (choice == QMessageBox::No) document_.DropDesign();  // the radii stay, editable
+      // Another cam: a Ctrl+S must not put it over the file the fields came from.
+      document_.Detach();
+    });
   } catch (const std::exception& refusal) {
     MessageBox(this,
                QStringLiteral("The radius table '%1' was not imported: %2")
                    .arg(*path, QString::fromUtf8(refusal.what())),
                QStringLiteral("Error"));
-    return;
   }
-  if (choice == QMessageBox::No) document_.DropDesign();  // the radii stay, editable
-  // Another cam: a Ctrl+S must not put it over the file the fields came from.
-  document_.Detach();
 }
 
 void TForm1::ProgramSettingsClick() {
@@ -616,8 +654,11 @@ void TForm1::ProgramSettingsClick() {
 }
 
 void TForm1::MillimetresClick() {
-  document_.SetUnit(MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre
-                                                   : lw::LengthUnit::Inch);
+  const lw::LengthUnit unit =
+      MillimetresAction->isChecked() ? lw::LengthUnit::Millimetre : lw::LengthUnit::Inch;
+  // The item shows the job's unit, also when the job could not be turned.
+  MillimetresAction->setChecked(document_.Unit() == lw::LengthUnit::Millimetre);
+  document_.SetUnit(unit);
 }
 
 void TForm1::HelpAboutClick() {
@@ -646,6 +687,19 @@ void TForm1::dropEvent(QDropEvent* event) {
   });
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+      // Not the field's: the shortcut of Edit > Undo or Redo takes it.
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 TForm1::~TForm1() {
   // The application announces focus changes while QWidget's destructor hides this window, when
   // it is no TForm1 any more.
@@ -670,6 +724,25 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   MenuBar->setGeometry(0, 0, width(), menuHeight_);
   ClientBox->setGeometry(0, menuHeight_, width(), height() - menuHeight_);
+  LayOutClient();
+}
+
+void TForm1::LayOutClient() {
+  // Below its first size the client area keeps it and scrolls; above, it takes the room: the
+  // station box grows, the button and the progress bar stay at its foot.
+  int roomWidth = ClientBox->width();
+  int roomHeight = ClientBox->height();
+  const int bar = ClientBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ClientBox);
+  if (roomHeight < ClientSize.height()) roomWidth -= bar;
+  if (roomWidth < ClientSize.width()) roomHeight -= bar;
+  const QSize area(std::max(roomWidth, ClientSize.width()),
+                   std::max(roomHeight, ClientSize.height()));
+  ClientArea->resize(area);
+  const int wider = area.width() - ClientSize.width();
+  const int taller = area.height() - ClientSize.height();
+  ScrollBox->setGeometry(ScrollBoxGeometry.adjusted(0, 0, wider, taller));
+  ProcessButton->setGeometry(ProcessButtonGeometry.translated(wider / 2, taller));
+  ProgressBar->setGeometry(ProgressBarGeometry.adjusted(0, taller, wider, taller));
 }
 
 void TForm1::FocusChanged(QWidget* /*old*/, QWidget* now) {
@@ -714,25 +787,96 @@ void TForm1::LoadDistancesButtonClick() {
   lw::JobReader reader;  // rows name the stations by their angles' whole-number texts
   reader.AddText(CopyMemo->TextUtf8());
   const lw::DistanceLoader& loader = reader.Distances();
-  // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
-  if (loader.AnyNamed()) {
-    // Each field is set once, with the last row that names it; rows before a failing row count.
-    std::array<std::string, lw::StationCount> texts;
-    for (std::size_t k = 0; k < lw::StationCount; ++k) {
-      texts[k] = loader.Texts()[k].value_or(std::string());
+  // A table at other angles fills no field with lifts before the user has chosen.
+  if (LooksLikeTable(loader)) {
+    switch (AskPastedTable(loader)) {
+      case PastedTableChoice::LiftTable:
+        ImportLiftTableClick();
+        return;
+      case PastedTableChoice::RadiusTable:
+        ImportRadiusTableClick();
+        return;
+      case PastedTableChoice::Cancel:
+        return;
+      case PastedTableChoice::LoadStations:
+        break;
     }
-    document_.SetStationTexts(texts);
   }
-  // A pasted job file brings its wheel and factor.
-  if (reader.WheelDiameterText()) {
-    WheelDiameterEdit->setText(QString::fromStdString(*reader.WheelDiameterText()));
-  }
-  if (reader.ScaleDownFactorText()) {
-    ScaleDownFactorEdit->setText(QString::fromStdString(*reader.ScaleDownFactorText()));
-  }
+  if (LoadOverwrites(reader) && !MaybeSave()) return;
+  document_.Step(QStringLiteral("Load Distances"), [&] {
+    // A press with nothing to load (an empty box, a stray Space) must not wipe 82 typed fields.
+    if (loader.AnyNamed()) {
+      // Each field is set once, with the last row that names it; rows before a failing row count.
+      std::array<std::string, lw::StationCount> texts;
+      for (std::size_t k = 0; k < lw::StationCount; ++k) {
+        texts[k] = loader.Texts()[k].value_or(std::string());
+      }
+      document_.SetStationTexts(texts);
+    }
+    // A pasted job file brings its wheel and factor.
+    if (reader.WheelDiameterText()) {
+      WheelDiameterEdit->setText(QString::fromStdString(*reader.WheelDiameterText()));
+    }
+    if (reader.ScaleDownFactorText()) {
+      ScaleDownFactorEdit->setText(QString::fromStdString(*reader.ScaleDownFactorText()));
+    }
+  });
   LoadNoteLabel->setText(LoadNote(loader, reader.WheelDiameterText().has_value(),
                                   reader.ScaleDownFactorText().has_value()));
   if (reader.Failure()) std::rethrow_exception(reader.Failure());
+}
+
+bool TForm1::LooksLikeTable(const lw::DistanceLoader& loader) {
+  return loader.LooksLikeOtherAngles() && loader.Skipped() > loader.NamedSlots();
+}
+
+bool TForm1::HoldsStations() const {
+  const auto& texts = document_.Texts().DistanceTexts;
+  return document_.Design() ||
+         std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
+}
+
+bool TForm1::LoadOverwrites(const lw::JobReader& reader) const {
+  const lw::CamJob& job = document_.Texts();
+  bool stations = false;
+  if (reader.Distances().AnyNamed()) {
+    for (std::size_t k = 0; k < lw::StationCount; ++k) {
+      const std::string& now = job.DistanceTexts[k];
+      stations = stations ||
+                 (!now.empty() && now != reader.Distances().Texts()[k].value_or(std::string()));
+    }
+  }
+  const bool wheel = reader.WheelDiameterText() && !job.WheelDiameterText.empty() &&
+                     *reader.WheelDiameterText() != job.WheelDiameterText;
+  const bool factor = reader.ScaleDownFactorText() && !job.ScaleDownFactorText.empty() &&
+                      *reader.ScaleDownFactorText() != job.ScaleDownFactorText;
+  return stations || wheel || factor;
+}
+
+TForm1::PastedTableChoice TForm1::AskPastedTable(const lw::DistanceLoader& loader) {
+  QMessageBox box(
+      QMessageBox::Question, QStringLiteral("Load Distances"),
+      QStringLiteral("%1 of the pasted rows name no station's angle: this looks like a follower's "
+                     "lift table or a finer radius table, not distances at the 82 stations. "
+                     "Import it (from its file) instead, or load only the rows at station "
+                     "angles?")
+          .arg(loader.Skipped()),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("PastedTableBox"));
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Import &Lift Table..."));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Import &Radius Table..."));
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("Load &Stations Only"));
+  box.setDefaultButton(QMessageBox::Yes);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return PastedTableChoice::LiftTable;
+    case QMessageBox::No:
+      return PastedTableChoice::RadiusTable;
+    case QMessageBox::Ok:
+      return PastedTableChoice::LoadStations;
+    default:
+      return PastedTableChoice::Cancel;
+  }
 }
 
 QString TForm1::LoadNote(const lw::DistanceLoader& loader, bool wheel, bool factor) {

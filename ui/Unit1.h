@@ -16,6 +16,7 @@
 #include "engine/Sweep.h"
 #include "exchange/CamDrawing.h"
 #include "exchange/JobSheet.h"
+#include "jobfile/JobFile.h"
 #include "listing/Job.h"
 #include "listing/ProgramSettings.h"
 #include "ui/JobDocument.h"
@@ -30,6 +31,7 @@ class QScrollArea;
 
 namespace ui {
 
+class TLiftTableDialog;
 class TResultForm;
 
 class TForm1 : public QWidget {
@@ -106,6 +108,8 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Ctrl+Z and Ctrl+Shift+Z in a job field take whole steps of the job, not the field's typing.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Request;
@@ -137,7 +141,21 @@ class TForm1 : public QWidget {
   // Scrolls a station or parameter field that takes the focus fully into view.
   void FocusChanged(QWidget* old, QWidget* now);
   void ScrollIntoView(QWidget* field);
+  // The client area at the window's size: its first size, or larger with the window.
+  void LayOutClient();
 
+  // Fills the job from the accepted Import Lift Table dialog: its design, or its radii.
+  void TakeLiftTable(const TLiftTableDialog& dialog);
+  // Whether pasted rows read as a table at other angles: most of them at no station's angle.
+  static bool LooksLikeTable(const lw::DistanceLoader& loader);
+  // Whether the job has station texts or a design that an import would replace: an import into
+  // empty stations loses nothing (it keeps the wheel, the factor and the settings).
+  bool HoldsStations() const;
+  // Whether loading what `reader` read would replace a filled field with another text.
+  bool LoadOverwrites(const lw::JobReader& reader) const;
+  enum class PastedTableChoice { LiftTable, RadiusTable, LoadStations, Cancel };
+  // Asks what to do with a pasted table: import one, load the station rows only, or nothing.
+  PastedTableChoice AskPastedTable(const lw::DistanceLoader& loader);
   // What a press of "Load Distances" loaded and skipped, in a few words.
   static QString LoadNote(const lw::DistanceLoader& loader, bool wheel, bool factor);
   // Puts the focus in the field a refusal names, selected, so that the user can type the fix.
@@ -155,6 +173,8 @@ class TForm1 : public QWidget {
   QAction* ExportDxfAction;    // File > Export DXF...
   QAction* PrintSheetAction;   // File > Print Job Sheet... (Ctrl+P)
   QAction* ExportPdfAction;    // File > Export Job Sheet PDF...
+  QAction* UndoAction;         // Edit > Undo (Ctrl+Z): the job's last step taken back
+  QAction* RedoAction;         // Edit > Redo (Ctrl+Shift+Z)
   QScrollArea* ScrollBox;
   TLabeledEdit* WheelDiameterEdit;
   TLabeledEdit* ScaleDownFactorEdit;

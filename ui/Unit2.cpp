@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "engine/Diagram.h"
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
@@ -34,6 +36,7 @@ constexpr QRect CheckGeometry{464, 446, 64, 25};
 constexpr QRect VerdictGeometry{224, 478, 304, 16};  // one line
 constexpr QRect EditedGeometry{224, 497, 96, 20};
 constexpr QRect RevertGeometry{324, 495, 136, 23};
+constexpr QRect DiagramBoxGeometry{224, 132, 304, 304};
 constexpr int RecheckMilliseconds = 300;  // after the last key, the edited listing checked again
 
 // The lines of a text box as it shows them.
@@ -67,6 +70,9 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   // Created first, so the grinder listing lies on top of it.
   ExcelOutputMemo = new TMemo(this, QStringLiteral("ExcelOutputMemo"), MemoGeometry);
   GrinderOutputMemo = new TMemo(this, QStringLiteral("GrinderOutputMemo"), MemoGeometry);
+  // Names a screen reader and a window test find each by, with its role.
+  ExcelOutputMemo->setAccessibleName(QStringLiteral("Spreadsheet listing"));
+  GrinderOutputMemo->setAccessibleName(QStringLiteral("Grinder listing"));
   for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
@@ -108,12 +114,13 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
 
   CamShapeScrollBox = new QScrollArea(this);
   CamShapeScrollBox->setObjectName(QStringLiteral("CamShapeScrollBox"));
-  CamShapeScrollBox->setGeometry(224, 132, 304, 304);
+  CamShapeScrollBox->setGeometry(DiagramBoxGeometry);
   CamShapeScrollBox->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   CamShapeScrollBox->setFocusPolicy(Qt::NoFocus);
   CamShapeScrollBox->setBackgroundRole(QPalette::Base);
   CamShapeScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
   DiagramImage = new QLabel;
+  DiagramImage->setAccessibleName(QStringLiteral("Cam diagram"));
   DiagramImage->setObjectName(QStringLiteral("Image1"));
   DiagramImage->setFixedSize(lw::DiagramSize, lw::DiagramSize);
   DiagramImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -167,6 +174,31 @@ void TResultForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // The listing shown takes the focus, so that Ctrl+A, Ctrl+C copies the program at once.
   (ExcelOutputMemo->isHidden() ? GrinderOutputMemo : ExcelOutputMemo)->setFocus();
+}
+
+void TResultForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int wider = std::max(0, width() - ClientSize.width());
+  const int taller = std::max(0, height() - ClientSize.height());
+  // The listing takes a third of the added width, the diagram the rest.
+  const int memoWider = wider / 3;
+  for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
+    memo->setGeometry(MemoGeometry.adjusted(0, 0, memoWider, taller));
+  }
+  const QPoint moved(memoWider, 0);
+  DiagramCaptionLabel->move(QPoint(232, 116) + moved);
+  FormatGroupBox->move(QPoint(224, 20) + moved);
+  BackButton->move(QPoint(428, 42) + QPoint(wider, 0));
+  CamShapeScrollBox->setGeometry(
+      DiagramBoxGeometry.translated(moved).adjusted(0, 0, wider - memoWider, taller));
+  const QPoint below = moved + QPoint(0, taller);
+  SaveGcodeButton->setGeometry(SaveGcodeGeometry.translated(below));
+  SaveSpreadsheetButton->setGeometry(SaveSpreadsheetGeometry.translated(below));
+  CheckButton->setGeometry(CheckGeometry.translated(below));
+  CheckVerdictLabel->setGeometry(
+      VerdictGeometry.translated(below).adjusted(0, 0, wider - memoWider, 0));
+  EditedLabel->setGeometry(EditedGeometry.translated(below));
+  RevertButton->setGeometry(RevertGeometry.translated(below));
 }
 
 void TResultForm::FormActivate() {

@@ -83,6 +83,9 @@ class TResultForm : public QDialog {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Larger than its first size, the listings and the diagram's box take the room; the controls
+  // under the diagram stay under it.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Controls, owned by the window; tests find them by their objectNames, which the generic ones

@@ -475,8 +475,12 @@ void DesignJobTest::opensALiftDesignSayingWhatItsFollowerCannotFollow() {
   const QString radius = QStringLiteral("base circle radius %1 ").arg(0.75 * perInch);
   QVERIFY2(Child<QLabel>(p.form1, "DesignLabel")->toolTip().contains(radius + unit),
            qPrintable(Child<QLabel>(p.form1, "DesignLabel")->toolTip()));
+  // The other unit turns the design's lengths by 25.4: the same cam, named in that unit.
   uitest::ToggleMillimetres(p);
-  QVERIFY2(Child<QLabel>(p.form1, "DesignLabel")->toolTip().contains(radius + other),
+  const QString turned =
+      QStringLiteral("base circle radius %1 ")
+          .arg(other == QStringLiteral("mm") ? QStringLiteral("19.05") : QStringLiteral("0.75"));
+  QVERIFY2(Child<QLabel>(p.form1, "DesignLabel")->toolTip().contains(turned + other),
            qPrintable(Child<QLabel>(p.form1, "DesignLabel")->toolTip()));
 }
 

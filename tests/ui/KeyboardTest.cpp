@@ -120,7 +120,10 @@ void KeyboardTest::enterPressesTheFocusedButton() {
     QVERIFY(seen[0].results);
   } else if (button == QLatin1String("load")) {
     Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(QStringLiteral("30\t0.5"));
-    enter(Child<ui::TButton>(p.form1, "LoadDistancesButton"));
+    // The typed fields are overwritten after the question about unsaved changes.
+    const auto seen =
+        AnswerModals([&] { enter(Child<ui::TButton>(p.form1, "LoadDistancesButton")); });
+    QCOMPARE(seen.size(), std::size_t{1});
     QCOMPARE(p.Field(30)->text(), QStringLiteral("0.5"));
     QCOMPARE(p.Field(0)->text(), QString());
   } else {

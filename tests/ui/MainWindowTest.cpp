@@ -165,9 +165,14 @@ void MainWindowTest::loadingPastedRowsFillsTheNamedFields() {
   for (ui::TLabeledEdit* edit : Stations(p.form1)) edit->setText(QStringLiteral("old"));
   Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
   Child<ui::TButton>(p.form1, "LoadDistancesButton")->setFocus();
-  QVERIFY(AnswerModals([&] {
-            QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space);
-          }).empty());
+  const auto seen = AnswerModals(
+      [&] { QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space); });
+  // Typed fields are overwritten only after the question about unsaved changes (answered Discard).
+  QCOMPARE(seen.size(), std::size_t{filled.isEmpty() ? 0U : 1U});
+  if (!seen.empty()) {
+    QVERIFY2(seen[0].text.startsWith(QStringLiteral("The job Untitled has changed.")),
+             qPrintable(seen[0].text));
+  }
   QMap<int, QString> expected;
   for (const QString& field : filled) {
     const auto at = field.indexOf(QLatin1Char('='));
@@ -245,7 +250,10 @@ void MainWindowTest::errorInAHandlerIsShownAndTheWindowGoesOn() {
   QCOMPARE(seen[0].text, QStringLiteral("Floating point overflow."));
   QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());
   Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(QStringLiteral("30\t2"));
-  Child<ui::TButton>(p.form1, "LoadDistancesButton")->click();
+  // The typed fields are overwritten after the question about unsaved changes.
+  QCOMPARE(
+      AnswerModals([&] { Child<ui::TButton>(p.form1, "LoadDistancesButton")->click(); }).size(),
+      std::size_t{1});
   QCOMPARE(p.Field(30)->text(), QStringLiteral("2"));
 }
 

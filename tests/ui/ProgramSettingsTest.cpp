@@ -326,9 +326,10 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   QFETCH(QString, refusal);
   const QString dir = TestFolder("ProgramSettingsTest");
   Program p;
-  p.FillJob(wheel, QStringLiteral("1"), radius);
   QVERIFY(!Child<QAction>(p.form1, "MillimetresAction")->isChecked());
+  // Ticked first: the texts are then typed in millimetres (ticked after, it turns them).
   ToggleMillimetres(p);
+  p.FillJob(wheel, QStringLiteral("1"), radius);
   QVERIFY(Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   QCOMPARE(p.form1.ProgramSettings().Unit, lw::LengthUnit::Millimetre);
   QCOMPARE(p.form1.ProgramSettings().YPlaces, lw::MetricPlaces);
@@ -371,7 +372,8 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   QVERIFY(QTest::qWaitForWindowActive(&p.form1));
   QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(ReadBytes(path), text);
-  // Unchecked, the job is an inch job at the default settings again: no setting row is saved.
+  // Unchecked, the job is an inch job at the default settings again, its lengths turned back
+  // (127 mm is a 5 in wheel, 25.4 mm a radius of 1 in): no setting row is saved.
   ToggleMillimetres(p);
   QVERIFY(!Child<QAction>(p.form1, "MillimetresAction")->isChecked());
   QVERIFY(p.form1.ProgramSettings().IsDefault());
@@ -379,7 +381,7 @@ void ProgramSettingsTest::millimetresFromTheProgramMenu() {
   p.form1.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&p.form1));
   QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
-  QCOMPARE(ReadBytes(path), CircleJob("25.4").replace("\t4\n", "\t127\n"));
+  QCOMPARE(ReadBytes(path), CircleJob("1").replace("\t4\n", "\t5\n"));
 }
 
 void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit_data() {
@@ -430,11 +432,12 @@ void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit() {
   QFETCH(QString, band);
   QFETCH(QString, json);
   Program p;
+  // Ticked first: the texts are then typed in millimetres (ticked after, it turns them).
+  if (metric) ToggleMillimetres(p);
   p.FillJob(wheel, QStringLiteral("1"), radius);
   if (!hollow.isEmpty()) {
     for (const int angle : {40, 45, 50, 55}) p.Field(angle)->setText(hollow);
   }
-  if (metric) ToggleMillimetres(p);
   QCOMPARE(Child<QAction>(p.form1, "MillimetresAction")->isChecked(), metric);
   QString report;
   QString shownCaption;

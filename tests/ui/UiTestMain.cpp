@@ -25,6 +25,7 @@ int RunProgramSettingsTest(int argc, char** argv);
 int RunFollowerTest(int argc, char** argv);
 int RunDesignJobTest(int argc, char** argv);
 int RunExchangeTest(int argc, char** argv);
+int RunEditTest(int argc, char** argv);
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr TestClass Classes[] = {
     {"FollowerTest", RunFollowerTest},
     {"DesignJobTest", RunDesignJobTest},
     {"ExchangeTest", RunExchangeTest},
+    {"EditTest", RunEditTest},
 };
 
 }  // namespace

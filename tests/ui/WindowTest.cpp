@@ -127,6 +127,8 @@ class WindowTest : public QObject {
   void verdictIsOneLineInTheWindowsFont();
   void checkWindowReadsAsAPage();
   void editedListingIsMarkedCheckedAndAskedAbout();
+  void mainWindowLaysOutWithItsSize();
+  void resultsWindowGrowsItsListingAndDiagram();
 };
 
 void WindowTest::menuBarIsOnScreenAndClickable() {
@@ -829,9 +831,14 @@ void WindowTest::loadNoteSaysWhatWasLoadedAndSkipped() {
   p.FillJob(QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("0.9"));
   Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(pasted);
   Child<ui::TButton>(p.form1, "LoadDistancesButton")->setFocus();
-  QVERIFY(AnswerModals([&] {
-            QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space);
-          }).empty());
+  const auto seen = AnswerModals(
+      [&] { QTest::keyClick(Child<ui::TButton>(p.form1, "LoadDistancesButton"), Qt::Key_Space); });
+  // A pasted table is offered to the import first (answered: load the station rows only); the
+  // typed fields are overwritten only after the question about unsaved changes.
+  QCOMPARE(seen.size(), std::size_t{hint ? 2U : 1U});
+  if (hint) QCOMPARE(seen.front().title, QStringLiteral("Load Distances"));
+  QVERIFY2(seen.back().text.startsWith(QStringLiteral("The job Untitled has changed.")),
+           qPrintable(seen.back().text));
   QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), wheel);
   const QLabel* label = Child<QLabel>(p.form1, "LoadNoteLabel");
   const QString text = label->text();
@@ -1035,6 +1042,59 @@ void WindowTest::editedListingIsMarkedCheckedAndAskedAbout() {
 }
 
 #include "WindowTest.moc"
+
+void WindowTest::mainWindowLaysOutWithItsSize() {
+  Program p;
+  ui::TForm1& f = p.form1;
+  const int menu = Child<QMenuBar>(f, "MenuBar")->height();
+  auto* box = Child<QScrollArea>(f, "ScrollBox");
+  auto* button = Child<ui::TButton>(f, "ProcessButton");
+  auto* bar = Child<QProgressBar>(f, "ProgressBar");
+  const int shownBefore = box->viewport()->height();
+  // Larger: the station box takes the room, the button and the bar stay at the foot, nothing
+  // scrolls.
+  f.resize(700, 900);
+  QTRY_COMPARE(f.size(), QSize(700, 900));
+  QVERIFY(!Child<QScrollArea>(f, "ClientBox")->verticalScrollBar()->isVisible());
+  QCOMPARE(box->viewport()->height(), shownBefore + 900 - (menu + 523));
+  QCOMPARE(InWindow(*bar).bottom(), 900 - 1 - (523 - 520));
+  QCOMPARE(InWindow(*bar).width(), 381 + 700 - 392);
+  QVERIFY(InWindow(*button).bottom() < InWindow(*bar).top());
+  QVERIFY(InWindow(*box).bottom() < InWindow(*button).top());
+  QCOMPARE(InWindow(*button).left(), 105 + (700 - 392) / 2);  // still centred under the box
+  // Back at its first size, every control where it always was.
+  f.resize(392, menu + 523);
+  QTRY_COMPARE(InWindow(*button), QRect(105, 472 + menu, 160, 25));
+  QCOMPARE(InWindow(*bar), QRect(4, 504 + menu, 381, 16));
+  QCOMPARE(box->geometry(), QRect(4, 2, 383, 460));
+}
+
+void WindowTest::resultsWindowGrowsItsListingAndDiagram() {
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  QRect memo;
+  QRect box;
+  QRect save;
+  QRect verdict;
+  bool modal = false;
+  AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+               [&](QWidget* results) {
+                 modal = results->isModal();
+                 results->resize(542 + 300, 523 + 200);
+                 QTest::qWait(20);
+                 memo = Child<ui::TMemo>(*results, "GrinderOutputMemo")->geometry();
+                 box = Child<QScrollArea>(*results, "CamShapeScrollBox")->geometry();
+                 save = Child<ui::TButton>(*results, "SaveGcodeButton")->geometry();
+                 verdict = Child<QLabel>(*results, "CheckVerdictLabel")->geometry();
+               });
+  QVERIFY(modal);
+  QCOMPARE(memo.height(), 494 + 200);
+  QCOMPARE(memo.width(), 200 + 100);
+  QCOMPARE(box.size(), QSize(304 + 200, 304 + 200));
+  QCOMPARE(box.left(), memo.right() + 1 + 20);  // the gap between them kept
+  QVERIFY(save.top() > box.bottom() && save.bottom() < 523 + 200);
+  QVERIFY(verdict.top() > save.bottom() && verdict.bottom() < 523 + 200);
+}
 
 int RunWindowTest(int argc, char** argv) {
   WindowTest test;
