@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listing/WheelLife.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/Errors.h"
+#include "engine/GroundCheck.h"
+#include "engine/NumberText.h"
+#include "engine/Stations.h"
+#include "engine/Sweep.h"
+#include "listing/Listings.h"
+
+namespace lw {
+namespace {
+
+// A diameter in steps of the range's grid (0.001 in, 0.01 mm).
+using Steps = long long;
+
+double Grid(LengthUnit unit) {
+  return unit == LengthUnit::Millimetre ? 0.01 : 0.001;
+}
+
+std::string DiameterText(Steps steps, LengthUnit unit, char separator) {
+  return FormatFixed(static_cast<double>(steps) * Grid(unit), WheelLifePlaces(unit), separator);
+}
+
+// How one program grinds with one wheel: within tolerance, and its largest deviation (inches).
+struct Verdict {
+  bool Within = false;
+  double Worst = 0;
+};
+
+// The programs made at the band diameters tried and their re-simulations, each made once.
+class BandSearch {
+ public:
+  BandSearch(const Request& request, LengthUnit unit) : request_(request), unit_(unit) {}
+
+  // Whether the band from `top` down to `bottom` holds: its program at their middle (rounded
+  // down to the grid) within tolerance with the wheels at both ends and at that middle.
+  std::optional<WheelBand> Band(Steps top, Steps bottom) {
+    const Steps middle = bottom + (top - bottom) / 2;
+    WheelBand band;
+    for (const Steps wheel : {middle, top, bottom}) {
+      const Verdict verdict = Check(middle, wheel);
+      if (!verdict.Within) return std::nullopt;
+      band.Worst = std::max(band.Worst, verdict.Worst);
+    }
+    band.From = static_cast<double>(top) * Grid(unit_);
+    band.To = static_cast<double>(bottom) * Grid(unit_);
+    band.Diameter = DiameterText(middle, unit_, '.');
+    return band;
+  }
+
+ private:
+  struct Made {
+    CamProfile Profile;
+    std::vector<PrintedLine> Printed;
+    WheelCorner Nose;  // the line of the greatest height: where Y0 is touched off
+  };
+
+  const Made& Program(Steps diameter) {
+    auto found = made_.find(diameter);
+    if (found != made_.end()) return found->second;
+    Request at = request_;
+    at.WheelText = DiameterText(diameter, unit_, request_.Separator);
+    at.Checked = false;  // checked below with every wheel of the band, its own included
+    RequestResult result = Run(at);
+    Made made;
+    made.Printed = ReadPrintedLines(result.Grinder);
+    const std::vector<WheelCorner> corners =
+        ListingCorners(result.Profile, result.MaxContactHeight, made.Printed, unit_);
+    made.Nose = *std::max_element(
+        corners.begin(), corners.end(),
+        [](const WheelCorner& a, const WheelCorner& b) { return a.Height < b.Height; });
+    made.Profile = std::move(result.Profile);
+    return made_.emplace(diameter, std::move(made)).first->second;
+  }
+
+  // The program made for `program` ground by the wheel `wheel`, touched off on the nose.
+  Verdict Check(Steps program, Steps wheel) {
+    const std::pair key{program, wheel};
+    if (auto found = checked_.find(key); found != checked_.end()) return found->second;
+    const Made& made = Program(program);
+    const double radius = ToInches(static_cast<double>(wheel) * Grid(unit_), unit_) * 0.5;
+    const double touchOff =
+        ComputeSweepStep(made.Profile, radius, made.Nose.Rotation).ContactHeight();
+    const std::vector<WheelCorner> corners =
+        ListingCorners(made.Profile, touchOff, made.Printed, unit_);
+    const std::vector<ConcaveStretch> concave =
+        made.Profile.DesignPoints.empty()
+            ? std::vector<ConcaveStretch>{}
+            : DesignStretches(made.Profile, radius, request_.Tolerance);
+    const CheckReport report =
+        CheckPath(made.Profile, radius, corners, request_.Tolerance, concave);
+    Verdict verdict{true, 0};
+    for (const PointDeviation& point : report.Points) {
+      if (point.InConcave) continue;
+      if (!point.Ground || std::fabs(point.Deviation) > request_.Tolerance) verdict.Within = false;
+      if (point.Ground) verdict.Worst = std::max(verdict.Worst, std::fabs(point.Deviation));
+    }
+    checked_.emplace(key, verdict);
+    return verdict;
+  }
+
+  const Request& request_;
+  LengthUnit unit_;
+  std::map<Steps, Made> made_;
+  std::map<std::pair<Steps, Steps>, Verdict> checked_;
+};
+
+}  // namespace
+
+int WheelLifePlaces(LengthUnit unit) {
+  return unit == LengthUnit::Millimetre ? 2 : 3;
+}
+
+WheelRangeReading ReadWheelRange(std::string_view option, std::string_view text, LengthUnit unit) {
+  const std::string name(option);
+  const std::string unitName(UnitName(unit));
+  const std::string smallest = unit == LengthUnit::Millimetre
+                                   ? FormatFixed(SmallestWheelDiameterMm, 1)
+                                   : WholeValueToText(2 * SmallestWheelRadius);
+  const std::string largest = unit == LengthUnit::Millimetre
+                                  ? FormatFixed(LargestWheelDiameterMm, 1)
+                                  : WholeValueToText(2 * LargestWheelRadius);
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
+    return {std::nullopt, name +
+                              " takes NEW:WORN, two wheel diameters with a colon between, not '" +
+                              Excerpt(std::string(text)) + "'"};
+  }
+  double diameters[2] = {0, 0};
+  const std::string_view parts[2] = {text.substr(0, colon), text.substr(colon + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const std::string part(parts[i]);
+    const bool within = WheelRadiusOf(part, unit).has_value();
+    const std::optional<long double> value = ReadNumber(part);
+    if (!within || !value) {
+      return {std::nullopt, name + ": the " + (i == 0 ? "new" : "worn") +
+                                " wheel's diameter must be between " + smallest + " and " +
+                                largest + " " + unitName + ", not '" + Excerpt(part) + "'"};
+    }
+    diameters[i] = StoreDouble(*value);
+    const double steps = diameters[i] / Grid(unit);
+    if (std::fabs(steps - std::round(steps)) > 1e-6) {
+      return {std::nullopt,
+              name + ": the " + (i == 0 ? "new" : "worn") + " wheel's diameter takes at most " +
+                  WholeToText(WheelLifePlaces(unit)) + " decimals, not '" + Excerpt(part) + "'"};
+    }
+  }
+  if (!(diameters[0] > diameters[1])) {
+    return {std::nullopt, name + " takes NEW:WORN, the new wheel larger than the worn one, not '" +
+                              Excerpt(std::string(text)) + "'"};
+  }
+  return {WheelRange{diameters[0], diameters[1]}, {}};
+}
+
+std::vector<WheelBand> FindWheelBands(const Request& request, const WheelRange& range,
+                                      std::string_view option) {
+  const LengthUnit unit = request.Settings.Unit;
+  const Steps worn = std::llround(range.Worn / Grid(unit));
+  BandSearch search(request, unit);
+  std::vector<WheelBand> bands;
+  Steps width = 0;  // the last band's, where the next one's search starts
+  for (Steps top = std::llround(range.New / Grid(unit)); top > worn;) {
+    const Steps rest = top - worn;
+    std::optional<WheelBand> best = search.Band(top, worn);
+    if (!best) {
+      // The widest band that holds: grown from the last one's width, then halved down to it.
+      Steps holds = 0;
+      Steps fails = rest;
+      for (Steps trial = std::clamp<Steps>(width, 1, rest - 1);; trial *= 2) {
+        std::optional<WheelBand> band = search.Band(top, top - trial);
+        if (!band) {
+          fails = trial;
+          break;
+        }
+        holds = trial;
+        best = std::move(band);
+        if (trial * 2 >= fails) break;
+      }
+      while (fails - holds > 1) {
+        const Steps trial = holds + (fails - holds) / 2;
+        if (std::optional<WheelBand> band = search.Band(top, top - trial)) {
+          holds = trial;
+          best = std::move(band);
+        } else {
+          fails = trial;
+        }
+      }
+      if (!best) {
+        throw EJobRefused(std::string(option) + ": no program keeps even the wheels from " +
+                          DiameterText(top, unit, DecimalSeparator()) + " to " +
+                          DiameterText(top - 1, unit, DecimalSeparator()) + " " +
+                          std::string(UnitName(unit)) + " within " +
+                          FormatFixed(FromInches(request.Tolerance, unit), 6) + " " +
+                          std::string(UnitName(unit)) +
+                          " of the design; the program at one wheel is out of tolerance itself "
+                          "(--check shows where): try a finer --step or --fit");
+      }
+      width = holds;
+    }
+    top -= std::llround((best->From - best->To) / Grid(unit));
+    bands.push_back(std::move(*best));
+  }
+  return bands;
+}
+
+std::string WheelBandsJson(const std::vector<WheelBand>& bands, LengthUnit unit) {
+  const int places = WheelLifePlaces(unit);
+  std::string json = "{\"bands\": [";
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const WheelBand& band = bands[k];
+    if (k > 0) json += ", ";
+    json += "{\"from\": " + FormatFixedPoint(band.From, places) +
+            ", \"to\": " + FormatFixedPoint(band.To, places) + ", \"diameter\": \"" +
+            band.Diameter + "\", \"worst_" + std::string(UnitName(unit)) +
+            "\": " + FormatFixedPoint(FromInches(band.Worst, unit), 6) + "}";
+  }
+  return json + "]}";
+}
+
+std::string WheelLifeProgram(const std::vector<WheelBand>& bands,
+                             const std::vector<std::string>& programs, LengthUnit unit) {
+  if (bands.size() != programs.size() || bands.empty()) {
+    throw std::invalid_argument("one program for each band");
+  }
+  const int places = WheelLifePlaces(unit);
+  const std::string units = " " + std::string(UnitName(unit));
+  auto figure = [places](double value) { return FormatFixedPoint(value, places); };
+  std::string text = "(wheel life: " + WholeToText(static_cast<std::int32_t>(bands.size())) +
+                     " bands from " + figure(bands.front().From) + " to " +
+                     figure(bands.back().To) + units +
+                     ", chosen by the current tool's diameter in the tool table, #5410)\n";
+  text += "(touch off Y0 on the nose again after every dressing)\n";
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const WheelBand& band = bands[k];
+    text += "(band " + WholeToText(static_cast<std::int32_t>(k + 1)) + ": wheel " +
+            figure(band.From) + " to " + figure(band.To) + units + ", program for " +
+            band.Diameter + units + ", largest deviation " +
+            FormatFixedPoint(FromInches(band.Worst, unit), 6) + units + ")\n";
+  }
+  // Numbered clear of the passes' o100 to o102 that every band's program may hold.
+  text += "o900 if [[#5410 GT " + figure(bands.front().From) + "] OR [#5410 LT " +
+          figure(bands.back().To) + "]]\n";
+  text += "(abort, the wheel's diameter in the tool table, #5410, is outside " +
+          figure(bands.back().To) + " to " + figure(bands.front().From) + units + ")\n";
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const std::string& program = programs[k];
+    constexpr std::string_view End = "M2\n";
+    if (!program.ends_with(End)) throw std::invalid_argument("a band's program ends in M2");
+    text += "o900 elseif [#5410 GE " + figure(bands[k].To) + "]\n";
+    text += "(band " + WholeToText(static_cast<std::int32_t>(k + 1)) + ")\n";
+    text += program.substr(0, program.size() - End.size());
+  }
+  text += "o900 endif\n";
+  text += "M2\n";
+  return text;
+}
+
+}  // namespace lw
