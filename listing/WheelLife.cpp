@@ -6,7 +6,9 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
+#include <variant>
 
 #include "engine/Errors.h"
 #include "engine/GroundCheck.h"
@@ -20,6 +22,9 @@ namespace {
 
 // A diameter in steps of the range's grid (0.001 in, 0.01 mm).
 using Steps = long long;
+
+// The design points a search's checks measure at most; the band found is checked at all of them.
+constexpr std::size_t SampledPoints = 360;
 
 double Grid(LengthUnit unit) {
   return unit == LengthUnit::Millimetre ? 0.01 : 0.001;
@@ -40,13 +45,22 @@ class BandSearch {
  public:
   BandSearch(const Request& request, LengthUnit unit) : request_(request), unit_(unit) {}
 
-  // Whether the band from `top` down to `bottom` holds: its program at their middle (rounded
-  // down to the grid) within tolerance with the wheels at both ends and at that middle.
-  std::optional<WheelBand> Band(Steps top, Steps bottom) {
+  // The wheel whose concave stretches a search's checks leave out: the band's largest, whose
+  // stretches are the widest, so that the search is never stricter than the whole check.
+  Steps stretchesOf = 0;
+
+  // The band from `top` down to `bottom`, when it holds: its program at their middle (rounded
+  // down to the grid) within tolerance with the wheels at both ends and, `whole`, at that middle
+  // and at every point of the design; otherwise at a design's every few points, which a search
+  // tries first because each check costs as much as its points.
+  std::optional<WheelBand> Band(Steps top, Steps bottom, bool whole) {
     const Steps middle = bottom + (top - bottom) / 2;
+    stretchesOf = top;
     WheelBand band;
-    for (const Steps wheel : {middle, top, bottom}) {
-      const Verdict verdict = Check(middle, wheel);
+    // The ends first: they fail first, and a failing check stops at its first point beyond.
+    for (const Steps wheel : {bottom, top, middle}) {
+      if (!whole && wheel == middle) break;
+      const Verdict verdict = Check(middle, wheel, whole);
       if (!verdict.Within) return std::nullopt;
       band.Worst = std::max(band.Worst, verdict.Worst);
     }
@@ -59,6 +73,7 @@ class BandSearch {
  private:
   struct Made {
     CamProfile Profile;
+    CamProfile Sampled;  // the same with a design's points thinned to at most SampledPoints
     std::vector<PrintedLine> Printed;
     WheelCorner Nose;  // the line of the greatest height: where Y0 is touched off
   };
@@ -70,6 +85,8 @@ class BandSearch {
     at.WheelText = DiameterText(diameter, unit_, request_.Separator);
     at.Checked = false;  // checked below with every wheel of the band, its own included
     RequestResult result = Run(at);
+    // A design is read once: the next programs start from it as read.
+    if (std::holds_alternative<DesignTexts>(request_.Source)) request_.Source = result.Drawn;
     Made made;
     made.Printed = ReadPrintedLines(result.Grinder);
     const std::vector<WheelCorner> corners =
@@ -77,27 +94,33 @@ class BandSearch {
     made.Nose = *std::max_element(
         corners.begin(), corners.end(),
         [](const WheelCorner& a, const WheelCorner& b) { return a.Height < b.Height; });
+    made.Sampled = result.Profile;
+    std::vector<ProfilePoint>& points = made.Sampled.DesignPoints;
+    const std::size_t every = (points.size() + SampledPoints - 1) / SampledPoints;
+    if (every > 1) {
+      std::vector<ProfilePoint> kept;
+      for (std::size_t i = 0; i < points.size(); i += every) kept.push_back(points[i]);
+      points = std::move(kept);
+    }
     made.Profile = std::move(result.Profile);
     return made_.emplace(diameter, std::move(made)).first->second;
   }
 
-  // The program made for `program` ground by the wheel `wheel`, touched off on the nose.
-  Verdict Check(Steps program, Steps wheel) {
-    const std::pair key{program, wheel};
+  // The program made for `program` ground by the wheel `wheel`, touched off on the nose; at every
+  // point of a design or (not `whole`) at the sampled ones.
+  Verdict Check(Steps program, Steps wheel, bool whole) {
+    const std::tuple key{program, wheel, whole};
     if (auto found = checked_.find(key); found != checked_.end()) return found->second;
     const Made& made = Program(program);
+    const CamProfile& profile = whole ? made.Profile : made.Sampled;
     const double radius = ToInches(static_cast<double>(wheel) * Grid(unit_), unit_) * 0.5;
-    const double touchOff =
-        ComputeSweepStep(made.Profile, radius, made.Nose.Rotation).ContactHeight();
-    const std::vector<WheelCorner> corners =
-        ListingCorners(made.Profile, touchOff, made.Printed, unit_);
-    const std::vector<ConcaveStretch> concave =
-        made.Profile.DesignPoints.empty()
-            ? std::vector<ConcaveStretch>{}
-            : DesignStretches(made.Profile, radius, request_.Tolerance);
+    const double touchOff = ComputeSweepStep(profile, radius, made.Nose.Rotation).ContactHeight();
+    const std::vector<WheelCorner> corners = ListingCorners(profile, touchOff, made.Printed, unit_);
+    const std::vector<ConcaveStretch>& concave =
+        Stretches(made.Profile, whole ? wheel : stretchesOf);
     const CheckReport report =
-        CheckPath(made.Profile, radius, corners, request_.Tolerance, concave);
-    Verdict verdict{true, 0};
+        CheckPath(profile, radius, corners, request_.Tolerance, concave, request_.Tolerance);
+    Verdict verdict{!report.Stopped, 0};
     for (const PointDeviation& point : report.Points) {
       if (point.InConcave) continue;
       if (!point.Ground || std::fabs(point.Deviation) > request_.Tolerance) verdict.Within = false;
@@ -107,10 +130,24 @@ class BandSearch {
     return verdict;
   }
 
-  const Request& request_;
+  // A design's concave stretches for a wheel, found once per wheel (they do not depend on the
+  // program).
+  const std::vector<ConcaveStretch>& Stretches(const CamProfile& profile, Steps wheel) {
+    auto found = stretches_.find(wheel);
+    if (found != stretches_.end()) return found->second;
+    const double radius = ToInches(static_cast<double>(wheel) * Grid(unit_), unit_) * 0.5;
+    return stretches_
+        .emplace(wheel, profile.DesignPoints.empty()
+                            ? std::vector<ConcaveStretch>{}
+                            : DesignStretches(profile, radius, request_.Tolerance))
+        .first->second;
+  }
+
+  Request request_;
   LengthUnit unit_;
   std::map<Steps, Made> made_;
-  std::map<std::pair<Steps, Steps>, Verdict> checked_;
+  std::map<Steps, std::vector<ConcaveStretch>> stretches_;
+  std::map<std::tuple<Steps, Steps, bool>, Verdict> checked_;
 };
 
 }  // namespace
@@ -169,43 +206,50 @@ std::vector<WheelBand> FindWheelBands(const Request& request, const WheelRange& 
   Steps width = 0;  // the last band's, where the next one's search starts
   for (Steps top = std::llround(range.New / Grid(unit)); top > worn;) {
     const Steps rest = top - worn;
-    std::optional<WheelBand> best = search.Band(top, worn);
-    if (!best) {
-      // The widest band that holds: grown from the last one's width, then halved down to it.
-      Steps holds = 0;
+    const auto holds = [&](Steps wide) { return search.Band(top, top - wide, false).has_value(); };
+    Steps held = 0;
+    if (holds(rest)) {
+      held = rest;
+    } else {
+      // The widest band that holds, searched near the last one's width (bands narrow slowly as
+      // the wheel wears): steps growing away from that guess until the answer is bracketed, then
+      // halved down to one step of the grid.
       Steps fails = rest;
-      for (Steps trial = std::clamp<Steps>(width, 1, rest - 1);; trial *= 2) {
-        std::optional<WheelBand> band = search.Band(top, top - trial);
-        if (!band) {
-          fails = trial;
-          break;
-        }
-        holds = trial;
-        best = std::move(band);
-        if (trial * 2 >= fails) break;
-      }
-      while (fails - holds > 1) {
-        const Steps trial = holds + (fails - holds) / 2;
-        if (std::optional<WheelBand> band = search.Band(top, top - trial)) {
-          holds = trial;
-          best = std::move(band);
+      const Steps guess = std::clamp<Steps>(width > 0 ? width : rest / 8, 1, rest);
+      Steps step = std::max<Steps>(1, guess / 32);
+      for (Steps trial = guess; trial > held && trial < fails; step *= 2) {
+        if (holds(trial)) {
+          held = trial;
+          trial = held + step;
         } else {
           fails = trial;
+          trial = std::max<Steps>(held + 1, fails - step);
         }
+        if (held > 0 && fails < rest) break;
       }
-      if (!best) {
-        throw EJobRefused(std::string(option) + ": no program keeps even the wheels from " +
-                          DiameterText(top, unit, DecimalSeparator()) + " to " +
-                          DiameterText(top - 1, unit, DecimalSeparator()) + " " +
-                          std::string(UnitName(unit)) + " within " +
-                          FormatFixed(FromInches(request.Tolerance, unit), 6) + " " +
-                          std::string(UnitName(unit)) +
-                          " of the design; the program at one wheel is out of tolerance itself "
-                          "(--check shows where): try a finer --step or --fit");
+      while (fails - held > 1) {
+        const Steps trial = held + (fails - held) / 2;
+        (holds(trial) ? held : fails) = trial;
       }
-      width = holds;
     }
-    top -= std::llround((best->From - best->To) / Grid(unit));
+    // Checked at every point, and at the program's own wheel; narrowed in the rare case that a
+    // point between the sampled ones is what fails.
+    std::optional<WheelBand> best;
+    while (held > 0 && !(best = search.Band(top, top - held, true))) {
+      held -= std::max<Steps>(1, held / 64);
+    }
+    if (!best) {
+      throw EJobRefused(std::string(option) + ": no program keeps even the wheels from " +
+                        DiameterText(top, unit, DecimalSeparator()) + " to " +
+                        DiameterText(top - 1, unit, DecimalSeparator()) + " " +
+                        std::string(UnitName(unit)) + " within " +
+                        FormatFixed(FromInches(request.Tolerance, unit), 6) + " " +
+                        std::string(UnitName(unit)) +
+                        " of the design; the program at one wheel is out of tolerance itself "
+                        "(--check shows where): try a finer --step or --fit");
+    }
+    width = held;
+    top -= held;
     bands.push_back(std::move(*best));
   }
   return bands;
