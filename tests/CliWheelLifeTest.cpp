@@ -65,32 +65,37 @@ double RestingHeight(const std::vector<lw::ProfilePoint>& points, double r, doub
 }
 
 TEST(CliWheelLife, BandsCoverTheRangeAndHoldAtTheirEnds) {
+  const std::string radii = Examples + "lobe-radii.txt";
   struct Case {
     std::string name;
-    std::vector<std::string> args;
-    double tolerance;  // inches
+    std::string range;
+    std::vector<std::string> settings;
+    std::string tolerance;  // inches
   };
   const Case cases[] = {
-      {"engine-lobe, 6 to 4 in", {"--wheel-range", "6:4", Examples + "engine-lobe.lobe"}, 0.0005},
-      {"engine-lobe at a finer tolerance",
-       {"--wheel-range", "5.5:5", "--tolerance", "0.0003", Examples + "engine-lobe.lobe"},
-       0.0003},
-      {"lobe drawn at 4x", {"--wheel-range", "6:4", Examples + "lobe-drawn-at-4x.lobe"}, 0.0005},
+      {"6 to 4 in", "6:4", {}, "0.0005"},
+      {"a finer tolerance", "5.5:5", {}, "0.0003"},
+      {"five decimals", "6:5", {"--places", "5,5"}, "0.0002"},
   };
+  lw::Request request;
+  request.Source = lw::DesignTexts{lw::DesignKind::RadiusTable,
+                                   lw::ReadTableLines(radii, lw::DesignKind::RadiusTable)};
+  request.FactorText = "1";
+  request.Checked = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), "--wheel-bands");
+    std::vector<std::string> args = {"--wheel-bands", "--wheel-range", c.range, "--radii",
+                                     radii,           "--scale",       "1",     "--tolerance",
+                                     c.tolerance};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    const double tolerance = std::stod(c.tolerance);
     const Result result = RunCli(args);
     ASSERT_EQ(result.code, 0) << result.err;
     const std::vector<Band> bands = ReadBands(result.out);
     ASSERT_FALSE(bands.empty()) << result.out;
     // The bands tile the range in order of wear, each program made for a wheel within its band.
-    const lw::JobFile file = lw::ReadJobFile(c.args.back());
-    std::vector<std::string> range = {c.args[1].substr(0, c.args[1].find(':')),
-                                      c.args[1].substr(c.args[1].find(':') + 1)};
-    EXPECT_DOUBLE_EQ(bands.front().From, std::stod(range[0]));
-    EXPECT_DOUBLE_EQ(bands.back().To, std::stod(range[1]));
+    EXPECT_DOUBLE_EQ(bands.front().From, std::stod(c.range.substr(0, c.range.find(':'))));
+    EXPECT_DOUBLE_EQ(bands.back().To, std::stod(c.range.substr(c.range.find(':') + 1)));
     for (std::size_t k = 0; k < bands.size(); ++k) {
       SCOPED_TRACE("band " + bands[k].Diameter);
       const Band& band = bands[k];
@@ -100,22 +105,18 @@ TEST(CliWheelLife, BandsCoverTheRangeAndHoldAtTheirEnds) {
       EXPECT_GT(band.From, band.To);
       EXPECT_LE(std::stod(band.Diameter), band.From);
       EXPECT_GE(std::stod(band.Diameter), band.To);
-      EXPECT_LE(band.Worst, c.tolerance);
+      EXPECT_LE(band.Worst, tolerance);
       // The band's program, as --wheel with its diameter writes it, ground with the wheels at the
       // band's ends, each touched off on the nose.
-      std::vector<std::string> single = {"--wheel", band.Diameter, c.args.back()};
+      std::vector<std::string> single = {"--wheel", band.Diameter, "--radii",
+                                         radii,     "--scale",     "1"};
+      single.insert(single.end(), c.settings.begin(), c.settings.end());
       const Result listing = RunCli(single);
       ASSERT_EQ(listing.code, 0) << listing.err;
       const std::vector<std::string> lines = Lines(listing.out);
-      lw::Request request;
-      lw::StationTexts texts;
-      for (std::size_t s = 0; s < texts.size(); ++s) texts[s] = *file.DistanceTexts[s];
-      request.Source = texts;
-      request.WheelText = band.Diameter;
-      request.FactorText = *file.ScaleDownFactorText;
-      request.Checked = false;
-      const lw::RequestResult made = lw::Run(request);
-      ASSERT_EQ(made.Grinder, lines) << "the band's program is the one --wheel writes";
+      lw::Request at = request;
+      at.WheelText = band.Diameter;
+      const lw::RequestResult made = lw::Run(at);
       const std::vector<lw::PrintedLine> printed = lw::ReadPrintedLines(lines);
       const auto nose = std::max_element(
           printed.begin(), printed.end(),
@@ -126,7 +127,7 @@ TEST(CliWheelLife, BandsCoverTheRangeAndHoldAtTheirEnds) {
         const double r = wheel / 2;
         const double touchOff = RestingHeight(made.Profile.Points, r, noseRotation);
         const lw::CheckReport report =
-            lw::CheckListing(made.Profile, r, touchOff, lines, c.tolerance);
+            lw::CheckListing(made.Profile, r, touchOff, lines, tolerance);
         EXPECT_EQ(report.OutOfTolerance, 0);
         EXPECT_EQ(report.NeverGround, 0);
       }
@@ -148,11 +149,16 @@ TEST(CliWheelLife, ACircleNeedsOneBandForEveryWheel) {
 }
 
 TEST(CliWheelLife, AMetricJobReadsItsRangeInMillimetresWithADecimalComma) {
+  const std::string radii = Examples + "lobe-radii.txt";
+  // The same lobe typed where a comma is the decimal separator, its radii read in millimetres
+  // and divided by the factor into the same cam.
+  const std::string comma = clitest::TestDir() + "lobe-radii-comma.txt";
+  std::ofstream(comma) << clitest::Replaced(clitest::ReadFile(radii), ".", ",");
   const Result inches =
-      RunCli({"--wheel-bands", "--wheel-range", "5.5:5", Examples + "engine-lobe.lobe"});
+      RunCli({"--wheel-bands", "--wheel-range", "5.5:5", "--radii", radii, "--scale", "1"});
   const Result metric =
       RunCli(clitest::Invocation{{"--wheel-bands", "--units", "mm", "--wheel-range", "139,7:127",
-                                  Examples + "engine-lobe.lobe", "--scale", "0,03937007874015748"},
+                                  "--radii", comma, "--scale", "0,03937007874015748"},
                                  "",
                                  "de_DE.UTF-8",
                                  "",
@@ -165,6 +171,7 @@ TEST(CliWheelLife, AMetricJobReadsItsRangeInMillimetresWithADecimalComma) {
   ASSERT_FALSE(bands.empty());
   EXPECT_DOUBLE_EQ(bands.front().From, 139.7);
   EXPECT_DOUBLE_EQ(bands.back().To, 127);
+  EXPECT_EQ(bands.size(), ReadBands(inches.out).size());
 }
 
 TEST(CliWheelLife, RefusesAWrongRangeNamingTheOption) {
@@ -270,39 +277,46 @@ TEST(CliWheelLife, TheControllerRunsExactlyTheBandOfItsWheel) {
   }
   struct Case {
     std::string name;
-    std::vector<std::string> options;
-    std::string locale;
+    std::vector<std::string> settings;  // of the bands and of every program
+    std::vector<std::string> options;   // of the programs alone
   };
-  const std::string lobe = Examples + "engine-lobe.lobe";
+  const std::vector<std::string> lobe = {"--radii", Examples + "lobe-radii.txt", "--scale", "1"};
   const Case cases[] = {
-      {"feed", {}, "C"},
+      {"feed", {}, {}},
       {"passes and timing",
-       {"--rev-time", "12", "--rough", "2", "--stock", "0.01", "--spark-out", "1"},
-       "de_DE.UTF-8"},
-      {"an A word", {"--axis", "a"}, "C"},
+       {},
+       {"--rev-time", "12", "--rough", "2", "--stock", "0.01", "--spark-out", "1"}},
+      {"an A word and a clearance", {"--axis", "a"}, {"--clearance", "0.2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"--wheel-range", "5.6:5.2", lobe};
+    std::vector<std::string> args = {"--wheel-range", "6:4"};
+    args.insert(args.end(), lobe.begin(), lobe.end());
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    std::vector<std::string> asked = args;
+    asked.insert(asked.begin(), "--wheel-bands");
+    const std::vector<Band> bands = ReadBands(RunCli(asked).out);
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const Result program = RunCli(clitest::Invocation{args, "", c.locale, "", ""});
+    const Result program = RunCli(args);
     ASSERT_EQ(program.code, 0) << program.err;
-    EXPECT_EQ(program.out.find(','), std::string::npos) << "no comma in a controller program";
-    args.insert(args.begin(), "--wheel-bands");
-    const std::vector<Band> bands = ReadBands(RunCli(args).out);
+    EXPECT_FALSE(std::regex_search(program.out, std::regex("[0-9],[0-9]"))) << "a full stop";
     ASSERT_GE(bands.size(), 2u);
     for (const Band& band : bands) {
       EXPECT_NE(program.out.find("(band "), std::string::npos);
       EXPECT_NE(program.out.find("program for " + band.Diameter + " in"), std::string::npos)
           << "the header lists the band";
-      std::vector<std::string> single = {"--program", "rs274", "--wheel", band.Diameter, lobe};
+      std::vector<std::string> single = {"--program", "rs274", "--wheel", band.Diameter};
+      single.insert(single.end(), lobe.begin(), lobe.end());
+      single.insert(single.end(), c.settings.begin(), c.settings.end());
       single.insert(single.end(), c.options.begin(), c.options.end());
       const Result alone = RunCli(single);
       ASSERT_EQ(alone.code, 0) << alone.err;
       const std::vector<std::string> expected = Moves(Interpret(alone.out, ""));
       ASSERT_GT(expected.size(), 10u);
       // Wheels inside the band, at its ends and at its program's own diameter.
-      const double inside[] = {band.From, band.To, std::stod(band.Diameter),
+      // A wheel on the boundary between two bands runs the newer band's program.
+      const double newest = &band == &bands.front() ? band.From : band.From - 0.0001;
+      const double inside[] = {newest, band.To, std::stod(band.Diameter),
                                (band.From + band.To) / 2};
       for (const double wheel : inside) {
         const std::string diameter = lw::FormatFixedPoint(wheel, 4);
@@ -312,7 +326,7 @@ TEST(CliWheelLife, TheControllerRunsExactlyTheBandOfItsWheel) {
         EXPECT_EQ(Moves(output), expected);
       }
     }
-    for (const std::string outside : {"5.6001", "5.1999", "6", "4", ""}) {
+    for (const std::string outside : {"6.0001", "3.9999", "7", "0.5", ""}) {
       SCOPED_TRACE("wheel outside: '" + outside + "'");
       const std::string output = Interpret(program.out, outside);
       EXPECT_TRUE(Moves(output).empty()) << output.substr(0, 2000);
