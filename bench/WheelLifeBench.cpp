@@ -12,24 +12,40 @@
 
 namespace {
 
-const std::vector<std::string> Jobs = {"engine-lobe", "lobe-drawn-at-4x", "circle-radius-1"};
+// The example designs, as the README grinds them: the radius table, and both lift tables on a
+// base of 0.75 in shifted by 285 degrees.
+struct Example {
+  const char* Name;
+  lw::DesignKind Kind;
+  const char* Follower;
+};
+const Example Examples[] = {
+    {"lobe-radii.txt", lw::DesignKind::RadiusTable, ""},
+    {"lift-roller.txt", lw::DesignKind::LiftTable, "roller:0.35"},
+    {"lift-flat-tappet.txt", lw::DesignKind::LiftTable, "flat"},
+};
 
-lw::Request RequestOf(const std::string& name) {
-  const lw::JobFile file =
-      lw::ReadJobFile(std::string(LOBEWRIGHT_SOURCE_DIR "/examples/") + name + ".lobe");
+lw::Request RequestOf(const Example& example) {
+  const std::string path = std::string(LOBEWRIGHT_SOURCE_DIR "/examples/") + example.Name;
   lw::Request request;
-  lw::StationTexts texts;
-  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = file.DistanceTexts[k].value_or("");
+  lw::DesignTexts texts;
+  texts.Kind = example.Kind;
+  texts.Lines = lw::ReadTableLines(path, example.Kind);
+  if (example.Kind == lw::DesignKind::LiftTable) {
+    texts.Follower = example.Follower;
+    texts.Base = "0.75";
+    texts.Shift = "285";
+  }
   request.Source = texts;
   request.WheelText = "6";
-  request.FactorText = file.ScaleDownFactorText.value_or("1");
+  request.FactorText = "1";
   return request;
 }
 
 void BM_WheelBands(benchmark::State& state) {
-  const std::string& name = Jobs[static_cast<std::size_t>(state.range(0))];
-  state.SetLabel(name);
-  const lw::Request request = RequestOf(name);
+  const Example& example = Examples[state.range(0)];
+  state.SetLabel(example.Name);
+  const lw::Request request = RequestOf(example);
   std::size_t bands = 0;
   for (auto _ : state) {
     const std::vector<lw::WheelBand> found = lw::FindWheelBands(request, {6, 4}, "--wheel-range");
