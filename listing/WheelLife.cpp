@@ -135,18 +135,23 @@ class BandSearch {
   const std::vector<ConcaveStretch>& Stretches(const CamProfile& profile, Steps wheel) {
     auto found = stretches_.find(wheel);
     if (found != stretches_.end()) return found->second;
+    // A smaller wheel reaches into every hollow a larger one reaches: where a wheel finds no
+    // stretch, none smaller does (the search goes from the new wheel down).
+    if (wheel <= withoutStretches_)
+      return stretches_.emplace(wheel, std::vector<ConcaveStretch>{}).first->second;
     const double radius = ToInches(static_cast<double>(wheel) * Grid(unit_), unit_) * 0.5;
-    return stretches_
-        .emplace(wheel, profile.DesignPoints.empty()
-                            ? std::vector<ConcaveStretch>{}
-                            : DesignStretches(profile, radius, request_.Tolerance))
-        .first->second;
+    std::vector<ConcaveStretch> stretches =
+        profile.DesignPoints.empty() ? std::vector<ConcaveStretch>{}
+                                     : DesignStretches(profile, radius, request_.Tolerance);
+    if (stretches.empty()) withoutStretches_ = std::max(withoutStretches_, wheel);
+    return stretches_.emplace(wheel, std::move(stretches)).first->second;
   }
 
   Request request_;
   LengthUnit unit_;
   std::map<Steps, Made> made_;
   std::map<Steps, std::vector<ConcaveStretch>> stretches_;
+  Steps withoutStretches_ = 0;  // the largest wheel known to find no stretch
   std::map<std::tuple<Steps, Steps, bool>, Verdict> checked_;
 };
 
