@@ -43,7 +43,7 @@ struct Verdict {
 // The programs made at the band diameters tried and their re-simulations, each made once.
 class BandSearch {
  public:
-  BandSearch(const Request& request, LengthUnit unit) : request_(request), unit_(unit) {}
+  BandSearch(Request request, LengthUnit unit) : request_(std::move(request)), unit_(unit) {}
 
   // The wheel whose concave stretches a search's checks leave out: the band's largest, whose
   // stretches are the widest, so that the search is never stricter than the whole check.
@@ -183,9 +183,15 @@ WheelRangeReading ReadWheelRange(std::string_view option, std::string_view text,
     const bool within = WheelRadiusOf(part, unit).has_value();
     const std::optional<long double> value = ReadNumber(part);
     if (!within || !value) {
-      return {std::nullopt, name + ": the " + (i == 0 ? "new" : "worn") +
-                                " wheel's diameter must be between " + smallest + " and " +
-                                largest + " " + unitName + ", not '" + Excerpt(part) + "'"};
+      std::string message = name;
+      message += ": the ";
+      message += i == 0 ? "new" : "worn";
+      message += " wheel's diameter must be between " + smallest;
+      message += " and " + largest;
+      message += " " + unitName;
+      message += ", not '" + Excerpt(part);
+      message += "'";
+      return {std::nullopt, message};
     }
     diameters[i] = StoreDouble(*value);
     const double steps = diameters[i] / Grid(unit);
@@ -262,14 +268,16 @@ std::vector<WheelBand> FindWheelBands(const Request& request, const WheelRange& 
 
 std::string WheelBandsJson(const std::vector<WheelBand>& bands, LengthUnit unit) {
   const int places = WheelLifePlaces(unit);
-  std::string json = "{\"bands\": [";
+  std::string json = R"({"bands": [)";
   for (std::size_t k = 0; k < bands.size(); ++k) {
     const WheelBand& band = bands[k];
     if (k > 0) json += ", ";
-    json += "{\"from\": " + FormatFixedPoint(band.From, places) +
-            ", \"to\": " + FormatFixedPoint(band.To, places) + ", \"diameter\": \"" +
-            band.Diameter + "\", \"worst_" + std::string(UnitName(unit)) +
-            "\": " + FormatFixedPoint(FromInches(band.Worst, unit), 6) + "}";
+    json += R"({"from": )" + FormatFixedPoint(band.From, places);
+    json += R"(, "to": )" + FormatFixedPoint(band.To, places);
+    json += R"(, "diameter": ")" + band.Diameter;
+    json += R"(", "worst_)" + std::string(UnitName(unit));
+    json += R"(": )" + FormatFixedPoint(FromInches(band.Worst, unit), 6);
+    json += "}";
   }
   return json + "]}";
 }
@@ -289,10 +297,13 @@ std::string WheelLifeProgram(const std::vector<WheelBand>& bands,
   text += "(touch off Y0 on the nose again after every dressing)\n";
   for (std::size_t k = 0; k < bands.size(); ++k) {
     const WheelBand& band = bands[k];
-    text += "(band " + WholeToText(static_cast<std::int32_t>(k + 1)) + ": wheel " +
-            figure(band.From) + " to " + figure(band.To) + units + ", program for " +
-            band.Diameter + units + ", largest deviation " +
-            FormatFixedPoint(FromInches(band.Worst, unit), 6) + units + ")\n";
+    text += "(band " + WholeToText(static_cast<std::int32_t>(k + 1));
+    text += ": wheel " + figure(band.From);
+    text += " to " + figure(band.To);
+    text += units + ", program for ";
+    text += band.Diameter + units;
+    text += ", largest deviation " + FormatFixedPoint(FromInches(band.Worst, unit), 6);
+    text += units + ")\n";
   }
   // Numbered clear of the passes' o100 to o102 that every band's program may hold.
   text += "o900 if [[#5410 GT " + figure(bands.front().From) + "] OR [#5410 LT " +
