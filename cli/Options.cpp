@@ -99,6 +99,8 @@ const std::string_view Synopsis =
     "       lobewright-cli --lift LIFTS ... | --radii RADII --smooth TOL [--emit-job]\n"
     "       program settings, with any of them: [--step DEG] [--axis z|a] [--places R,Y]\n"
     "                      [--fit TOL]\n"
+    "       lobewright-cli --wheel-range NEW:WORN [--wheel-bands] [--tolerance IN]\n"
+    "                      [--feed F] [PROGRAM OPTIONS] [the job's options but --wheel] [FILE]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
@@ -416,6 +418,23 @@ const Declared Declarations[] =
            if (!r.Read.Paper) throw UsageError{"--paper takes a4 or letter, not '" + v + "'"};
          },
          "the sheet's paper (default a4)"},
+        // The wheel's whole life.
+        {"--wheel-range", Takes::Value, "--wheel-range NEW:WORN", "Wheel life",
+         [](Reading& r, const std::string& v) {
+           r.Read.WheelRange = OneLine("--wheel-range", v);  // read once the job's unit is known
+         },
+         "one program for the wheel from its NEW diameter down to WORN (a\n"
+         "colon between, both within the job's wheels, to 0.001 in or\n"
+         "0.01 mm), instead of the job's wheel: the fewest bands of\n"
+         "diameter whose programs keep every wheel of their band within\n"
+         "--tolerance of the design (checked at the band's ends and middle,\n"
+         "Y0 touched off on the nose), chosen when it runs by the current\n"
+         "tool's diameter (#5410), the program stopping before any move\n"
+         "when that is outside the range; takes the program options"},
+        {"--wheel-bands", Takes::Flag, "--wheel-bands", "Wheel life",
+         [](Reading& r, const std::string& /*flag*/) { r.Read.WheelBands = true; },
+         "with --wheel-range, print the bands as JSON instead: from, to, the\n"
+         "diameter its program is made for, its largest deviation"},
         {"--output", Takes::Value, "--output OUT", "Output",
          [](Reading& r, const std::string& v) { r.Read.Output = v; },
          "write to OUT instead of stdout: replaced only once complete, with\n"
@@ -443,9 +462,10 @@ const Rule Rules[] = {
     {false, "--radii", "--lift", "--radii and --lift exclude each other"},
     {true, "--base|--follower|--shift|--outline", "--lift",
      "--base, --follower, --shift and --outline go with --lift"},
-    {true, "--feed", "--program|--limits", "--feed goes with --program rs274"},
-    {true, "--clearance", "--program|--limits", "--clearance goes with --program rs274"},
-    {true, "[Program options]", "--program|--limits",
+    {true, "--feed", "--program|--limits|--wheel-range", "--feed goes with --program rs274"},
+    {true, "--clearance", "--program|--limits|--wheel-range",
+     "--clearance goes with --program rs274"},
+    {true, "[Program options]", "--program|--limits|--wheel-range",
      "--rev-time, --surface-speed, --rough, --stock, --spark-out and --max-... go with "
      "--program rs274 or --limits"},
     {false, "--rev-time", "--surface-speed", "--rev-time and --surface-speed exclude each other"},
@@ -476,8 +496,9 @@ const Rule Rules[] = {
      "--smooth prints the smoothed table: leave out --measured, --correct, --check, --program, "
      "--limits, --kinematics, --fit, --dxf and --sheet"},
     {false, "--fit", "--step", "--fit chooses the step: leave out --step"},
-    {true, "--tolerance", "--check|--dxf|--sheet|--kinematics+--strict",
-     "--tolerance goes with --check, --dxf or --sheet, or with --kinematics --strict"},
+    {true, "--tolerance", "--check|--dxf|--sheet|--kinematics+--strict|--wheel-range",
+     "--tolerance goes with --check, --dxf, --sheet or --wheel-range, or with --kinematics "
+     "--strict"},
     {true, "--strict", "--check|--kinematics", "--strict goes with --check or --kinematics"},
     {true, "--paper", "--sheet", "--paper goes with --sheet"},
     {false, "--dxf|--sheet", "--output|--check|--limits|--kinematics|--emit-job",
@@ -492,6 +513,15 @@ const Rule Rules[] = {
      "--kinematics excludes --check, --program, --emit-job and --limits"},
     {true, "--kinematics+--lift", "--outline design",
      "--kinematics needs the lift table kept as the design: add --outline design"},
+    // The wheel's whole life.
+    {true, "--wheel-bands", "--wheel-range", "--wheel-bands goes with --wheel-range"},
+    {false, "--wheel-range",
+     "--wheel|--check|--limits|--emit-job|--dxf|--sheet|--kinematics|--format spreadsheet",
+     "--wheel-range chooses the wheels and writes a program: leave out --wheel, --check, "
+     "--limits, --emit-job, --dxf, --sheet, --kinematics and --format spreadsheet"},
+    {false, "--wheel-bands", "--program|--feed|--clearance|[Program options]|--crlf",
+     "--wheel-bands prints the bands, not a program: leave out --program, --feed, --clearance, "
+     "--crlf and the program options"},
     {false, "--program", "--format spreadsheet",
      "--program rs274 wraps the grinder listing, not the spreadsheet one"},
 };

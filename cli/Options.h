@@ -72,6 +72,9 @@ struct Options {
   std::optional<std::string> Sheet;
   std::optional<lw::Paper> Paper;
   std::string File = "-";
+  // The wheel's whole life: the NEW:WORN text, read once the job's unit is known.
+  std::optional<std::string> WheelRange;
+  bool WheelBands = false;
 };
 
 // A wrong command line, with what is wrong.

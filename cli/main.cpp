@@ -2,6 +2,7 @@
 // lobewright-cli: the grinder or spreadsheet listing of a job file, on standard output.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include "listing/ProgramLimits.h"
 #include "listing/ProgramSettings.h"
 #include "listing/ReportJson.h"
+#include "listing/WheelLife.h"
 #include "listing/Words.h"
 
 namespace {
@@ -468,6 +470,49 @@ int Smooth(const Options& options, Request request) {
   return 0;
 }
 
+// --wheel-range: the bands of the wheel's whole life, as JSON (--wheel-bands) or as one program
+// that chooses its band from the tool table; each band's program the one --wheel with its
+// diameter writes.
+int WheelLife(const Options& options, Request request) {
+  const lw::LengthUnit unit = request.Unit;
+  const lw::WheelRangeReading reading =
+      lw::ReadWheelRange("--wheel-range", *options.WheelRange, unit);
+  if (!reading.Range) throw UsageError{reading.Message};
+  const auto diameterText = [](const std::string& printed) {
+    std::string text = printed;
+    std::replace(text.begin(), text.end(), '.', lw::DecimalSeparator());
+    return text;
+  };
+  // The job's own wheel is not used: every band's program is made at its own diameter.
+  const std::string newWheel =
+      diameterText(lw::FormatFixedPoint(reading.Range->New, lw::WheelLifePlaces(unit)));
+  request.Wheel = newWheel;
+  request.File.WheelDiameterText = newWheel;
+  const double tolerance = options.ToleranceValue ? lw::ToInches(*options.ToleranceValue, unit)
+                           : options.Fit ? lw::ToInches(cli::FitToleranceOf(options, unit), unit)
+                                         : lw::DefaultTolerance;
+  const lw::Request grind = GrindRequest(options, request, tolerance);
+  const std::vector<lw::WheelBand> bands =
+      lw::FindWheelBands(grind, *reading.Range, "--wheel-range");
+  if (options.WheelBands) {
+    Deliver(options, lw::WheelBandsJson(bands, unit) + "\n");
+    return 0;
+  }
+  Options single = options;
+  single.Program = true;
+  single.Crlf = false;  // the whole program's lines end as asked, once
+  std::vector<std::string> programs;
+  for (const lw::WheelBand& band : bands) {
+    lw::Request at = grind;
+    at.WheelText = diameterText(band.Diameter);
+    at.Checked = false;
+    const lw::RequestResult made = lw::Run(at);
+    programs.push_back(ListingOf(single, made.Grinder, made.Contacts, unit));
+  }
+  Deliver(options, WithLineEnds(options, lw::WheelLifeProgram(bands, programs, unit)));
+  return 0;
+}
+
 int Run(const Options& options) {
   CheckOutputs(options);
   const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
@@ -513,6 +558,7 @@ int Run(const Options& options) {
                                            *request.Design, request.Correction));
     return 0;
   }
+  if (options.WheelRange) return WheelLife(options, request);
   // Lengths asked in the job's unit, in inches.
   const double asked = options.ToleranceValue ? lw::ToInches(*options.ToleranceValue, unit) : 0;
   if (options.Dxf || options.Sheet) {
