@@ -8,7 +8,8 @@
 namespace lw {
 namespace {
 
-using Wide = unsigned __int128;
+// A GNU extension (g++ and clang), said so for -Wpedantic.
+__extension__ using Wide = unsigned __int128;
 
 // Digits beyond these would overflow the 128-bit work: such texts go through a double.
 constexpr int MaxDigits = 34;

@@ -78,8 +78,9 @@ TEST(CliWheelLife, BandsCoverTheRangeAndHoldAtTheirEnds) {
       {"five decimals", "6:5", {"--places", "5,5"}, "0.0002"},
   };
   lw::Request request;
-  request.Source = lw::DesignTexts{lw::DesignKind::RadiusTable,
-                                   lw::ReadTableLines(radii, lw::DesignKind::RadiusTable)};
+  lw::DesignTexts design;
+  design.Lines = lw::ReadTableLines(radii, lw::DesignKind::RadiusTable);
+  request.Source = design;
   request.FactorText = "1";
   request.Checked = false;
   for (const Case& c : cases) {
