@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "engine/Measured.h"
 #include "engine/NumberText.h"
 #include "engine/UnitText.h"
 #include "jobfile/JobFile.h"
@@ -16,6 +17,16 @@
 
 namespace ui {
 namespace {
+
+// A design as the job grinds it: read, less its correction when it has one. Throws as
+// ReadDesign, ReadCorrection and CorrectedDesign do.
+lw::Design Read(const lw::DesignTexts& design, const std::optional<lw::CorrectionTexts>& correction,
+                lw::LengthUnit unit) {
+  if (!correction) return lw::ReadDesign(design, unit);
+  const lw::Correction amounts =
+      lw::ReadCorrection(correction->Lines, correction->Count, lw::DesignRowsOf(design));
+  return lw::CorrectedDesign(design, amounts, unit);
+}
 
 lw::SettingsTexts TextsOf(const lw::ProgramSettings& settings) {
   const bool metric = settings.Unit == lw::LengthUnit::Millimetre;
@@ -77,13 +88,14 @@ JobDocument::JobDocument(QObject* parent) : QObject(parent), undo_(new QUndoStac
 }
 
 JobDocument::Snapshot JobDocument::Take() const {
-  return {path_, savedText_, texts_, settings_, design_, drawn_};
+  return {path_, savedText_, texts_, settings_, design_, correction_, drawn_};
 }
 
 void JobDocument::Restore(const Snapshot& state, bool withFile) {
   ++stepDepth_;
   texts_ = state.Texts;
   design_ = state.Design;
+  correction_ = state.Correction;
   drawn_ = state.Drawn;
   SetUnitSettings(state.Settings);
   bool fileChanged = false;
@@ -115,7 +127,7 @@ void JobDocument::Record(const QString& name, int mergeId, const std::function<v
              a.Texts.WheelDiameterText == b.Texts.WheelDiameterText &&
              a.Texts.ScaleDownFactorText == b.Texts.ScaleDownFactorText &&
              a.Texts.DistanceTexts == b.Texts.DistanceTexts && a.Texts.Unit == b.Texts.Unit &&
-             a.Settings == b.Settings && a.Design == b.Design;
+             a.Settings == b.Settings && a.Design == b.Design && a.Correction == b.Correction;
     };
     if (same(before, after)) return;
     undo_->push(new JobStep(*this, name, mergeId, std::move(before), std::move(after)));
@@ -142,7 +154,7 @@ std::string JobDocument::JobText() const {
       return text.empty() ? std::nullopt : std::optional<std::string>(text);
     };
     return lw::DesignJobFileText(row(texts_.WheelDiameterText), row(texts_.ScaleDownFactorText),
-                                 TextsOf(settings_), *design_);
+                                 TextsOf(settings_), *design_, correction_);
   }
   if (settings_.IsDefault()) return lw::JobFileText(texts_);
   return lw::JobFileText(texts_, TextsOf(settings_));
@@ -217,8 +229,9 @@ void JobDocument::SetUnit(lw::LengthUnit unit) {
       lastSwitch_.reset();
       texts_.WheelDiameterText = back.Before.WheelDiameterText;
       texts_.DistanceTexts = back.Before.DistanceTexts;
-      if (back.DesignBefore) drawn_ = lw::ReadDesign(*back.DesignBefore, unit);
+      if (back.DesignBefore) drawn_ = Read(*back.DesignBefore, back.CorrectionBefore, unit);
       design_ = std::move(back.DesignBefore);
+      correction_ = std::move(back.CorrectionBefore);
       SetUnitSettings(lw::InUnit(settings_, unit));
       emit TextsChanged();
       if (design_) emit DesignChanged();
@@ -226,7 +239,7 @@ void JobDocument::SetUnit(lw::LengthUnit unit) {
       return;
     }
     const lw::LengthUnit from = settings_.Unit;
-    UnitSwitch made{from, texts_, design_, {}, {}};
+    UnitSwitch made{from, texts_, design_, correction_, {}, {}};
     const char separator = lw::DecimalSeparator();
     // A text that is no number stays as typed: Generate names its field.
     auto turn = [&](std::string& text) {
@@ -235,6 +248,7 @@ void JobDocument::SetUnit(lw::LengthUnit unit) {
     lw::CamJob texts = texts_;
     turn(texts.WheelDiameterText);
     std::optional<lw::DesignTexts> design = design_;
+    std::optional<lw::CorrectionTexts> correction = correction_;
     lw::Design drawn;
     if (design) {
       for (std::string& line : design->Lines)
@@ -247,13 +261,19 @@ void JobDocument::SetUnit(lw::LengthUnit unit) {
         turn(radius);
         design->Follower = design->Follower.substr(0, colon + 1) + radius;
       }
-      drawn = lw::ReadDesign(*design, unit);
+      if (correction) {
+        for (std::string& line : correction->Lines)
+          line = lw::TableLineInUnit(line, from, unit, separator);
+        turn(correction->LastError);
+      }
+      drawn = Read(*design, correction, unit);
       texts.DistanceTexts = lw::DesignStationTexts(drawn);
     } else {
       for (std::string& distance : texts.DistanceTexts) turn(distance);
     }
     texts_ = std::move(texts);
     design_ = std::move(design);
+    correction_ = std::move(correction);
     drawn_ = std::move(drawn);
     made.After = texts_;
     made.DesignAfter = design_;
@@ -270,6 +290,7 @@ void JobDocument::HoldDesign(const lw::DesignTexts& texts) {
     lw::Design drawn = lw::ReadDesign(texts, settings_.Unit);
     texts_.DistanceTexts = lw::DesignStationTexts(drawn);
     design_ = texts;
+    correction_.reset();
     drawn_ = std::move(drawn);
     emit TextsChanged();
     emit DesignChanged();
@@ -281,6 +302,7 @@ void JobDocument::DropDesign() {
   Record(QStringLiteral("Convert to Station Job"), -1, [&] {
     if (!design_) return;
     design_.reset();
+    correction_.reset();
     drawn_ = {};
     emit DesignChanged();
     Touch();
@@ -292,6 +314,7 @@ void JobDocument::Clear() {
     const bool pathChanged = !path_.isEmpty();
     const bool hadDesign = design_.has_value();
     design_.reset();
+    correction_.reset();
     drawn_ = {};
     texts_ = {};
     SetUnitSettings({});
@@ -305,10 +328,11 @@ void JobDocument::Clear() {
 
 void JobDocument::Open(const QString& path, const lw::CamJob& texts,
                        const lw::ProgramSettings& settings,
-                       const std::optional<lw::DesignTexts>& design) {
+                       const std::optional<lw::DesignTexts>& design,
+                       const std::optional<lw::CorrectionTexts>& correction) {
   Record(QStringLiteral("Open"), -1, [&] {
     std::optional<lw::Design> drawn;
-    if (design) drawn = lw::ReadDesign(*design, settings.Unit);
+    if (design) drawn = Read(*design, correction, settings.Unit);
     const bool hadDesign = design_.has_value();
     texts_ = texts;
     if (drawn) {
@@ -318,6 +342,7 @@ void JobDocument::Open(const QString& path, const lw::CamJob& texts,
       drawn_ = {};
     }
     design_ = design;
+    correction_ = design ? correction : std::nullopt;
     SetUnitSettings(settings);
     path_ = QFileInfo(path).absoluteFilePath();
     savedText_ = JobText();

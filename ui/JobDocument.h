@@ -14,6 +14,7 @@
 
 #include "engine/Outline.h"
 #include "engine/Stations.h"
+#include "jobfile/JobFile.h"
 #include "listing/ProgramSettings.h"
 
 class QUndoStack;
@@ -47,6 +48,8 @@ class JobDocument : public QObject {
   // The design the job grinds, when it is a design job (a radius table or a lift table), and
   // that design read in the document's unit.
   const std::optional<lw::DesignTexts>& Design() const { return design_; }
+  // A corrected design job's correction as its file holds it (Drawn is the design less it).
+  const std::optional<lw::CorrectionTexts>& Correction() const { return correction_; }
   const lw::Design& Drawn() const { return drawn_; }
 
   // The steps that Edit > Undo takes back and Redo makes again: every change below is one step
@@ -80,10 +83,12 @@ class JobDocument : public QObject {
 
   // File > New: the new job above.
   void Clear();
-  // A job read from the file at `path`: its texts, settings and design (read in the settings'
-  // unit; a refusal passes through and nothing changes). Not modified afterwards.
+  // A job read from the file at `path`: its texts, settings, design and the design's correction
+  // (read in the settings' unit; a refusal passes through and nothing changes). Not modified
+  // afterwards.
   void Open(const QString& path, const lw::CamJob& texts, const lw::ProgramSettings& settings,
-            const std::optional<lw::DesignTexts>& design);
+            const std::optional<lw::DesignTexts>& design,
+            const std::optional<lw::CorrectionTexts>& correction = std::nullopt);
   // Writes the job file text to `path` whole (the old file left as it was on failure); then the
   // document is that file's, not modified. The reason it could not be written otherwise.
   std::optional<QString> Save(const QString& path);
@@ -108,6 +113,7 @@ class JobDocument : public QObject {
     lw::CamJob Texts;
     lw::ProgramSettings Settings;
     std::optional<lw::DesignTexts> Design;
+    std::optional<lw::CorrectionTexts> Correction;
     lw::Design Drawn;
   };
   Snapshot Take() const;
@@ -126,12 +132,15 @@ class JobDocument : public QObject {
   lw::CamJob texts_;
   lw::ProgramSettings settings_;
   std::optional<lw::DesignTexts> design_;
-  lw::Design drawn_;  // design_ read
+  // Kept with the design it corrects and written back with it; an import or New drops it.
+  std::optional<lw::CorrectionTexts> correction_;
+  lw::Design drawn_;  // design_ read, less correction_
   // The last unit switch, for a switch straight back to give back the texts as typed.
   struct UnitSwitch {
     lw::LengthUnit From;
     lw::CamJob Before;
     std::optional<lw::DesignTexts> DesignBefore;
+    std::optional<lw::CorrectionTexts> CorrectionBefore;
     lw::CamJob After;
     std::optional<lw::DesignTexts> DesignAfter;
   };

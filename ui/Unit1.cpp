@@ -416,7 +416,7 @@ bool TForm1::OpenJob(const QString& path) {
     job.DistanceTexts[k] = file.DistanceTexts[k].value_or("");
   }
   try {
-    document_.Open(path, job, settings, file.Design);
+    document_.Open(path, job, settings, file.Design, file.Correction);
   } catch (const std::exception& refusal) {
     MessageBox(this,
                QStringLiteral("The job file '%1' was not opened: %2")

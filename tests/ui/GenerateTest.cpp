@@ -222,6 +222,9 @@ void GenerateTest::windowAndCompanionWriteTheSameListings_data() {
       << (radii + QStringLiteral(" --axis a --step 0.5 --emit-job")).split(' ');
   QTest::newRow("lift design, fitted to 0.0002 in")
       << (lift + QStringLiteral(" --fit 0.0002 --emit-job")).split(' ');
+  QTest::newRow("lift design corrected by a measurement")
+      << (lift + QStringLiteral(" --correct examples/lift-roller-measured.txt --emit-job"))
+             .split(' ');
 }
 
 // The same job, opened in the window and generated, gives the companion's listings byte for byte.
@@ -247,6 +250,14 @@ void GenerateTest::windowAndCompanionWriteTheSameListings() {
   QVERIFY2(seen.front().results, qPrintable(seen.front().text));
   QCOMPARE(p.GrinderLines().join('\n') + '\n', grinder);
   QCOMPARE(p.ExcelLines().join('\n') + '\n', spreadsheet);
+  // A job the companion wrote, saved again, is the file it was opened from, a design's
+  // correction with it (an example keeps its own headings and line ends, which Save writes anew).
+  if (job.size() == 1) return;
+  const QString saved = uitest::TestFolder("GenerateTest") + QStringLiteral("saved.lobe");
+  AnswerModals(
+      [&] { QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+      [&](QWidget* modal) { QVERIFY(uitest::TypeIntoFileDialog(modal, saved)); });
+  QCOMPARE(uitest::ReadBytes(saved), uitest::ReadBytes(path));
 }
 
 void GenerateTest::blankDistanceEndsWithTheListIndexFailure() {

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -171,6 +173,19 @@ inline QString TestFolder(const char* testClass) {
 }
 
 // A file's bytes; empty when it cannot be read.
+// Answers a file dialog as a user does: the path typed into its name field, then Enter.
+inline bool TypeIntoFileDialog(QWidget* modal, const QString& path) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  if (dialog == nullptr) return false;
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr || !QTest::qWaitForWindowActive(dialog)) return false;
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, path);
+  QTest::keyClick(name, Qt::Key_Return);
+  return true;
+}
+
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
