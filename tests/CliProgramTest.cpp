@@ -88,9 +88,9 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       EXPECT_GT(std::stod(m[6]), c.rotation * 0.9) << result.out;
     }
     if (c.program > 0) {
-      // The planner adds a little where Y turns back at its acceleration limit: at most 0.02 %.
-      EXPECT_GE(std::stod(m[3]), c.program - 0.0002) << result.out;
-      EXPECT_LE(std::stod(m[3]), c.program * 1.0002) << result.out;
+      // The planner's blend arcs cut the corners where Y turns, each at the faster block's
+      // speed, and Y turns back at its acceleration limit: the turn differs by at most 3 %.
+      EXPECT_NEAR(std::stod(m[3]), c.program, c.seconds * 0.03) << result.out;
     }
   }
   const FailureCase failures[] = {
