@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The simulated grinder's display: no window; homes the machine, runs the program named by
-# LW_PROGRAM to its end and prints "seconds <time>" (the simulated time from the first motion to
-# the end, as the servo thread counts it, seen within a few milliseconds) or "error <text>" for
-# every controller error.
+# The simulated grinder's display: no window; homes the machine, runs each program named by
+# LW_PROGRAM (paths separated by ":") to its end, one after the other, and prints for each
+# "seconds <time>" (the simulated time from its first motion to its end, as the servo thread
+# counts it, seen within a few milliseconds) after "error <text>" for every controller error.
 import os
 import sys
 import time
@@ -36,7 +36,16 @@ def main():
         time.sleep(0.05)
     command.mode(linuxcnc.MODE_AUTO)
     command.wait_complete(10)
-    command.program_open(os.environ["LW_PROGRAM"])
+    failed = False
+    for program in os.environ["LW_PROGRAM"].split(":"):
+        failed = run(program, stat, command, errors) or failed
+    command.state(linuxcnc.STATE_OFF)
+    return 1 if failed else 0
+
+
+def run(program, stat, command, errors):
+    """Runs one program to its end; prints its time; returns whether it failed."""
+    command.program_open(program)
     command.wait_complete(10)
     stat.poll()
     rest = stat.actual_position
@@ -62,9 +71,7 @@ def main():
         time.sleep(0.002)
     end = hal.get_value("lw_clock.out")
     print("seconds", "%.4f" % (end - first if first is not None else 0), flush=True)
-    command.state(linuxcnc.STATE_OFF)
-    return 1 if failed else 0
-
+    return failed
 
 if __name__ == "__main__":
     sys.exit(main())
