@@ -45,6 +45,8 @@ def main():
 
 def run(program, stat, command, errors):
     """Runs one program to its end; prints its time; returns whether it failed."""
+    command.mode(linuxcnc.MODE_AUTO)
+    command.wait_complete(10)
     command.program_open(program)
     command.wait_complete(10)
     stat.poll()
@@ -53,17 +55,31 @@ def run(program, stat, command, errors):
     started = time.monotonic()
     failed = False
     first = None
+    # The controller, still ending the program before or busy, may not take the run at once:
+    # it is asked again, and the end counts only once the program has begun.
+    began = False
+    asked = started
     while True:
         stat.poll()
+        if stat.interp_state != linuxcnc.INTERP_IDLE:
+            began = True
         if first is None and stat.actual_position != rest:
             first = hal.get_value("lw_clock.out")
+            began = True
         error = errors.poll()
         if error:
             print("error", error[1], flush=True)
             failed = True
-        if time.monotonic() - started > 1 and stat.interp_state == linuxcnc.INTERP_IDLE \
-                and stat.queue == 0 and stat.inpos:
+        if began and stat.interp_state == linuxcnc.INTERP_IDLE and stat.queue == 0 \
+                and stat.inpos:
             break
+        if not began and time.monotonic() - asked > 2:
+            if time.monotonic() - started > 20:
+                print("error the program did not start", flush=True)
+                failed = True
+                break
+            command.auto(linuxcnc.AUTO_RUN, 0)
+            asked = time.monotonic()
         if time.monotonic() - started > MOST_SECONDS:
             print("error the program did not end", flush=True)
             failed = True
