@@ -471,10 +471,6 @@ const Rule Rules[] = {
     {false, "--rev-time", "--surface-speed", "--rev-time and --surface-speed exclude each other"},
     {true, "--rough", "--stock", "--rough and --stock go together"},
     {true, "--stock", "--rough", "--rough and --stock go together"},
-    {true, "--max-rot-speed|--max-rot-accel|--max-y-speed|--max-y-accel",
-     "--rev-time|--surface-speed",
-     "--max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with --rev-time or "
-     "--surface-speed"},
     {false, "--limits", "--check|--format spreadsheet|--emit-job",
      "--limits excludes --check, --format spreadsheet and --emit-job"},
     {true, "--emit-job", "--lift|--radii|--correct",

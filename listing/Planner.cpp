@@ -82,11 +82,35 @@ double TrapezoidSeconds(double length, double start, double end, double top, dou
   return (peak - start) / acceleration + (peak - end) / acceleration + cruise / peak;
 }
 
-// The speed a linear block may end at into the next under blending.
-double CornerSpeed(const Block& a, const Block& b, const PlannerMachine& machine) {
+// A blend arc takes this share of the plane's acceleration along its path
+// (BLEND_ACC_RATIO_TANGENTIAL); the rest turns it.
+constexpr double TangentialShare = 0.5;
+// Without a tolerance, a blend may stray this share of the shorter block.
+constexpr double ToleranceShare = 0.25;
+// A block left shorter than this many servo periods at its arc's speed is dropped, the arc
+// joining the next (arcBlendGapCycles).
+constexpr double GapCycles = 4;
+
+// What joins a block to the next.
+enum class Join { Tangent, Arc, Stop };
+
+struct Corner {
+  Join Kind = Join::Stop;
+  double Speed = 0;   // the most the path may move at the join (Tangent), or the arc's top speed
+  double Length = 0;  // the arc's
+  double Trim = 0;    // what the arc takes off each block
+  PlanBound Bound = PlanBound::Corner;  // what holds the arc's speed
+};
+
+// How block `b` follows block `a` (with `left` of a's length not yet taken by an arc before it):
+// straight on where the change of direction stays within a tenth of the acceleration in one servo
+// period; else an arc within the tolerance and half of each block, at the speed the plane's
+// acceleration holds on it, unless the corner's own speed is faster; a reversal stops.
+Corner Join(const Block& a, const Block& b, double left, const PlannerMachine& machine) {
+  Corner corner;
   const double dot = a.Direction[0] * b.Direction[0] + a.Direction[1] * b.Direction[1];
   const double sharp = SharpCornerRadians * SharpCornerRadians;
-  if (2 + 2 * dot < sharp) return 0;
+  if (2 + 2 * dot < sharp) return corner;
   const double top = std::min(a.Top, b.Top);
   const std::array<double, 2> limits{machine.RotationAcceleration, machine.YAcceleration};
   const double instant =
@@ -96,19 +120,84 @@ double CornerSpeed(const Block& a, const Block& b, const PlannerMachine& machine
     if (!(limits[k] > 0)) continue;
     scale = std::max(scale, std::fabs(instant * (b.Direction[k] - a.Direction[k])) / limits[k]);
   }
-  if (scale < KinkRatio) return top;
-  const double kink = top * KinkRatio / scale;
-  const double turn = std::acos(std::clamp(dot, -1.0, 1.0));
-  double radius = Unlimited;
-  if (machine.Tolerance > 0) radius = machine.Tolerance / (1 / std::cos(turn / 2) - 1);
-  radius = std::min(radius, BlendShare * std::min(a.Length, b.Length) / std::tan(turn / 2));
+  corner.Kind = Join::Tangent;
+  corner.Speed = top;
+  if (scale < KinkRatio) return corner;
+  corner.Speed = top * KinkRatio / scale;
   // The arc turns in the plane of both axes: the least axis acceleration holds it every way.
   double plane = Unlimited;
   for (const double limit : limits) {
     if (limit > 0) plane = std::min(plane, limit);
   }
-  const double arc = std::sqrt(NormalAccelerationRatio * plane * radius);
-  return std::min(top, std::max(kink, arc));
+  const double turn = std::acos(std::clamp(dot, -1.0, 1.0));
+  if (!std::isfinite(plane) || !(turn > 0)) return corner;
+  const double half = (3.14159265358979323846 - turn) / 2;  // between each block and the bisector
+  double tolerance = ToleranceShare * std::min(a.Length, b.Length);
+  if (machine.Tolerance > 0) tolerance = std::min(tolerance, machine.Tolerance);
+  const double reach = std::cos(half) * tolerance / (1 - std::sin(half));
+  const double along =
+      std::min({reach, std::min(left, BlendShare * a.Length), BlendShare * b.Length});
+  const double normal = NormalAccelerationRatio * plane;
+  const double curved = std::sqrt(normal * std::tan(half) * along);
+  const double speed = std::min(curved, std::max(a.Top, b.Top));
+  if (!(speed > corner.Speed)) return corner;
+  if (!(curved < speed)) corner.Bound = a.Top > b.Top ? a.TopBound : b.TopBound;
+  // The arc is no larger than it needs to reach its speed, unless the blocks are short.
+  const double parabolic = plane * TangentialShare;
+  const double blend = std::min(std::sqrt(2 * parabolic * along), speed) / parabolic * speed / turn;
+  const double radius = std::max(speed * speed / normal, std::min(blend, std::tan(half) * along));
+  corner.Kind = Join::Arc;
+  corner.Speed = speed;
+  corner.Length = radius * turn;
+  corner.Trim = radius / std::tan(half);
+  return corner;
+}
+
+// A stretch of the controller's path: what is left of a block, or a blend arc.
+struct Segment {
+  double Length = 0;
+  double Top = Unlimited;
+  double Acceleration = Unlimited;
+  double End = 0;         // the most its end may move at: its join to the next
+  std::size_t Block = 0;  // the block it belongs to (an arc: the one it leaves)
+  bool Arc = false;
+  PlanBound Bound = PlanBound::None;  // what holds its top below the speed asked
+};
+
+// The blocks as the planner queues them: each trimmed by its arcs, with the arcs between, a block
+// the arcs leave less than GapCycles of dropped.
+std::vector<Segment> Segments(const std::vector<Block>& blocks, const PlannerMachine& machine) {
+  const std::size_t n = blocks.size();
+  std::vector<Segment> segments;
+  segments.reserve(2 * n);
+  double left = n > 0 ? blocks[0].Length : 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Block& block = blocks[i];
+    Corner corner;
+    if (i + 1 < n) corner = Join(block, blocks[i + 1], left, machine);
+    Segment line{left - corner.Trim, block.Top, block.Acceleration, 0, i, false, block.TopBound};
+    if (corner.Kind == Join::Tangent) line.End = std::min(corner.Speed, blocks[i + 1].Top);
+    const bool dropped =
+        corner.Kind == Join::Arc && line.Length < GapCycles * machine.CycleSeconds * corner.Speed;
+    if (corner.Kind == Join::Arc) line.End = Unlimited;
+    if (!dropped) segments.push_back(line);
+    if (corner.Kind == Join::Arc) {
+      double acceleration = Unlimited;
+      for (const double limit : {machine.RotationAcceleration, machine.YAcceleration}) {
+        if (limit > 0) acceleration = std::min(acceleration, limit);
+      }
+      segments.push_back({corner.Length, corner.Speed, acceleration * TangentialShare, Unlimited, i,
+                          true, corner.Bound});
+    }
+    if (i + 1 < n) left = blocks[i + 1].Length - corner.Trim;
+  }
+  // Each segment ends no faster than either side's top.
+  for (std::size_t k = 1; k < segments.size(); ++k) {
+    Segment& before = segments[k - 1];
+    before.End = std::min({before.End, before.Top, segments[k].Top});
+  }
+  if (!segments.empty()) segments.back().End = 0;
+  return segments;
 }
 
 PlanBound WorstBound(const std::array<double, 8>& lost) {
@@ -118,65 +207,52 @@ PlanBound WorstBound(const std::array<double, 8>& lost) {
 }
 
 PlannedRun PlanLinear(const std::vector<Block>& blocks, const PlannerMachine& machine) {
-  const std::size_t n = blocks.size();
-  std::vector<double> corner(n, 0.0);  // the speed at the end of each block, rest at the last
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    corner[i] = CornerSpeed(blocks[i], blocks[i + 1], machine);
-  // The end speed each block's look-ahead allows: a stop within the blocks it sees.
-  std::vector<double> reach(n, 0.0);
+  const std::vector<Segment> segments = Segments(blocks, machine);
+  const std::size_t n = segments.size();
+  // The end speed each segment's look-ahead allows: a stop within the segments it sees.
   const auto depth = static_cast<std::size_t>(std::max(1, machine.LookAhead));
-  // A corner the planner joins with a blend arc is a segment of its own in the look-ahead.
-  std::vector<std::size_t> segments(n, 1);
+  std::vector<double> reach(n, 0.0);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    if (!(corner[i] >= std::min(blocks[i].Top, blocks[i + 1].Top))) segments[i + 1] = 2;
-  }
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    std::size_t last = i;
-    for (std::size_t seen = 0; last + 1 < n && seen + segments[last + 1] <= depth;) {
-      ++last;
-      seen += segments[last];
-    }
-    double v = 0;  // at rest after the last block it sees
+    const std::size_t last = std::min(n - 1, i + depth);
+    double v = 0;  // at rest after the last segment it sees
     for (std::size_t j = last; j > i; --j) {
-      v = std::min(std::sqrt(v * v + 2 * blocks[j].Acceleration * blocks[j].Length), blocks[j].Top);
-      v = std::min(v, corner[j - 1]);
+      const Segment& s = segments[j];
+      v = std::min(std::sqrt(v * v + 2 * s.Acceleration * s.Length), s.Top);
+      v = std::min(v, segments[j - 1].End);
     }
     reach[i] = v;
   }
   PlannedRun run;
-  run.Seconds.assign(n, 0.0);
+  run.Seconds.assign(blocks.size(), 0.0);
   std::array<double, 8> lost{};
   double start = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Block& block = blocks[i];
-    double end = i + 1 < n ? std::min({corner[i], reach[i], blocks[i + 1].Top}) : 0.0;
-    end = std::min(end, std::sqrt(start * start + 2 * block.Acceleration * block.Length));
-    const double seconds =
-        TrapezoidSeconds(block.Length, start, end, block.Top, block.Acceleration);
-    run.Seconds[i] = seconds;
+    const Segment& s = segments[i];
+    double end = i + 1 < n ? std::min(s.End, reach[i]) : 0.0;
+    end = std::min(end, std::sqrt(start * start + 2 * s.Acceleration * s.Length));
+    const double seconds = TrapezoidSeconds(s.Length, start, end, s.Top, s.Acceleration);
+    run.Seconds[s.Block] += seconds;
     run.TotalSeconds += seconds;
-    // The time lost to the top speed, then the rest to what slows the block below it.
-    const double asked = std::isfinite(block.Asked) ? block.Length / block.Asked : 0;
-    const double atTop = block.Length / block.Top;
-    const double peak =
-        std::isfinite(block.Acceleration)
-            ? std::sqrt((2 * block.Acceleration * block.Length + start * start + end * end) / 2)
-            : Unlimited;
-    const bool reachesTop = peak >= block.Top * (1 - 1e-9);
-    if (reachesTop && block.TopBound != PlanBound::None && atTop > asked) {
-      lost[static_cast<std::size_t>(block.TopBound)] += atTop - asked;
-    }
-    if (!reachesTop) {
-      // Never at its top: the speeds it must enter or leave at hold it.
-      PlanBound bound = PlanBound::Acceleration;
-      if (i + 1 < n) bound = corner[i] <= reach[i] ? PlanBound::Corner : PlanBound::LookAhead;
-      lost[static_cast<std::size_t>(bound)] += seconds - asked;
-    } else if (seconds > std::max(atTop, asked)) {
-      PlanBound bound = PlanBound::Acceleration;
-      if (i + 1 < n && end < block.Top * (1 - 1e-9)) {
-        bound = corner[i] <= reach[i] ? PlanBound::Corner : PlanBound::LookAhead;
+    // The time lost to the top speed where the segment reaches it, then the rest to what held
+    // the segment below it.
+    const Block& block = blocks[s.Block];
+    const double asked = std::isfinite(block.Asked) ? s.Length / block.Asked : 0;
+    const double peak = std::sqrt((2 * s.Acceleration * s.Length + start * start + end * end) / 2);
+    double beyond = seconds - asked;
+    if (peak >= s.Top * (1 - 1e-9) && s.Length / s.Top > asked) {
+      if (s.Bound != PlanBound::None) {
+        lost[static_cast<std::size_t>(s.Bound)] += s.Length / s.Top - asked;
       }
-      lost[static_cast<std::size_t>(bound)] += seconds - std::max(atTop, asked);
+      beyond = seconds - s.Length / s.Top;
+    }
+    if (beyond > 1e-12) {
+      PlanBound bound = PlanBound::Corner;
+      if (i + 1 < n && reach[i] < s.End && !s.Arc) {
+        bound = PlanBound::LookAhead;
+      } else if (!s.Arc && (i + 1 == n || !(s.End > 0)) && !(start > 0 && start < s.Top)) {
+        bound = PlanBound::Acceleration;
+      }
+      lost[static_cast<std::size_t>(bound)] += beyond;
     }
     start = end;
   }

@@ -52,6 +52,23 @@ std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) 
          " per minute G94)";
 }
 
+bool HasLimits(const MachineLimits& limits) {
+  return limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
+         limits.YAcceleration > 0;
+}
+
+// The plain program's header, given the machine's limits: the time the planner takes at its feed,
+// and the Note when that is longer than the feed's own arithmetic.
+std::string PlainHeader(const TurnTiming& timing, const ProgramOptions& options) {
+  std::string text = "(on the controller's planner at feed " + FeedWord(options.Feed) +
+                     " per minute G94: one turn " + Figure(timing.PlannedSeconds, 3) +
+                     " s from rest to rest, the whole program " + Figure(timing.ProgramSeconds, 3) +
+                     " s from the wheel at the clearance; a 1 ms servo period, 50 blocks of "
+                     "look-ahead)\n";
+  if (!timing.Note.empty()) text += "(Note: " + timing.Note + ")\n";
+  return text;
+}
+
 std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
   std::string text = TimingLine(timing, options) + "\n";
   text += "(largest rotation speed " + Figure(timing.MaxRotationSpeed, 1) +
@@ -154,11 +171,14 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   const std::vector<ListingBlock> blocks = ReadListingBlocks(lines);
   const double span = ListingSpan(blocks);
   const bool plain = IsPlain(options);
-  const TurnTiming timing = plain ? TurnTiming{} : TimeTurn(blocks, options);
+  // The plain program without the machine's limits is the listing wrapped, with no header.
+  const bool limited = HasLimits(options.Limits);
+  const TurnTiming timing = plain && !limited ? TurnTiming{} : TimeTurn(blocks, options);
   const std::string feed = FeedWord(options.Feed);
   const bool inverse = options.Timing != TimingKind::Feed;
   const std::string clearance = ClearanceText(blocks.front(), options);
   std::string text = plain ? std::string() : Header(timing, options);
+  if (plain && limited) text = PlainHeader(timing, options);
   text += ModeLine(options.Unit);
   text += BlendLine(blocks.front());
   text += Approach(blocks, span, clearance);

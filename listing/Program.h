@@ -30,7 +30,8 @@ std::string Rs274Program(const std::vector<std::string>& lines, std::string_view
 // at or past where it stands (LinuxCNC's #5422 for Z, #5423 for A) as #<start>; every rotation word
 // is the listing's number as printed plus #<start>, its Y words as printed. The first line is fed
 // in at the feed ("G1 ... F<feed>"); then
-// - plain (IsPlain): every further line, no header;
+// - plain (IsPlain): every further line, no header; given the machine's limits, a comment line
+//   first with the planner's time at the feed (a turn, the whole program) and its "Note:" line;
 // - G93: a comment header with the timing's figures first (the planner's time of a turn, and a
 //   "Note:" line when the turn asked takes longer on the planner); "G93" and every further line
 //   with its F;

@@ -276,7 +276,7 @@ double YMoveSeconds(double distance, double speed, double acceleration) {
 }
 
 // The turns' time with every turn's infeed at the feed (from the clearance, then from where the
-// last turn ended) and the final lift at the largest Y speed.
+// last turn ended) and the final lift at the largest Y speed and half the Y acceleration.
 void TimeProgram(const std::vector<ListingBlock>& blocks, const ProgramOptions& options,
                  TurnTiming& timing) {
   const MachineLimits& limits = options.Limits;
@@ -295,7 +295,9 @@ void TimeProgram(const std::vector<ListingBlock>& blocks, const ProgramOptions& 
   }
   timing.LiftCounted = limits.YSpeed > 0;
   if (timing.LiftCounted) {
-    seconds += YMoveSeconds(clearance - y, limits.YSpeed, limits.YAcceleration);
+    // The program's last move is the last in the planner's queue, which keeps it ready to blend
+    // with a move that never comes: at half the acceleration.
+    seconds += YMoveSeconds(clearance - y, limits.YSpeed, limits.YAcceleration / 2);
   }
   timing.ProgramSeconds = seconds;
 }

@@ -20,7 +20,8 @@ struct TurnTiming {
   double Seconds = 0;                  // one turn as printed
   // The whole program from its first motion to its last when it starts with the wheel at the
   // clearance above its start: every turn's infeed at the feed, every turn, and the final lift at
-  // the largest Y speed (not counted without it). Moves of Y alone, each from standstill to
+  // the largest Y speed and half the Y acceleration, as the planner runs its last move (not
+  // counted without the speed). Moves of Y alone, each from standstill to
   // standstill at the Y limits.
   double ProgramSeconds = 0;
   bool LiftCounted = false;     // whether the final lift is in ProgramSeconds

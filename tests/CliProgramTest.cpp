@@ -37,6 +37,40 @@ TEST(Cli, SaysWhenTheTurnAskedCannotBeMet) {
   }
 }
 
+// The plain program states the planner's time at its feed when told the machine's limits, in one
+// comment line (and its Note) before the very program it writes without them.
+TEST(Cli, PlainProgramStatesThePlannersTimeOnlyGivenTheLimits) {
+  const std::vector<std::string> plain = {Examples + "engine-lobe.lobe", "--program", "rs274"};
+  std::vector<std::string> limited = plain;
+  limited.insert(limited.end(), {"--max-rot-speed", "21600", "--max-rot-accel", "360",
+                                 "--max-y-speed", "60", "--max-y-accel", "5"});
+  const Result without = RunCli(plain);
+  const Result with = RunCli(limited);
+  ASSERT_EQ(without.code, 0) << without.err;
+  ASSERT_EQ(with.code, 0) << with.err;
+  EXPECT_EQ(without.out.rfind("G20 G90 G94\n", 0), 0U) << without.out.substr(0, 200);
+  const std::string line = "(on the controller's planner at feed 10 per minute G94: one turn ";
+  ASSERT_EQ(with.out.rfind(line, 0), 0U) << with.out.substr(0, 400);
+  // Corners hold the turn far longer than its 4.362 s of feed: the Note says so.
+  const std::size_t body = with.out.find("G20 G90 G94\n");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_NE(with.out.substr(0, body).find("(Note: one turn was asked to take 4.362 s"),
+            std::string::npos)
+      << with.out.substr(0, body);
+  EXPECT_EQ(with.out.substr(body), without.out);
+  // Its whole time is the one --limits reports.
+  limited.emplace_back("--limits");
+  const Result json = RunCli(limited);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(json.out, m, std::regex(R"("program_s": ([0-9.]+))")));
+  const double seconds = std::stod(m[1].str());
+  std::smatch stated;
+  const std::string header = with.out.substr(0, body);
+  ASSERT_TRUE(std::regex_search(header, stated, std::regex(R"(the whole program ([0-9.]+) s)")))
+      << header;
+  EXPECT_NEAR(std::stod(stated[1].str()), seconds, 0.0005) << header << json.out;
+}
+
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(
@@ -58,13 +92,14 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       {{"--limits", "--rev-time", "60"}, "work-speed", 60, 360, 62.325},
       {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180, 122.325},
       // 0.5 in of infeed at 1/6 in/s reached at 5 in/s2: 3 s + 1/30 s; the lift at 1 in/s:
-      // 0.5 s + 0.2 s; the turn is within the Y limits.
+      // 0.5 s + 0.4 s at half the acceleration, as the last move; the turn is within the Y
+      // limits.
       {{"--limits", "--rev-time", "60", "--clearance", "0.2125", "--max-y-speed", "60",
         "--max-y-accel", "5"},
        "work-speed",
        60,
        360,
-       63.73333},
+       63.93333},
       // Feed per minute: the 0.2 in of Z a turn and the Y moves share 10 in/min, so a turn
       // takes at least 0.2 / 10 min, and no block turns faster than 10 / 0.2 x 360 degrees a
       // minute (the speed of a block without a Y move).
@@ -88,9 +123,9 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       EXPECT_GT(std::stod(m[6]), c.rotation * 0.9) << result.out;
     }
     if (c.program > 0) {
-      // The planner adds a little where Y turns back at its acceleration limit: at most 0.02 %.
-      EXPECT_GE(std::stod(m[3]), c.program - 0.0002) << result.out;
-      EXPECT_LE(std::stod(m[3]), c.program * 1.0002) << result.out;
+      // The planner's blend arcs cut the corners where Y turns, each at the faster block's
+      // speed, and Y turns back at its acceleration limit: the turn differs by at most 3 %.
+      EXPECT_NEAR(std::stod(m[3]), c.program, c.seconds * 0.03) << result.out;
     }
   }
   const FailureCase failures[] = {
@@ -120,12 +155,12 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
        job,
        64,
        "Error: --spark-out takes a whole number"},
-      {"limit without timing",
-       {"--program", "rs274", "--max-y-speed", "2"},
+      {"limit without a program",
+       {"--max-y-speed", "2"},
        job,
        64,
-       "Error: --max-rot-speed, --max-rot-accel, --max-y-speed and --max-y-accel go with "
-       "--rev-time"},
+       "Error: --rev-time, --surface-speed, --rough, --stock, --spark-out and --max-... go with "
+       "--program rs274"},
       {"two timings",
        {"--program", "rs274", "--rev-time", "60", "--surface-speed", "10"},
        job,

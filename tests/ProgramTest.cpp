@@ -236,6 +236,36 @@ TEST(Planner, RunsStraightBlocksAsTrapezoids) {
   EXPECT_EQ(free.Bound, PlanBound::None);
 }
 
+TEST(Planner, TurnsACornerOnAnArcWithinTheTolerance) {
+  // Two blocks of 1 at a right angle, rotation then Y, each axis at 5 per second squared: the
+  // planner cuts the corner with an arc that strays at most T from it, of radius
+  // R = T cos 45 / (1 - cos 45), as fast as a normal acceleration of cos 30 of the axes' allows;
+  // each block ramps from rest to the arc's speed and from it to rest, the arc shortening both.
+  constexpr double A = 5;
+  constexpr double T = 0.01;
+  const double half = std::cos(std::acos(-1.0) / 4);
+  const double radius = T * half / (1 - half);
+  const double speed = std::sqrt(std::cos(std::acos(-1.0) / 6) * A * radius);
+  const double line = 1 - radius;  // a right angle's arc ends R along each block
+  auto ramp = [](double length, double from, double to) {
+    const double peak = std::sqrt((2 * A * length + from * from + to * to) / 2);
+    return (2 * peak - from - to) / A;
+  };
+  const double seconds =
+      ramp(line, 0, speed) + radius * std::acos(-1.0) / 2 / speed + ramp(line, speed, 0);
+  PlannerMachine machine;
+  machine.RotationAcceleration = A;
+  machine.YAcceleration = A;
+  machine.Tolerance = T;
+  const PlannedRun run = PlanRun({{1, 0, 10}, {0, 1, 10}}, machine);
+  EXPECT_NEAR(run.TotalSeconds, seconds, 1e-9);
+  EXPECT_EQ(run.Bound, PlanBound::Corner);
+  // Without a tolerance the arc may take a quarter of the shorter block instead: a wider arc,
+  // a faster corner.
+  machine.Tolerance = 0;
+  EXPECT_LT(PlanRun({{1, 0, 10}, {0, 1, 10}}, machine).TotalSeconds, seconds);
+}
+
 TEST(Planner, HoldsEachAxisToItsLimitsOverItsShare) {
   // 3-4-5 blocks: the rotation has 0.6 of the path, Y 0.8; Y's speed 0.4 holds the path to 0.5.
   PlannerMachine machine;

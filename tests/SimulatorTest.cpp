@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,46 +74,63 @@ struct Measured {
   bool Ran = false;
   std::string Errors;  // the controller's, one a line
   double Seconds = 0;
-  std::string Output;
 };
 
-// Runs the program on the simulated machine. One simulator runs at a time on a computer: the runs
-// wait for each other, and for one another user has started.
-Measured Simulate(const std::string& name, const std::string& program, char axis, double homeY) {
+struct Session {
+  std::vector<Measured> Programs;  // in the order run
+  std::string Output;
+  bool Busy = false;  // another LinuxCNC was running
+};
+
+// Runs the programs one after the other in one start of the simulated machine (its start takes
+// longer than most programs). One simulator runs at a time on a computer: the runs wait for each
+// other, and for one another user has started.
+Session Simulate(const std::string& name, const std::vector<std::string>& programs, char axis,
+                 double homeY) {
   const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim" / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "home");
   std::ofstream(dir / "sim.ini") << Machine(axis, homeY, dir.string());
   std::ofstream(dir / "sim.tbl") << "";
+  Session session;
   std::string user;
   if (geteuid() == 0) {
     // The non-realtime build refuses to run as root without a user to fall back to.
     const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr) return {false, "no user 'nobody' to run the simulator as", 0, ""};
+    if (nobody == nullptr) {
+      session.Output = "no user 'nobody' to run the simulator as";
+      return session;
+    }
     user = "RTAPI_UID=" + std::to_string(nobody->pw_uid) + " ";
     std::filesystem::permissions(dir / "home", std::filesystem::perms::all);
   }
+  std::string list;
+  for (const std::string& program : programs) list += (list.empty() ? "" : ":") + program;
   const std::string command =
       "cd '" + dir.string() +
       "' && flock -w 1800 /tmp/lobewright-simulator.lock sh -c '"
       "for i in $(seq 600); do [ -e /tmp/linuxcnc.lock ] || break; sleep 1; done; "
       "[ -e /tmp/linuxcnc.lock ] && { echo \"busy\"; exit 0; }; "
       "HOME=\"" +
-      (dir / "home").string() + "\" " + user + "LW_PROGRAM=\"" + program +
+      (dir / "home").string() + "\" " + user + "LW_PROGRAM=\"" + list +
       "\" DISPLAY= linuxcnc -r sim.ini' 2>&1";
-  Measured measured;
-  measured.Output = Run(command);
-  std::istringstream lines(measured.Output);
+  session.Output = Run(command);
+  session.Busy = session.Output.rfind("busy", 0) == 0;
+  std::istringstream lines(session.Output);
   const std::regex seconds(R"(^seconds ([0-9.]+)$)");
+  Measured current;
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
+    if (line.rfind("error ", 0) == 0) current.Errors += line.substr(6) + "\n";
     if (std::regex_match(line, m, seconds)) {
-      measured.Ran = true;
-      measured.Seconds = std::stod(m[1].str());
+      current.Ran = true;
+      current.Seconds = std::stod(m[1].str());
+      session.Programs.push_back(current);
+      current = Measured{};
     }
-    if (line.rfind("error ", 0) == 0) measured.Errors += line.substr(6) + "\n";
   }
-  return measured;
+  session.Programs.resize(programs.size());
+  return session;
 }
 
 // Saves the companion's program; "" when it refused.
@@ -172,36 +190,50 @@ TEST_F(Simulator, RunsEveryProgramToItsEndAndMeasuresItsTime) {
   struct Case {
     const char* name;
     std::string arguments;  // the program's, after --program rs274
-    char axis;
-    double clearance;  // inches
-    bool kept;         // whether the claim is to hold within 3 %
+    char axis;              // the programs of one axis run in one start of the machine
   };
+  // A turn in 20 s keeps the slow programs' point (the planner keeps a slow turn's time) in a
+  // third of a minute's run; the metric job's clearance is the inch jobs' 0.1 in, so that it
+  // runs with them.
   const Case cases[] = {
-      {"one-turn-a-minute", "examples/engine-lobe.lobe --rev-time 60" + Limits, 'Z', 0.1, true},
-      {"metric", "'" + MetricEngineLobe() + "' --feed 254 --rev-time 60" + MetricLimits, 'Z',
-       2.5 / 25.4, true},
-      {"radius-design", Radii + " --rev-time 5" + Limits, 'Z', 0.1, false},
-      {"engine-lobe-fast", "examples/engine-lobe.lobe --rev-time 5" + Limits, 'Z', 0.1, false},
-      {"radius-design-a", Radii + " --axis a --rev-time 8" + Limits, 'A', 0.1, true},
-      {"plain", "examples/engine-lobe.lobe", 'Z', 0.1, false},
-      {"surface-speed", Radii + " --surface-speed 60" + Limits, 'Z', 0.1, false},
+      {"slow-turn", "examples/engine-lobe.lobe --rev-time 20" + Limits, 'Z'},
+      {"metric",
+       "'" + MetricEngineLobe() + "' --feed 254 --rev-time 20 --clearance 2.54" + MetricLimits,
+       'Z'},
+      {"radius-design", Radii + " --rev-time 5" + Limits, 'Z'},
+      {"engine-lobe-fast", "examples/engine-lobe.lobe --rev-time 5" + Limits, 'Z'},
+      {"plain", "examples/engine-lobe.lobe" + Limits, 'Z'},
+      {"surface-speed", Radii + " --surface-speed 60" + Limits, 'Z'},
+      {"radius-design-a", Radii + " --axis a --rev-time 8" + Limits, 'A'},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string arguments = "--program rs274 " + c.arguments;
-    const std::string program = SaveProgram(c.name, arguments);
-    ASSERT_FALSE(program.empty()) << arguments;
-    const double claimed = Claimed(arguments);
-    const Measured run = Simulate(c.name, program, c.axis, c.clearance);
-    if (run.Output.rfind("busy", 0) == 0) GTEST_SKIP() << "another LinuxCNC is running";
-    ASSERT_TRUE(run.Ran) << run.Output.substr(0, 3000);
-    EXPECT_EQ(run.Errors, "") << run.Output.substr(0, 3000);
-    std::printf("%-20s claimed %9.3f s, ran %9.3f s, ratio %.3f\n", c.name, claimed, run.Seconds,
-                claimed > 0 ? run.Seconds / claimed : 0.0);
-    RecordProperty(std::string(c.name) + "_ran_s", std::to_string(run.Seconds));
-    RecordProperty(std::string(c.name) + "_claimed_s", std::to_string(claimed));
-    if (c.kept) {
-      EXPECT_NEAR(run.Seconds, claimed, claimed * 0.03);
+  for (const char axis : {'Z', 'A'}) {
+    std::vector<const Case*> run;
+    std::vector<std::string> programs;
+    std::vector<double> claims;
+    for (const Case& c : cases) {
+      if (c.axis != axis) continue;
+      const std::string arguments = "--program rs274 " + c.arguments;
+      const std::string program = SaveProgram(c.name, arguments);
+      ASSERT_FALSE(program.empty()) << arguments;
+      run.push_back(&c);
+      programs.push_back(program);
+      claims.push_back(Claimed(arguments));
+    }
+    const Session session = Simulate(std::string("axis-") + axis, programs, axis, 0.1);
+    if (session.Busy) GTEST_SKIP() << "another LinuxCNC is running";
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      const char* name = run[k]->name;
+      SCOPED_TRACE(name);
+      const Measured& measured = session.Programs[k];
+      const double claimed = claims[k];
+      ASSERT_TRUE(measured.Ran) << session.Output.substr(0, 3000);
+      EXPECT_EQ(measured.Errors, "") << session.Output.substr(0, 3000);
+      std::printf("%-20s claimed %9.3f s, ran %9.3f s, ratio %.3f\n", name, claimed,
+                  measured.Seconds, claimed > 0 ? measured.Seconds / claimed : 0.0);
+      RecordProperty(std::string(name) + "_ran_s", std::to_string(measured.Seconds));
+      RecordProperty(std::string(name) + "_claimed_s", std::to_string(claimed));
+      // Every program, the plain one at its own feed, runs within 3 % of its claim.
+      EXPECT_NEAR(measured.Seconds, claimed, claimed * 0.03);
     }
   }
 }
