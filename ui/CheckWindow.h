@@ -67,6 +67,7 @@ class TCheckForm : public QDialog {
   void SetFollower(const lw::KinematicsReport& report);
   void SetFollowerFailure(const QString& failure);
 
+ private:
   TDeviationPlot* Plot;
   TFollowerPlot* FollowerPlot;  // hidden but for a lift table design
   QPlainTextEdit* ReportMemo;   // the report in words
@@ -74,7 +75,6 @@ class TCheckForm : public QDialog {
   QPushButton* CopyJsonButton;  // copies the report as the companion's --check writes it
   QPushButton* CloseButton;
 
- private:
   void ShowTexts();
 
   QString checkText_;

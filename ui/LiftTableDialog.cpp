@@ -260,6 +260,7 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   FileEdit = new QLineEdit(this);
   FileEdit->setObjectName(QStringLiteral("FileEdit"));
   BrowseButton = new QPushButton(QStringLiteral("&Browse..."), this);
+  BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
   BrowseButton->setAutoDefault(false);
   BaseEdit = new QLineEdit(this);
   BaseEdit->setObjectName(QStringLiteral("BaseEdit"));
@@ -297,6 +298,7 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   choices->addWidget(DesignRadio);
   choices->addWidget(StationsRadio);
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  Buttons->setObjectName(QStringLiteral("Buttons"));
   poll_ = new QTimer(this);
   poll_->setInterval(PollMilliseconds);
 
@@ -339,6 +341,10 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
 }
 
 TLiftTableDialog::~TLiftTableDialog() = default;
+
+QString TLiftTableDialog::FilePath() const {
+  return FileEdit->text();
+}
 
 lw::FollowerKind TLiftTableDialog::SelectedFollower() const {
   return static_cast<lw::FollowerKind>(FollowerCombo->currentData().toInt());

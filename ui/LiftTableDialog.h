@@ -59,19 +59,8 @@ class TLiftTableDialog : public QDialog {
   TLiftTableDialog(const TLiftTableDialog&) = delete;
   TLiftTableDialog& operator=(const TLiftTableDialog&) = delete;
 
-  QLineEdit* FileEdit;
-  QPushButton* BrowseButton;
-  QLineEdit* BaseEdit;
-  QComboBox* FollowerCombo;  // the followers' captions, each with its kind as its data
-  QLineEdit* RollerEdit;
-  QLineEdit* ShiftEdit;
-  QLabel* BusyLabel;  // shown while a conversion runs
-  TLiftPlot* Plot;
-  QPlainTextEdit* WarningsMemo;
-  QRadioButton* DesignRadio;    // keep the table as the design: the job grinds its envelope
-  QRadioButton* StationsRadio;  // fill the 82 station fields with its radii, as ever
-  QDialogButtonBox* Buttons;
-
+  // The lift table's file as typed or browsed to.
+  QString FilePath() const;
   // The follower chosen in FollowerCombo.
   lw::FollowerKind SelectedFollower() const;
   // Whether the user chose to keep the table as the design.
@@ -89,6 +78,19 @@ class TLiftTableDialog : public QDialog {
   bool Busy() const { return busy_; }
 
  private:
+  QLineEdit* FileEdit;
+  QPushButton* BrowseButton;
+  QLineEdit* BaseEdit;
+  QComboBox* FollowerCombo;  // the followers' captions, each with its kind as its data
+  QLineEdit* RollerEdit;
+  QLineEdit* ShiftEdit;
+  QLabel* BusyLabel;  // shown while a conversion runs
+  TLiftPlot* Plot;
+  QPlainTextEdit* WarningsMemo;
+  QRadioButton* DesignRadio;    // keep the table as the design: the job grinds its envelope
+  QRadioButton* StationsRadio;  // fill the 82 station fields with its radii, as ever
+  QDialogButtonBox* Buttons;
+
   void Convert();
   void Browse();
   void TakeOutcome();

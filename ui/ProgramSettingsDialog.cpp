@@ -69,6 +69,7 @@ TProgramSettingsDialog::TProgramSettingsDialog(QWidget* parent, const lw::Progra
   FitLabel->setMinimumWidth(FitLabelWidth);
   FitLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   DefaultsButton->setObjectName(QStringLiteral("DefaultsButton"));
+  Buttons->setObjectName(QStringLiteral("Buttons"));
   Buttons->addButton(DefaultsButton, QDialogButtonBox::ResetRole);
 
   auto* form = new QFormLayout;

@@ -26,16 +26,6 @@ class TProgramSettingsDialog : public QDialog {
   using FitJob = std::function<lw::Fit(double tolerance, const lw::ProgramSettings& start)>;
   TProgramSettingsDialog(QWidget* parent, const lw::ProgramSettings& settings, FitJob fit);
 
-  QLineEdit* StepEdit;
-  QComboBox* WordCombo;  // Z, A
-  QSpinBox* RotationPlacesSpin;
-  QSpinBox* YPlacesSpin;
-  QLineEdit* ToleranceEdit;
-  QPushButton* FitButton;
-  QLabel* FitLabel;  // what the last fit chose and reached, or why it was refused
-  QPushButton* DefaultsButton;
-  QDialogButtonBox* Buttons;
-
   // The settings the dialog was accepted with (the ones it opened with until then).
   const lw::ProgramSettings& Settings() const { return settings_; }
 
@@ -46,6 +36,16 @@ class TProgramSettingsDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QLineEdit* StepEdit;
+  QComboBox* WordCombo;  // Z, A
+  QSpinBox* RotationPlacesSpin;
+  QSpinBox* YPlacesSpin;
+  QLineEdit* ToleranceEdit;
+  QPushButton* FitButton;
+  QLabel* FitLabel;  // what the last fit chose and reached, or why it was refused
+  QPushButton* DefaultsButton;
+  QDialogButtonBox* Buttons;
+
   // The settings the controls show; throws EJobRefused naming the step.
   lw::ProgramSettings Shown() const;
   void Show(const lw::ProgramSettings& settings);

@@ -494,7 +494,7 @@ void TForm1::ImportLiftTableClick() {
 
 void TForm1::TakeLiftTable(const TLiftTableDialog& dialog) {
   if (dialog.KeepDesign()) {
-    const QString path = dialog.FileEdit->text();
+    const QString path = dialog.FilePath();
     lw::DesignTexts texts = dialog.DesignTexts();
     try {
       texts.Lines =

@@ -302,7 +302,9 @@ void DesignJobTest::generatesALiftDesignWithTheFollowersLift() {
       [&](QWidget*) {
         verdict = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->toolTip();
         Child<ui::TCheckForm>(p.resultForm, "CheckForm")->show();
-        followerShown = Child<ui::TCheckForm>(p.resultForm, "CheckForm")->FollowerPlot->isVisible();
+        followerShown = Child<ui::TFollowerPlot>(*Child<ui::TCheckForm>(p.resultForm, "CheckForm"),
+                                                 "FollowerPlot")
+                            ->isVisible();
         Child<ui::TCheckForm>(p.resultForm, "CheckForm")->close();
       });
   QCOMPARE(seen.size(), std::size_t{1});

@@ -334,33 +334,40 @@ void FileTest::importsALiftTable() {
   QVERIFY(import != nullptr);
   QString warnings;
   bool okEnabled = false;
-  AnswerModals([&] { import->trigger(); },
-               [&](QWidget* modal) {
-                 auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
-                 if (dialog == nullptr) QFAIL("the lift table dialog did not open");
-                 QVERIFY(!dialog->Buttons->button(QDialogButtonBox::Ok)->isEnabled());
-                 QTest::keyClicks(dialog->FileEdit, Examples + QStringLiteral("lift-roller.txt"));
-                 QTest::keyClicks(dialog->BaseEdit, QStringLiteral("0.75"));
-                 dialog->FollowerCombo->setFocus();
-                 QTest::keyClick(dialog->FollowerCombo, Qt::Key_Down);  // roller
-                 QTest::keyClicks(dialog->RollerEdit, QStringLiteral("0.35"));
-                 dialog->ShiftEdit->selectAll();
-                 QTest::keyClicks(dialog->ShiftEdit, QStringLiteral("285"));
-                 QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 20000);
-                 QVERIFY(dialog->DesignRadio->isVisible() && dialog->DesignRadio->isChecked());
-                 if (!design) {  // a click on its round button
-                   QRadioButton* stations = dialog->StationsRadio;
-                   QTest::mouseClick(stations, Qt::LeftButton, {},
-                                     QPoint(stations->height() / 2, stations->height() / 2));
-                   QVERIFY(stations->isChecked());
-                 }
-                 QCOMPARE(dialog->StationsRadio->isChecked(), !design);
-                 warnings = dialog->WarningsMemo->toPlainText();
-                 QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
-                 okEnabled = ok->isEnabled();
-                 QTest::mouseClick(accept ? ok : dialog->Buttons->button(QDialogButtonBox::Cancel),
-                                   Qt::LeftButton);
-               });
+  AnswerModals(
+      [&] { import->trigger(); },
+      [&](QWidget* modal) {
+        auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
+        if (dialog == nullptr) QFAIL("the lift table dialog did not open");
+        QVERIFY(!Child<QDialogButtonBox>(*dialog, "Buttons")
+                     ->button(QDialogButtonBox::Ok)
+                     ->isEnabled());
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "FileEdit"),
+                         Examples + QStringLiteral("lift-roller.txt"));
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "BaseEdit"), QStringLiteral("0.75"));
+        Child<QComboBox>(*dialog, "FollowerCombo")->setFocus();
+        QTest::keyClick(Child<QComboBox>(*dialog, "FollowerCombo"), Qt::Key_Down);  // roller
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "RollerEdit"), QStringLiteral("0.35"));
+        Child<QLineEdit>(*dialog, "ShiftEdit")->selectAll();
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "ShiftEdit"), QStringLiteral("285"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 20000);
+        QVERIFY(Child<QRadioButton>(*dialog, "DesignRadio")->isVisible() &&
+                Child<QRadioButton>(*dialog, "DesignRadio")->isChecked());
+        if (!design) {  // a click on its round button
+          QRadioButton* stations = Child<QRadioButton>(*dialog, "StationsRadio");
+          QTest::mouseClick(stations, Qt::LeftButton, {},
+                            QPoint(stations->height() / 2, stations->height() / 2));
+          QVERIFY(stations->isChecked());
+        }
+        QCOMPARE(Child<QRadioButton>(*dialog, "StationsRadio")->isChecked(), !design);
+        warnings = Child<QPlainTextEdit>(*dialog, "WarningsMemo")->toPlainText();
+        QPushButton* ok = Child<QDialogButtonBox>(*dialog, "Buttons")->button(QDialogButtonBox::Ok);
+        okEnabled = ok->isEnabled();
+        QTest::mouseClick(
+            accept ? ok
+                   : Child<QDialogButtonBox>(*dialog, "Buttons")->button(QDialogButtonBox::Cancel),
+            Qt::LeftButton);
+      });
   QVERIFY(okEnabled);
   QVERIFY2(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
            qPrintable(warnings));

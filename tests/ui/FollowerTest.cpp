@@ -157,35 +157,34 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
     QStringList captions;
   } seen;
   // The results window is not shown: it would draw a sweep this test does not make.
-  AnswerModals([&] { results.CheckButtonClick(); },
-               [&](QWidget* modal) {
-                 auto* check = Child<ui::TCheckForm>(results, "CheckForm");
-                 if (modal != check) return;
-                 ui::TFollowerPlot* plot = check->FollowerPlot;
-                 seen.plotShown = plot->isVisible();
-                 seen.deviations = check->Plot->geometry();
-                 seen.follower = plot->geometry();
-                 seen.window = check->rect();
-                 const QRectF errors = plot->ErrorArea();
-                 const QRectF accelerations = plot->AccelerationArea();
-                 seen.panelsApart = errors.bottom() < accelerations.top() && errors.height() > 60 &&
-                                    accelerations.height() > 60 &&
-                                    accelerations.bottom() < plot->height();
-                 for (const lw::KinematicsRow& row : kinematics.Rows) {
-                   for (const double value : {row.Error, row.DesignLift - row.TableLift}) {
-                     seen.rowsInside = seen.rowsInside &&
-                                       errors.contains(plot->PlaceError(row.TableAngle, value));
-                   }
-                   for (const double value : {row.ADesign, row.APredicted}) {
-                     seen.rowsInside =
-                         seen.rowsInside &&
-                         accelerations.contains(plot->PlaceAcceleration(row.TableAngle, value));
-                   }
-                 }
-                 seen.report = check->ReportMemo->toPlainText();
-                 seen.captions = {plot->ErrorCaption(), plot->AccelerationCaption(),
-                                  check->Plot->DeviationCaption()};
-               });
+  AnswerModals(
+      [&] { results.CheckButtonClick(); },
+      [&](QWidget* modal) {
+        auto* check = Child<ui::TCheckForm>(results, "CheckForm");
+        if (modal != check) return;
+        ui::TFollowerPlot* plot = Child<ui::TFollowerPlot>(*check, "FollowerPlot");
+        seen.plotShown = plot->isVisible();
+        seen.deviations = Child<ui::TDeviationPlot>(*check, "DeviationPlot")->geometry();
+        seen.follower = plot->geometry();
+        seen.window = check->rect();
+        const QRectF errors = plot->ErrorArea();
+        const QRectF accelerations = plot->AccelerationArea();
+        seen.panelsApart = errors.bottom() < accelerations.top() && errors.height() > 60 &&
+                           accelerations.height() > 60 && accelerations.bottom() < plot->height();
+        for (const lw::KinematicsRow& row : kinematics.Rows) {
+          for (const double value : {row.Error, row.DesignLift - row.TableLift}) {
+            seen.rowsInside =
+                seen.rowsInside && errors.contains(plot->PlaceError(row.TableAngle, value));
+          }
+          for (const double value : {row.ADesign, row.APredicted}) {
+            seen.rowsInside = seen.rowsInside && accelerations.contains(plot->PlaceAcceleration(
+                                                     row.TableAngle, value));
+          }
+        }
+        seen.report = Child<QPlainTextEdit>(*check, "ReportMemo")->toPlainText();
+        seen.captions = {plot->ErrorCaption(), plot->AccelerationCaption(),
+                         Child<ui::TDeviationPlot>(*check, "DeviationPlot")->DeviationCaption()};
+      });
   QVERIFY(seen.plotShown);
   QVERIFY2(seen.follower.top() >= seen.deviations.bottom(),
            "the follower's plot under the check's");
@@ -210,16 +209,18 @@ void FollowerTest::aStationJobsCheckShowsNoFollower() {
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.SetFollower({ground.Texts, ground.Drawn.CheckPoints, 1});
   results.ShowCheck(ground.Check, WheelRadius);
-  QVERIFY(!Child<ui::TCheckForm>(results, "CheckForm")->FollowerPlot->isHidden());
+  QVERIFY(!Child<ui::TFollowerPlot>(*Child<ui::TCheckForm>(results, "CheckForm"), "FollowerPlot")
+               ->isHidden());
   // The next request is a station job's: its check forgets the follower.
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.ShowCheck(ground.Check, WheelRadius);
-  QVERIFY(Child<ui::TCheckForm>(results, "CheckForm")->FollowerPlot->isHidden());
+  QVERIFY(Child<ui::TFollowerPlot>(*Child<ui::TCheckForm>(results, "CheckForm"), "FollowerPlot")
+              ->isHidden());
   QVERIFY(!Child<QLabel>(results, "CheckVerdictLabel")
                ->toolTip()
                .contains(QStringLiteral("lift error")));
-  QVERIFY(!Child<ui::TCheckForm>(results, "CheckForm")
-               ->ReportMemo->toPlainText()
+  QVERIFY(!Child<QPlainTextEdit>(*Child<ui::TCheckForm>(results, "CheckForm"), "ReportMemo")
+               ->toPlainText()
                .contains(QStringLiteral("The follower on the cam")));
   // A design whose follower texts no longer read: the report says why, the verdict stays.
   lw::DesignTexts broken = ground.Texts;
@@ -227,11 +228,14 @@ void FollowerTest::aStationJobsCheckShowsNoFollower() {
   results.SetGenerated(ground.Profile, WheelRadius, ground.Made.MaxHeight);
   results.SetFollower({broken, ground.Drawn.CheckPoints, 1});
   results.ShowCheck(ground.Check, WheelRadius);
-  QVERIFY(Child<ui::TCheckForm>(results, "CheckForm")->FollowerPlot->isHidden());
-  QVERIFY2(Child<ui::TCheckForm>(results, "CheckForm")
-               ->ReportMemo->toPlainText()
-               .contains(QStringLiteral("The follower's lift could not be worked out: ")),
-           qPrintable(Child<ui::TCheckForm>(results, "CheckForm")->ReportMemo->toPlainText()));
+  QVERIFY(Child<ui::TFollowerPlot>(*Child<ui::TCheckForm>(results, "CheckForm"), "FollowerPlot")
+              ->isHidden());
+  QVERIFY2(
+      Child<QPlainTextEdit>(*Child<ui::TCheckForm>(results, "CheckForm"), "ReportMemo")
+          ->toPlainText()
+          .contains(QStringLiteral("The follower's lift could not be worked out: ")),
+      qPrintable(Child<QPlainTextEdit>(*Child<ui::TCheckForm>(results, "CheckForm"), "ReportMemo")
+                     ->toPlainText()));
 }
 
 #include "FollowerTest.moc"

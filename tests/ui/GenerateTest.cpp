@@ -460,8 +460,14 @@ void GenerateTest::resultsShowTheGroundCheck() {
             [&](QWidget* check) {
               QCOMPARE(check,
                        static_cast<QWidget*>(Child<ui::TCheckForm>(p.resultForm, "CheckForm")));
-              report = Child<ui::TCheckForm>(p.resultForm, "CheckForm")->ReportMemo->toPlainText();
-              plotted = Child<ui::TCheckForm>(p.resultForm, "CheckForm")->Plot->isVisible() ? 1 : 0;
+              report = Child<QPlainTextEdit>(*Child<ui::TCheckForm>(p.resultForm, "CheckForm"),
+                                             "ReportMemo")
+                           ->toPlainText();
+              plotted = Child<ui::TDeviationPlot>(*Child<ui::TCheckForm>(p.resultForm, "CheckForm"),
+                                                  "DeviationPlot")
+                                ->isVisible()
+                            ? 1
+                            : 0;
             });
       });
   QVERIFY2(shown.startsWith(verdict), qPrintable(shown));

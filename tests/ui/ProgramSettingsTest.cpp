@@ -90,9 +90,14 @@ void SaveWrapped(Program& p, const QString& feed, const QString& path) {
 
 // Every control of the dialog is shown whole inside it.
 void VerifyAllInside(const ui::TProgramSettingsDialog& dialog) {
-  const QWidget* controls[] = {dialog.StepEdit,    dialog.WordCombo,     dialog.RotationPlacesSpin,
-                               dialog.YPlacesSpin, dialog.ToleranceEdit, dialog.FitButton,
-                               dialog.FitLabel,    dialog.Buttons};
+  const QWidget* controls[] = {Child<QLineEdit>(dialog, "StepEdit"),
+                               Child<QComboBox>(dialog, "WordCombo"),
+                               Child<QSpinBox>(dialog, "RotationPlacesSpin"),
+                               Child<QSpinBox>(dialog, "YPlacesSpin"),
+                               Child<QLineEdit>(dialog, "ToleranceEdit"),
+                               Child<QPushButton>(dialog, "FitButton"),
+                               Child<QLabel>(dialog, "FitLabel"),
+                               Child<QDialogButtonBox>(dialog, "Buttons")};
   for (const QWidget* control : controls) {
     QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
     const QRect at(control->mapTo(&dialog, QPoint(0, 0)), control->size());
@@ -128,21 +133,22 @@ void ProgramSettingsTest::generatesAtTheSettingsTyped() {
   InSettingsDialog(p, [](ui::TProgramSettingsDialog& dialog) {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     VerifyAllInside(dialog);
-    QCOMPARE(dialog.StepEdit->text(), QStringLiteral("1.5"));
-    QCOMPARE(dialog.WordCombo->currentIndex(), 0);
-    QCOMPARE(dialog.RotationPlacesSpin->value(), 4);
-    QCOMPARE(dialog.YPlacesSpin->value(), 4);
-    dialog.StepEdit->setFocus();
-    dialog.StepEdit->selectAll();
-    QTest::keyClicks(dialog.StepEdit, QStringLiteral("0.25"));
-    QTest::keyClick(dialog.StepEdit, Qt::Key_Tab);
-    QVERIFY(dialog.WordCombo->hasFocus());
-    QTest::keyClick(dialog.WordCombo, Qt::Key_Down);
-    QTest::keyClick(dialog.WordCombo, Qt::Key_Tab);
+    QCOMPARE(Child<QLineEdit>(dialog, "StepEdit")->text(), QStringLiteral("1.5"));
+    QCOMPARE(Child<QComboBox>(dialog, "WordCombo")->currentIndex(), 0);
+    QCOMPARE(Child<QSpinBox>(dialog, "RotationPlacesSpin")->value(), 4);
+    QCOMPARE(Child<QSpinBox>(dialog, "YPlacesSpin")->value(), 4);
+    Child<QLineEdit>(dialog, "StepEdit")->setFocus();
+    Child<QLineEdit>(dialog, "StepEdit")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(dialog, "StepEdit"), QStringLiteral("0.25"));
+    QTest::keyClick(Child<QLineEdit>(dialog, "StepEdit"), Qt::Key_Tab);
+    QVERIFY(Child<QComboBox>(dialog, "WordCombo")->hasFocus());
+    QTest::keyClick(Child<QComboBox>(dialog, "WordCombo"), Qt::Key_Down);
+    QTest::keyClick(Child<QComboBox>(dialog, "WordCombo"), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // rotation decimals 5
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // Y decimals 5
-    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTest::mouseClick(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
   });
   const lw::ProgramSettings settings = p.form1.ProgramSettings();
   QCOMPARE(settings.StepDegrees, 0.25);
@@ -187,10 +193,12 @@ void ProgramSettingsTest::refusesAStepThatDoesNotDivideTheTurn() {
   bool stillOpen = false;
   QString focused;
   InSettingsDialog(p, [&](ui::TProgramSettingsDialog& dialog) {
-    dialog.StepEdit->selectAll();
-    QTest::keyClicks(dialog.StepEdit, QStringLiteral("7"));
-    std::vector<uitest::SeenModal> boxes = AnswerModals(
-        [&] { QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton); });
+    Child<QLineEdit>(dialog, "StepEdit")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(dialog, "StepEdit"), QStringLiteral("7"));
+    std::vector<uitest::SeenModal> boxes = AnswerModals([&] {
+      QTest::mouseClick(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+    });
     QCOMPARE(boxes.size(), std::size_t{1});
     QVERIFY2(boxes.front().text.contains(QStringLiteral("The step '7'")),
              qPrintable(boxes.front().text));
@@ -231,17 +239,19 @@ void ProgramSettingsTest::fitsToATolerance() {
   QString step;
   int yPlaces = 0;
   InSettingsDialog(p, [&](ui::TProgramSettingsDialog& dialog) {
-    dialog.ToleranceEdit->setFocus();
-    dialog.ToleranceEdit->selectAll();
-    QTest::keyClicks(dialog.ToleranceEdit, tolerance);
-    QTest::keyClick(dialog.ToleranceEdit, Qt::Key_Return);  // fits; the dialog stays
+    Child<QLineEdit>(dialog, "ToleranceEdit")->setFocus();
+    Child<QLineEdit>(dialog, "ToleranceEdit")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(dialog, "ToleranceEdit"), tolerance);
+    QTest::keyClick(Child<QLineEdit>(dialog, "ToleranceEdit"),
+                    Qt::Key_Return);  // fits; the dialog stays
     QVERIFY(dialog.isVisible());
     QApplication::processEvents();
     VerifyAllInside(dialog);
-    shown = dialog.FitLabel->text();
-    step = dialog.StepEdit->text();
-    yPlaces = dialog.YPlacesSpin->value();
-    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    shown = Child<QLabel>(dialog, "FitLabel")->text();
+    step = Child<QLineEdit>(dialog, "StepEdit")->text();
+    yPlaces = Child<QSpinBox>(dialog, "YPlacesSpin")->value();
+    QTest::mouseClick(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
   });
   QVERIFY2(shown.startsWith(label), qPrintable(shown));
   if (label.startsWith(QStringLiteral("Fitted"))) {
@@ -272,10 +282,11 @@ void ProgramSettingsTest::settingsTravelWithTheJobFile() {
   QTest::keyClick(&p.form1, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(ReadBytes(path), text);
   InSettingsDialog(p, [](ui::TProgramSettingsDialog& dialog) {
-    QCOMPARE(dialog.StepEdit->text(), QStringLiteral("0.5"));
-    QCOMPARE(dialog.YPlacesSpin->value(), 6);
-    QTest::mouseClick(dialog.DefaultsButton, Qt::LeftButton);
-    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(dialog, "StepEdit")->text(), QStringLiteral("0.5"));
+    QCOMPARE(Child<QSpinBox>(dialog, "YPlacesSpin")->value(), 6);
+    QTest::mouseClick(Child<QPushButton>(dialog, "DefaultsButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
   });
   QVERIFY(p.form1.Modified());
   p.form1.activateWindow();
@@ -456,11 +467,11 @@ void ProgramSettingsTest::checkWindowSpeaksTheJobsUnit() {
             [&](QWidget* shown) {
               auto* check = Child<ui::TCheckForm>(p.resultForm, "CheckForm");
               if (shown != check) return;
-              report = check->ReportMemo->toPlainText();
-              shownCaption = check->Plot->DeviationCaption();
-              shownBand = check->Plot->BandCaption();
-              figures = check->Plot->DeviationFigures();
-              QTest::mouseClick(check->CopyJsonButton, Qt::LeftButton);
+              report = Child<QPlainTextEdit>(*check, "ReportMemo")->toPlainText();
+              shownCaption = Child<ui::TDeviationPlot>(*check, "DeviationPlot")->DeviationCaption();
+              shownBand = Child<ui::TDeviationPlot>(*check, "DeviationPlot")->BandCaption();
+              figures = Child<ui::TDeviationPlot>(*check, "DeviationPlot")->DeviationFigures();
+              QTest::mouseClick(Child<QPushButton>(*check, "CopyJsonButton"), Qt::LeftButton);
               copied = QApplication::clipboard()->text();
             });
       });

@@ -527,9 +527,11 @@ void WindowTest::importedLiftTableIsANewJob() {
             [&](QWidget* modal) {
               auto* dialog = dynamic_cast<ui::TLiftTableDialog*>(modal);
               QVERIFY(dialog != nullptr);
-              QTest::keyClicks(dialog->FileEdit, Examples + QStringLiteral("lift-flat-tappet.txt"));
-              QTest::keyClicks(dialog->BaseEdit, QStringLiteral("0.75"));
-              QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
+              QTest::keyClicks(Child<QLineEdit>(*dialog, "FileEdit"),
+                               Examples + QStringLiteral("lift-flat-tappet.txt"));
+              QTest::keyClicks(Child<QLineEdit>(*dialog, "BaseEdit"), QStringLiteral("0.75"));
+              QPushButton* ok =
+                  Child<QDialogButtonBox>(*dialog, "Buttons")->button(QDialogButtonBox::Ok);
               QTRY_VERIFY(ok->isEnabled());
               QTest::mouseClick(ok, Qt::LeftButton);
             });
@@ -566,29 +568,30 @@ void WindowTest::liftDialogTakesKeysDuringALongConversion() {
   ui::TLiftTableDialog dialog(&p.form1);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
-  QTest::keyClicks(dialog.BaseEdit, QStringLiteral("0.75"));
-  dialog.FollowerCombo->setCurrentIndex(1);
-  QTest::keyClicks(dialog.RollerEdit, QStringLiteral("0.35"));
-  dialog.FileEdit->setText(path);  // the conversion starts
+  QTest::keyClicks(Child<QLineEdit>(dialog, "BaseEdit"), QStringLiteral("0.75"));
+  Child<QComboBox>(dialog, "FollowerCombo")->setCurrentIndex(1);
+  QTest::keyClicks(Child<QLineEdit>(dialog, "RollerEdit"), QStringLiteral("0.35"));
+  Child<QLineEdit>(dialog, "FileEdit")->setText(path);  // the conversion starts
   QVERIFY(dialog.Busy());
-  QVERIFY(dialog.BusyLabel->isVisible());
-  QVERIFY(!dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  QVERIFY(Child<QLabel>(dialog, "BusyLabel")->isVisible());
+  QVERIFY(!Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->isEnabled());
   // Keys typed meanwhile, through the event queue, into the shift field.
-  dialog.ShiftEdit->setFocus();
-  dialog.ShiftEdit->selectAll();
+  Child<QLineEdit>(dialog, "ShiftEdit")->setFocus();
+  Child<QLineEdit>(dialog, "ShiftEdit")->selectAll();
   for (const Qt::Key key : {Qt::Key_2, Qt::Key_8, Qt::Key_5}) {
     const QString text(QChar(static_cast<char16_t>(key)));
-    QCoreApplication::postEvent(dialog.ShiftEdit,
+    QCoreApplication::postEvent(Child<QLineEdit>(dialog, "ShiftEdit"),
                                 new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-    QCoreApplication::postEvent(dialog.ShiftEdit,
+    QCoreApplication::postEvent(Child<QLineEdit>(dialog, "ShiftEdit"),
                                 new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
   }
   QCoreApplication::processEvents();
-  QCOMPARE(dialog.ShiftEdit->text(), QStringLiteral("285"));  // in order, all of them
+  QCOMPARE(Child<QLineEdit>(dialog, "ShiftEdit")->text(),
+           QStringLiteral("285"));  // in order, all of them
   QVERIFY2(dialog.Busy(), "the keys waited for the conversion");
   QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 120000);
-  QVERIFY(!dialog.BusyLabel->isVisible());
-  QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  QVERIFY(!Child<QLabel>(dialog, "BusyLabel")->isVisible());
+  QVERIFY(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->isEnabled());
   // The last request won: the distances are those of shift 285.
   std::vector<std::string> lines;
   lw::ReadJobLines(path.toStdString(),
@@ -620,13 +623,13 @@ void WindowTest::liftDialogOpensOnlyRegularFiles() {
   Program p;
   ui::TLiftTableDialog dialog(&p.form1);
   dialog.show();
-  QTest::keyClicks(dialog.BaseEdit, QStringLiteral("0.75"));
-  dialog.FileEdit->setFocus();
-  QTest::keyClicks(dialog.FileEdit, path);
+  QTest::keyClicks(Child<QLineEdit>(dialog, "BaseEdit"), QStringLiteral("0.75"));
+  Child<QLineEdit>(dialog, "FileEdit")->setFocus();
+  QTest::keyClicks(Child<QLineEdit>(dialog, "FileEdit"), path);
   QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 10000);
-  QCOMPARE(dialog.WarningsMemo->toPlainText(),
+  QCOMPARE(Child<QPlainTextEdit>(dialog, "WarningsMemo")->toPlainText(),
            QStringLiteral("Error: '%1' is not a regular file.").arg(path));
-  QVERIFY(!dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  QVERIFY(!Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->isEnabled());
   QVERIFY(!dialog.Distances());
 }
 
@@ -634,17 +637,22 @@ void WindowTest::liftDialogAsksForTheRollerBeforeComplaining() {
   Program p;
   ui::TLiftTableDialog dialog(&p.form1);
   dialog.show();
-  QTest::keyClicks(dialog.FileEdit, Examples + QStringLiteral("lift-roller.txt"));
-  QTest::keyClicks(dialog.BaseEdit, QStringLiteral("0.75"));
-  dialog.FollowerCombo->setFocus();
-  QTest::keyClick(dialog.FollowerCombo, Qt::Key_Down);  // roller, its radius not yet typed
-  QCOMPARE(dialog.WarningsMemo->toPlainText(), QStringLiteral("Give the roller radius."));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "FileEdit"),
+                   Examples + QStringLiteral("lift-roller.txt"));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "BaseEdit"), QStringLiteral("0.75"));
+  Child<QComboBox>(dialog, "FollowerCombo")->setFocus();
+  QTest::keyClick(Child<QComboBox>(dialog, "FollowerCombo"),
+                  Qt::Key_Down);  // roller, its radius not yet typed
+  QCOMPARE(Child<QPlainTextEdit>(dialog, "WarningsMemo")->toPlainText(),
+           QStringLiteral("Give the roller radius."));
   QVERIFY(!dialog.Busy());
-  QTest::keyClicks(dialog.RollerEdit, QStringLiteral("0.35"));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "RollerEdit"), QStringLiteral("0.35"));
   QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
-  QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
-  QVERIFY2(dialog.WarningsMemo->toPlainText().contains(QStringLiteral("tolerance of 0.0005 in")),
-           qPrintable(dialog.WarningsMemo->toPlainText()));
+  QVERIFY(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->isEnabled());
+  QVERIFY2(Child<QPlainTextEdit>(dialog, "WarningsMemo")
+               ->toPlainText()
+               .contains(QStringLiteral("tolerance of 0.0005 in")),
+           qPrintable(Child<QPlainTextEdit>(dialog, "WarningsMemo")->toPlainText()));
 }
 
 void WindowTest::liftDialogSpeaksTheJobsUnit_data() {
@@ -718,19 +726,20 @@ void WindowTest::liftDialogSpeaksTheJobsUnit() {
             }
           }
         }
-        QTest::keyClicks(dialog->FileEdit, path);
-        QTest::keyClicks(dialog->BaseEdit, base);
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "FileEdit"), path);
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "BaseEdit"), base);
         converted = QTest::qWaitFor([dialog] { return !dialog->Busy(); }, 20000);
-        unitCaption = dialog->Plot->UnitCaption();
-        outlineCaption = dialog->Plot->OutlineCaption();
-        warnings = dialog->WarningsMemo->toPlainText();
-        QPushButton* ok = dialog->Buttons->button(QDialogButtonBox::Ok);
+        unitCaption = Child<ui::TLiftPlot>(*dialog, "LiftPlot")->UnitCaption();
+        outlineCaption = Child<ui::TLiftPlot>(*dialog, "LiftPlot")->OutlineCaption();
+        warnings = Child<QPlainTextEdit>(*dialog, "WarningsMemo")->toPlainText();
+        QPushButton* ok = Child<QDialogButtonBox>(*dialog, "Buttons")->button(QDialogButtonBox::Ok);
         okEnabled = ok->isEnabled();
         if (!okEnabled) {
           dialog->reject();
           return;
         }
-        QTest::mouseClick(dialog->StationsRadio, Qt::LeftButton);  // the 82 station radii
+        QTest::mouseClick(Child<QRadioButton>(*dialog, "StationsRadio"),
+                          Qt::LeftButton);  // the 82 station radii
         QTest::mouseClick(ok, Qt::LeftButton);
       });
   QVERIFY(converted);
@@ -779,17 +788,18 @@ void WindowTest::liftDialogChoosesEachFollowerByKey() {
   ui::TLiftTableDialog dialog(&p.form1);
   dialog.show();
   QStringList captions;
-  for (int i = 0; i < dialog.FollowerCombo->count(); ++i) {
-    captions << dialog.FollowerCombo->itemText(i);
+  for (int i = 0; i < Child<QComboBox>(dialog, "FollowerCombo")->count(); ++i) {
+    captions << Child<QComboBox>(dialog, "FollowerCombo")->itemText(i);
   }
   QCOMPARE(captions, QStringList({"Knife edge (a point)", "Roller", "Flat face"}));
   QCOMPARE(static_cast<std::size_t>(captions.size()), lw::FollowerRules().size());
-  dialog.RollerEdit->setText(QStringLiteral("0.35"));
-  dialog.FollowerCombo->setFocus();
-  for (int i = 0; i < downs; ++i) QTest::keyClick(dialog.FollowerCombo, Qt::Key_Down);
-  QCOMPARE(dialog.FollowerCombo->currentText(), caption);
+  Child<QLineEdit>(dialog, "RollerEdit")->setText(QStringLiteral("0.35"));
+  Child<QComboBox>(dialog, "FollowerCombo")->setFocus();
+  for (int i = 0; i < downs; ++i)
+    QTest::keyClick(Child<QComboBox>(dialog, "FollowerCombo"), Qt::Key_Down);
+  QCOMPARE(Child<QComboBox>(dialog, "FollowerCombo")->currentText(), caption);
   QCOMPARE(QString::fromStdString(dialog.DesignTexts().Follower), follower);
-  QCOMPARE(dialog.RollerEdit->isEnabled(), radius);
+  QCOMPARE(Child<QLineEdit>(dialog, "RollerEdit")->isEnabled(), radius);
   const lw::Follower read = lw::ReadFollower(follower.toStdString());
   QCOMPARE(read.Kind, dialog.SelectedFollower());
 }
@@ -930,21 +940,22 @@ void WindowTest::checkWindowReadsAsAPage() {
                               Qt::AltModifier);
             },
             [&](QWidget*) {
-              report = check->ReportMemo->toPlainText();
+              report = Child<QPlainTextEdit>(*check, "ReportMemo")->toPlainText();
               // Every point inside the frame, the extremes with room to spare.
-              const QRectF area = check->Plot->PlotArea();
+              const QRectF area = Child<ui::TDeviationPlot>(*check, "DeviationPlot")->PlotArea();
               const double room = area.height() / 2 * 0.1;
               for (const lw::PointDeviation& point : expected.Points) {
                 if (!point.Ground) continue;
-                const QPointF at = check->Plot->Place(point.StationDegrees, point.Deviation);
+                const QPointF at = Child<ui::TDeviationPlot>(*check, "DeviationPlot")
+                                       ->Place(point.StationDegrees, point.Deviation);
                 inside = inside && at.y() >= area.top() + room && at.y() <= area.bottom() - room &&
                          at.x() >= area.left() && at.x() <= area.right();
               }
-              QTest::mouseClick(check->CopyButton, Qt::LeftButton);
+              QTest::mouseClick(Child<QPushButton>(*check, "CopyButton"), Qt::LeftButton);
               copied = QApplication::clipboard()->text();
-              QTest::mouseClick(check->CopyJsonButton, Qt::LeftButton);
+              QTest::mouseClick(Child<QPushButton>(*check, "CopyJsonButton"), Qt::LeftButton);
               json = QApplication::clipboard()->text();
-              QTest::mouseClick(check->CloseButton, Qt::LeftButton);
+              QTest::mouseClick(Child<QPushButton>(*check, "CloseButton"), Qt::LeftButton);
               closed = !check->isVisible();
             });
       });
