@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CliHarness.h"
+#include "CommandOutput.h"
 #include "engine/GroundCheck.h"
 #include "engine/NumberText.h"
 #include "jobfile/JobFile.h"
@@ -255,11 +256,7 @@ std::string Interpret(const std::string& program, const std::string& diameter) {
       << "T1 P1 D" << (diameter.empty() ? "5" : diameter) << "\n";
   const std::string command = "HOME='" + home + "' /usr/bin/rs274 -t '" + dir + "tool-" + diameter +
                               ".tbl' -g '" + path + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-  return output;
+  return lw::test::CommandOutput(command);
 }
 
 // The interpreter's moves, rapid or fed, as text from their ends.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "MetricExample.h"
 
 namespace {
@@ -28,14 +29,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string Run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-  return output;
 }
 
 // A folder of the test's own under the build tree, so that two users never share a file.
@@ -61,7 +54,8 @@ std::string SaveProgram(const std::string& name, const std::string& options,
 std::string Interpret(const std::string& path) {
   const std::filesystem::path home = std::filesystem::path(path).replace_extension(".home");
   std::filesystem::create_directories(home);
-  return Run("HOME='" + home.string() + "' " + Interpreter + " -g '" + path + "' 2>&1");
+  return lw::test::CommandOutput("HOME='" + home.string() + "' " + Interpreter + " -g '" + path +
+                                 "' 2>&1");
 }
 
 // Saves the example's program with the companion, as a user would, and runs it.

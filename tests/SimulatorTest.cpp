@@ -16,24 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
+
 namespace {
 
 constexpr const char* Controller = "/usr/bin/linuxcnc";
-
-std::string Run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-  return output;
-}
 
 // Why the simulator cannot run here, or "" when it can.
 std::string Missing() {
   if (std::ifstream(Controller).fail()) {
     return std::string(Controller) + " is not installed (Debian package linuxcnc-uspace)";
   }
-  if (Run("/usr/bin/python3 -c 'import linuxcnc' 2>&1; echo $?").find('0') != 0) {
+  if (lw::test::CommandOutput("/usr/bin/python3 -c 'import linuxcnc' 2>&1; echo $?").find('0') !=
+      0) {
     return "/usr/bin/python3 cannot import the linuxcnc module (Debian package linuxcnc-uspace)";
   }
   return "";
@@ -114,7 +109,7 @@ Session Simulate(const std::string& name, const std::vector<std::string>& progra
       "HOME=\"" +
       (dir / "home").string() + "\" " + user + "LW_PROGRAM=\"" + list +
       "\" DISPLAY= linuxcnc -r sim.ini' 2>&1";
-  session.Output = Run(command);
+  session.Output = lw::test::CommandOutput(command);
   session.Busy = session.Output.rfind("busy", 0) == 0;
   std::istringstream lines(session.Output);
   const std::regex seconds(R"(^seconds ([0-9.]+)$)");
@@ -145,8 +140,9 @@ std::string SaveProgram(const std::string& name, const std::string& arguments) {
 
 // The program's whole time as it claims it: program_s of --limits.
 double Claimed(const std::string& arguments) {
-  const std::string limits = Run(std::string("cd '") + LOBEWRIGHT_SOURCE_DIR + "' && LC_ALL=C '" +
-                                 LOBEWRIGHT_CLI + "' " + arguments + " --limits");
+  const std::string limits =
+      lw::test::CommandOutput(std::string("cd '") + LOBEWRIGHT_SOURCE_DIR + "' && LC_ALL=C '" +
+                              LOBEWRIGHT_CLI + "' " + arguments + " --limits");
   std::smatch m;
   const std::regex program(R"("program_s": ([0-9.]+))");
   return std::regex_search(limits, m, program) ? std::stod(m[1].str()) : 0;
