@@ -354,7 +354,7 @@ void FileTest::importsALiftTable() {
         QVERIFY(Child<QRadioButton>(*dialog, "DesignRadio")->isVisible() &&
                 Child<QRadioButton>(*dialog, "DesignRadio")->isChecked());
         if (!design) {  // a click on its round button
-          QRadioButton* stations = Child<QRadioButton>(*dialog, "StationsRadio");
+          auto* stations = Child<QRadioButton>(*dialog, "StationsRadio");
           QTest::mouseClick(stations, Qt::LeftButton, {},
                             QPoint(stations->height() / 2, stations->height() / 2));
           QVERIFY(stations->isChecked());

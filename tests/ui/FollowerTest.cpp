@@ -162,7 +162,7 @@ void FollowerTest::checkWindowDrawsAndTellsTheFollowersLift() {
       [&](QWidget* modal) {
         auto* check = Child<ui::TCheckForm>(results, "CheckForm");
         if (modal != check) return;
-        ui::TFollowerPlot* plot = Child<ui::TFollowerPlot>(*check, "FollowerPlot");
+        auto* plot = Child<ui::TFollowerPlot>(*check, "FollowerPlot");
         seen.plotShown = plot->isVisible();
         seen.deviations = Child<ui::TDeviationPlot>(*check, "DeviationPlot")->geometry();
         seen.follower = plot->geometry();
