@@ -18,23 +18,11 @@ using uitest::AnswerModals;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::TestFolder;
+using uitest::TypeIntoFileDialog;
 
 namespace {
 
 const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
-
-// Answers a file dialog as a user does: the path typed into its name field, then Enter.
-bool TypeIntoFileDialog(QWidget* modal, const QString& path) {
-  auto* dialog = qobject_cast<QFileDialog*>(modal);
-  if (dialog == nullptr) return false;
-  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  if (name == nullptr || !QTest::qWaitForWindowActive(dialog)) return false;
-  name->setFocus();
-  name->selectAll();
-  QTest::keyClicks(name, path);
-  QTest::keyClick(name, Qt::Key_Return);
-  return true;
-}
 
 // Answers the print dialog: the sheet printed to a PDF file, as a printer-less desktop offers.
 bool PrintToFile(QWidget* modal, const QString& path) {
