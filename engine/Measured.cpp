@@ -278,14 +278,21 @@ DesignRows DesignRowsOf(const DesignTexts& texts) {
   return rows;
 }
 
-Alignment AlignMeasured(const MeasuredTable& measured, const DesignRows& design) {
+namespace {
+// The measured lift read at any angle, between the checker's rows.
+PeriodicCurve MeasuredCurve(const MeasuredTable& measured) {
   std::vector<double> angles;
   std::vector<double> values;
   for (const MeasuredRow& row : measured.Rows) {
     angles.push_back(row.Angle);
     values.push_back(row.Value);
   }
-  const PeriodicCurve curve(std::move(angles), std::move(values));
+  return {std::move(angles), std::move(values)};
+}
+}  // namespace
+
+Alignment AlignMeasured(const MeasuredTable& measured, const DesignRows& design) {
+  const PeriodicCurve curve = MeasuredCurve(measured);
   const std::size_t n = design.Angles.size();
   // The sum of squares at zero `z` with its best offset, and that offset.
   auto fit = [&](double z, double* offset) {
@@ -338,13 +345,7 @@ MeasuredReport CompareMeasured(const MeasuredTable& measured, const DesignRows& 
   MeasuredReport report;
   report.Unit = unit;
   report.Aligned = AlignMeasured(measured, design);
-  std::vector<double> angles;
-  std::vector<double> values;
-  for (const MeasuredRow& row : measured.Rows) {
-    angles.push_back(row.Angle);
-    values.push_back(row.Value);
-  }
-  const PeriodicCurve curve(std::move(angles), std::move(values));
+  const PeriodicCurve curve = MeasuredCurve(measured);
   const std::size_t n = design.Angles.size();
   std::vector<double> errors(n);
   double squares = 0;
