@@ -9,12 +9,13 @@
 
 #include "engine/Stations.h"
 #include "jobfile/JobFile.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
 // A job file of `rows` station rows (about 12 bytes each), written piece by piece.
 std::string WriteJobFile(std::int64_t rows) {
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_BENCH_DIR);
+  const std::filesystem::path dir = std::filesystem::path(lw::test::BenchDir());
   std::filesystem::create_directories(dir);
   std::string path = (dir / ("rows-" + std::to_string(rows) + ".lobe")).string();
   std::ofstream out(path, std::ios::binary);

@@ -14,11 +14,12 @@
 #include "engine/NumberText.h"
 #include "engine/Profile.h"
 #include "jobfile/JobFile.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
 std::filesystem::path BenchFile(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_BENCH_DIR);
+  const std::filesystem::path dir = std::filesystem::path(lw::test::BenchDir());
   std::filesystem::create_directories(dir);
   return dir / name;
 }

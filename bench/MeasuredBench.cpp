@@ -13,12 +13,13 @@
 #include "engine/NumberText.h"
 #include "jobfile/JobFile.h"
 #include "listing/Job.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
 lw::DesignTexts RollerDesign() {
   lw::DesignTexts texts{lw::DesignKind::LiftTable, {}, "roller:0.35", "0.75", "285"};
-  lw::ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/lift-roller.txt",
+  lw::ReadJobLines(lw::test::SourceDir() + "/examples/lift-roller.txt",
                    [&texts](std::string_view line) { texts.Lines.emplace_back(line); });
   return texts;
 }

@@ -21,6 +21,7 @@
 #include "listing/Job.h"
 #include "listing/Listings.h"
 #include "listing/ProgramSettings.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -180,9 +181,9 @@ BENCHMARK(BM_FineSweepSkipping)->Unit(benchmark::kMillisecond);
 void BM_FitLiftTable(benchmark::State& state) {
   const bool roller = state.range(0) == 0;
   std::vector<std::string> lines;
-  lw::ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" +
-                       (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
-                   [&lines](std::string_view line) { lines.emplace_back(line); });
+  lw::ReadJobLines(
+      lw::test::SourceDir() + "/examples/" + (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
+      [&lines](std::string_view line) { lines.emplace_back(line); });
   const lw::LiftTable table = lw::ReadLiftTable(lines);
   const lw::Follower follower = roller ? lw::Follower{lw::FollowerKind::Roller, 0.35}
                                        : lw::Follower{lw::FollowerKind::Flat, 0};
@@ -211,9 +212,9 @@ struct ExampleGround {
 
 ExampleGround GroundExample(bool roller) {
   std::vector<std::string> lines;
-  lw::ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" +
-                       (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
-                   [&lines](std::string_view line) { lines.emplace_back(line); });
+  lw::ReadJobLines(
+      lw::test::SourceDir() + "/examples/" + (roller ? "lift-roller.txt" : "lift-flat-tappet.txt"),
+      [&lines](std::string_view line) { lines.emplace_back(line); });
   ExampleGround ground;
   ground.Table = lw::ReadLiftTable(lines);
   ground.Kind = roller ? lw::Follower{lw::FollowerKind::Roller, 0.35}

@@ -9,6 +9,7 @@
 #include "jobfile/JobFile.h"
 #include "listing/Job.h"
 #include "listing/WheelLife.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const Example Examples[] = {
 };
 
 lw::Request RequestOf(const Example& example) {
-  const std::string path = std::string(LOBEWRIGHT_SOURCE_DIR "/examples/") + example.Name;
+  const std::string path = lw::test::SourceDir() + "/examples/" + example.Name;
   lw::Request request;
   lw::DesignTexts texts;
   texts.Kind = example.Kind;

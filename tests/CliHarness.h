@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 namespace clitest {
 
 inline std::string ReadFile(const std::string& path) {
@@ -44,7 +46,7 @@ inline std::string Quoted(const std::string& arg) {
 inline std::string TestDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path dir =
-      std::filesystem::path(LOBEWRIGHT_TEST_DIR) / info->test_suite_name() / info->name();
+      std::filesystem::path(lw::test::TestDir()) / info->test_suite_name() / info->name();
   std::filesystem::create_directories(dir);
   return dir.string() + "/";
 }
@@ -65,7 +67,7 @@ inline Result RunCli(const Invocation& run) {
   const std::string err = dir + "cli-err.txt";
   std::ofstream(in, std::ios::binary) << run.input;
   std::ofstream(out, std::ios::trunc).close();
-  std::string command = run.before + " LC_ALL=" + run.locale + " " + Quoted(LOBEWRIGHT_CLI);
+  std::string command = run.before + " LC_ALL=" + run.locale + " " + Quoted(lw::test::CliPath());
   for (const std::string& arg : run.args) command += " " + Quoted(arg);
   command += " <" + Quoted(in) + " " + (run.stdoutTo.empty() ? ">" + Quoted(out) : run.stdoutTo) +
              " 2>" + Quoted(err);
@@ -77,9 +79,9 @@ inline Result RunCli(const std::vector<std::string>& args, const std::string& in
   return RunCli(Invocation{args, input, "C", "", ""});
 }
 
-inline const std::string Examples = LOBEWRIGHT_SOURCE_DIR "/examples/";
+inline const std::string Examples = lw::test::SourceDir() + "/examples/";
 
-inline const std::string Data = LOBEWRIGHT_SOURCE_DIR "/tests/data/";
+inline const std::string Data = lw::test::SourceDir() + "/tests/data/";
 
 // The first few lines where two listings differ, for a message.
 inline std::string ShortDiff(const std::string& expected, const std::string& actual) {

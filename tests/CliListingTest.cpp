@@ -2,6 +2,7 @@
 // The companion's listings: golden files, input encodings and locales, outputs written whole,
 // failures on standard error, the command line and its help.
 #include "CliHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::vector<GoldenCase> GoldenCases() {
     GoldenCase c;
     words >> c.expected;
     for (std::string word; words >> word;) {
-      c.args.push_back(word.rfind("examples/", 0) == 0 ? LOBEWRIGHT_SOURCE_DIR "/" + word : word);
+      c.args.push_back(word.rfind("examples/", 0) == 0 ? lw::test::SourceDir() + "/" + word : word);
     }
     cases.push_back(c);
   }

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "jobfile/JobFile.h"
+#include "tests/TestPaths.h"
 
 namespace lw::test {
 
 // The lines of examples/`name`, as the job reader splits them.
 inline std::vector<std::string> ExampleLines(const std::string& name) {
   std::vector<std::string> lines;
-  ReadJobLines(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + name,
+  ReadJobLines(lw::test::SourceDir() + "/examples/" + name,
                [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }

@@ -23,12 +23,13 @@
 #include "engine/Stations.h"
 #include "listing/Job.h"
 #include "listing/Program.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Examples = LOBEWRIGHT_SOURCE_DIR "/examples/";
+const std::string Examples = lw::test::SourceDir() + "/examples/";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,7 +46,7 @@ std::string Quoted(const std::string& arg) {
 
 std::string TestDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(LOBEWRIGHT_TEST_DIR) / info->test_suite_name() / info->name();
+  const fs::path dir = fs::path(lw::test::TestDir()) / info->test_suite_name() / info->name();
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string() + "/";
@@ -69,7 +70,7 @@ Result RunCli(const std::string& dir, const std::vector<std::string>& args,
               const std::string& locale = "C") {
   // No display: the companion draws the sheet on its own.
   std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=" + locale +
-                        " " + Quoted(LOBEWRIGHT_CLI);
+                        " " + Quoted(lw::test::CliPath());
   for (const std::string& arg : args) command += " " + Quoted(arg);
   return Shell(dir, command + " </dev/null");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jobfile/JobFile.h"
+#include "tests/TestPaths.h"
 
 namespace lw {
 namespace {
@@ -122,7 +123,7 @@ TEST(JobFile, SavedAndOpenedGivesTheSameTextsByteForByte) {
   EXPECT_EQ(text.rfind("Wheel diameter\t 5,5 \t\nScale down factor\t\n0\t0.25\n2\tabc\n", 0), 0u);
   EXPECT_EQ(text.back(), '\n');
 
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "JobFile";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "round-trip.lobe").string();
   std::ofstream(path, std::ios::binary) << text;
@@ -154,7 +155,7 @@ TEST(JobFile, KeepsTheUnitsRowOfAJobInMillimetres) {
     std::optional<std::string> read;
   };
   const Case cases[] = {{"mm", "mm"}, {"", std::nullopt}};
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "JobFile";
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
     const SettingsTexts settings{"1.5", "Z", "3", "3", c.units};
@@ -197,7 +198,7 @@ TEST(JobFile, RefusesADesignJobWhoseRowsDoNotFitItsKind) {
   auto replaced = [](std::string text, const std::string& from, const std::string& to) {
     return text.replace(text.find(from), from.size(), to);
   };
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "JobFile";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "design.lobe").string();
   const std::string file = "the job file '" + path + "'";
@@ -266,7 +267,7 @@ TEST(JobFile, ACorrectedDesignJobRoundTripsByteForByteAndAnOlderOneReadsAsBefore
                       "table\n0\t-0.00001234\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n355\t-0.00001234\nLift table\nAngle\tLift\n0\t0.1\n"), std::string::npos);
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "JobFile";
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "JobFile";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "corrected.lobe").string();
   std::ofstream(path, std::ios::binary) << text;

@@ -13,6 +13,7 @@
 #include "listing/Listings.h"
 #include "listing/MakeProgram.h"
 #include "listing/ProgramSettings.h"
+#include "tests/TestPaths.h"
 
 namespace lw {
 namespace {
@@ -186,7 +187,7 @@ TEST(ReadListingLine, ReadsWhatTheListingsWriteAndNothingElse) {
 }
 
 TEST(Run, GivesTheCircleListingOfTheExample) {
-  std::ifstream golden(LOBEWRIGHT_SOURCE_DIR "/tests/data/circle-radius-1.grinder.expected");
+  std::ifstream golden(lw::test::SourceDir() + "/tests/data/circle-radius-1.grinder.expected");
   std::vector<std::string> expected;
   for (std::string line; std::getline(golden, line);) expected.push_back(line);
   const RequestResult listings = lw::Run(StationRequest(test::UniformJob("1"), '.'));

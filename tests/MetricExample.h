@@ -5,12 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include "tests/TestPaths.h"
+
 namespace lw::test {
 
 // examples/`name` as a job in millimetres, written to `path`: each row's value times 25.4 but the
 // scale-down factor's, then a Units row. Returns `path`.
 inline std::string WriteMetricExample(const std::string& name, const std::string& path) {
-  std::ifstream inches(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + name);
+  std::ifstream inches(lw::test::SourceDir() + "/examples/" + name);
   std::ofstream job(path);
   job.precision(10);
   for (std::string line; std::getline(inches, line);) {

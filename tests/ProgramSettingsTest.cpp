@@ -15,6 +15,7 @@
 #include "listing/Job.h"
 #include "listing/Listings.h"
 #include "listing/ProgramSettings.h"
+#include "tests/TestPaths.h"
 
 namespace lw {
 namespace {
@@ -25,7 +26,7 @@ using test::UniformJob;
 constexpr double Degree = Pi / 180;
 
 CamJob ExampleJob(const std::string& name, const std::string& wheel = "") {
-  const JobFile file = ReadJobFile(std::string(LOBEWRIGHT_SOURCE_DIR) + "/examples/" + name);
+  const JobFile file = ReadJobFile(lw::test::SourceDir() + "/examples/" + name);
   CamJob job;
   job.WheelDiameterText = wheel.empty() ? file.WheelDiameterText.value_or("5") : wheel;
   job.ScaleDownFactorText = file.ScaleDownFactorText.value_or("1");

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 namespace {
 
-const std::string Source = LOBEWRIGHT_SOURCE_DIR;
+const std::string Source = lw::test::SourceDir();
 const std::string Ellipsis = "\u2026";
 
 std::string ReadFile(const std::string& path) {
@@ -67,11 +69,11 @@ struct Ran {
 // where the README finds them.
 Ran RunCommands(const std::string& commands) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(LOBEWRIGHT_TEST_DIR) / "readme";
+  const fs::path dir = fs::path(lw::test::TestDir()) / "readme";
   fs::remove_all(dir);
   fs::create_directories(dir / "build" / "cli");
   fs::create_directory_symlink(Source + "/examples", dir / "examples");
-  fs::create_symlink(LOBEWRIGHT_CLI, dir / "build" / "cli" / "lobewright-cli");
+  fs::create_symlink(lw::test::CliPath(), dir / "build" / "cli" / "lobewright-cli");
   std::ofstream(dir / "commands.sh") << "set -e\n" << commands;
   const std::string command =
       "cd '" + dir.string() + "' && LC_ALL=C sh commands.sh >out.txt 2>err.txt";

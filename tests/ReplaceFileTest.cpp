@@ -2,6 +2,7 @@
 // Files out: only a regular file is replaced, only once complete, with its permissions, and no
 // temporary file outlives its writer.
 #include "jobfile/ReplaceFile.h"
+#include "tests/TestPaths.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 fs::path TestDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(LOBEWRIGHT_TEST_DIR) / info->test_suite_name() / info->name();
+  fs::path dir = fs::path(lw::test::TestDir()) / info->test_suite_name() / info->name();
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -19,6 +19,7 @@
 
 #include "CommandOutput.h"
 #include "MetricExample.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 // A folder of the test's own under the build tree, so that two users never share a file.
 std::filesystem::path WorkDir() {
-  std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "rs274";
+  std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "rs274";
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -43,9 +44,9 @@ std::filesystem::path WorkDir() {
 std::string SaveProgram(const std::string& name, const std::string& options,
                         const std::string& file) {
   const std::string path = (WorkDir() / file).string();
-  const std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 " +
-                           options + " --output '" + path + "' '" +
-                           LOBEWRIGHT_SOURCE_DIR "/examples/" + name + ".lobe'";
+  const std::string save = std::string("LC_ALL=C '") + lw::test::CliPath() + "' --program rs274 " +
+                           options + " --output '" + path + "' '" + lw::test::SourceDir() +
+                           "/examples/" + name + ".lobe'";
   return std::system(save.c_str()) == 0 ? path : "";
 }
 
@@ -74,7 +75,7 @@ TEST(Rs274, AcceptsEveryExampleListingMoveForMove) {
   for (const char* name : {"circle-radius-1", "engine-lobe", "lobe-drawn-at-4x"}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> listing =
-        ReadLines(std::string(LOBEWRIGHT_SOURCE_DIR "/tests/data/") + name + ".grinder.expected");
+        ReadLines(lw::test::SourceDir() + "/tests/data/" + name + ".grinder.expected");
     ASSERT_GE(listing.size(), 2u);
     const std::string output = SaveAndInterpret(name);
 
@@ -160,7 +161,7 @@ std::vector<std::pair<double, double>> ListingWords(const std::string& name) {
   const std::regex word(R"(Z(-?[0-9.]+) Y(-?[0-9.]+))");
   std::vector<std::pair<double, double>> words;  // (z, y)
   for (const std::string& line :
-       ReadLines(std::string(LOBEWRIGHT_SOURCE_DIR "/tests/data/") + name + ".grinder.expected")) {
+       ReadLines(lw::test::SourceDir() + "/tests/data/" + name + ".grinder.expected")) {
     std::smatch m;
     if (std::regex_match(line, m, word)) words.emplace_back(std::stod(m[1]), std::stod(m[2]));
   }
@@ -391,7 +392,7 @@ TEST_F(Rs274Programs, ReadAMetricJobInG21AsTheInchJobScaledBy25_4) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     const std::string path = (WorkDir() / "engine-lobe-mm.ngc").string();
-    std::string save = std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 ";
+    std::string save = std::string("LC_ALL=C '") + lw::test::CliPath() + "' --program rs274 ";
     save += c.options;
     save += " --output '" + path + "' '";
     save += job;
@@ -467,7 +468,7 @@ TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims)
       {"--units mm --surface-speed 800 --max-rot-speed 720 --max-y-speed 50", 1, 'Z', true},
       {"--units mm --axis a --step 0.5 --rev-time 10 --max-y-accel 25400", 1, 'A', true},
   };
-  const std::string inchJob = LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe";
+  const std::string inchJob = lw::test::SourceDir() + "/examples/engine-lobe.lobe";
   const std::string metricJob = MetricEngineLobe();
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     const bool comma = std::string(locale) != "C";
@@ -486,7 +487,7 @@ TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims)
       const std::string path = (WorkDir() / (name + ".ngc")).string();
       std::filesystem::remove(path);
       const std::string options = comma ? WithCommas(c.options) : std::string(c.options);
-      std::string save = "LC_ALL=" + std::string(locale) + " '" + LOBEWRIGHT_CLI;
+      std::string save = "LC_ALL=" + std::string(locale) + " '" + lw::test::CliPath();
       save += "' --program rs274 ";
       save += options;
       save += " --output '";
@@ -597,9 +598,9 @@ TEST_F(Rs274Programs, StartLiftedTurnOnlyForwardAndGrindTheSameCamAgain) {
     SCOPED_TRACE(std::string(c.options) + (c.metric ? " in mm" : ""));
     const std::string path = (WorkDir() / "engine-lobe-safe.ngc").string();
     const std::string save =
-        std::string("LC_ALL=C '") + LOBEWRIGHT_CLI + "' --program rs274 " + c.options +
+        std::string("LC_ALL=C '") + lw::test::CliPath() + "' --program rs274 " + c.options +
         " --output '" + path + "' '" +
-        (c.metric ? metric : LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe") + "'";
+        (c.metric ? metric : (lw::test::SourceDir() + "/examples/engine-lobe.lobe")) + "'";
     ASSERT_EQ(std::system(save.c_str()), 0);
     const std::string output = Interpret(path);
     const std::vector<Motion> first = ReadMotions(output, c.axis);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CommandOutput.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -40,13 +41,13 @@ std::string Missing() {
 std::string Machine(char axis, double homeY, const std::string& dir) {
   const bool a = axis == 'A';
   std::ostringstream ini;
-  ini << "[EMC]\nVERSION = 1.1\n[DISPLAY]\nDISPLAY = " << LOBEWRIGHT_SOURCE_DIR
+  ini << "[EMC]\nVERSION = 1.1\n[DISPLAY]\nDISPLAY = " << lw::test::SourceDir()
       << "/tests/sim/drive.py\nINTRO_GRAPHIC =\nINTRO_TIME = 0\n[TASK]\nTASK = "
          "milltask\nCYCLE_TIME = 0.001\n"
       << "[RS274NGC]\nPARAMETER_FILE = " << dir << "/sim.var\n"
       << "[EMCIO]\nEMCIO = io\nCYCLE_TIME = 0.100\nTOOL_TABLE = " << dir << "/sim.tbl\n"
       << "[EMCMOT]\nEMCMOT = motmod\nSERVO_PERIOD = 1000000\n"
-      << "[HAL]\nHALFILE = LIB:basic_sim.tcl\nHALFILE = " << LOBEWRIGHT_SOURCE_DIR
+      << "[HAL]\nHALFILE = LIB:basic_sim.tcl\nHALFILE = " << lw::test::SourceDir()
       << "/tests/sim/clock.hal\n"
       << "[TRAJ]\nCOORDINATES = Y" << axis << "\nLINEAR_UNITS = inch\nANGULAR_UNITS = degree\n"
       << "MAX_LINEAR_VELOCITY = 1000\nMAX_LINEAR_ACCELERATION = 1000\n"
@@ -82,7 +83,7 @@ struct Session {
 // other, and for one another user has started.
 Session Simulate(const std::string& name, const std::vector<std::string>& programs, char axis,
                  double homeY) {
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim" / name;
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "sim" / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "home");
   std::ofstream(dir / "sim.ini") << Machine(axis, homeY, dir.string());
@@ -130,19 +131,19 @@ Session Simulate(const std::string& name, const std::vector<std::string>& progra
 
 // Saves the companion's program; "" when it refused.
 std::string SaveProgram(const std::string& name, const std::string& arguments) {
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim";
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "sim";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / (name + ".ngc")).string();
-  const std::string save = std::string("cd '") + LOBEWRIGHT_SOURCE_DIR + "' && LC_ALL=C '" +
-                           LOBEWRIGHT_CLI + "' " + arguments + " --output '" + path + "'";
+  const std::string save = std::string("cd '") + lw::test::SourceDir() + "' && LC_ALL=C '" +
+                           lw::test::CliPath() + "' " + arguments + " --output '" + path + "'";
   return std::system(save.c_str()) == 0 ? path : "";
 }
 
 // The program's whole time as it claims it: program_s of --limits.
 double Claimed(const std::string& arguments) {
   const std::string limits =
-      lw::test::CommandOutput(std::string("cd '") + LOBEWRIGHT_SOURCE_DIR + "' && LC_ALL=C '" +
-                              LOBEWRIGHT_CLI + "' " + arguments + " --limits");
+      lw::test::CommandOutput(std::string("cd '") + lw::test::SourceDir() + "' && LC_ALL=C '" +
+                              lw::test::CliPath() + "' " + arguments + " --limits");
   std::smatch m;
   const std::regex program(R"("program_s": ([0-9.]+))");
   return std::regex_search(limits, m, program) ? std::stod(m[1].str()) : 0;
@@ -150,10 +151,10 @@ double Claimed(const std::string& arguments) {
 
 // engine-lobe as a job in millimetres: its distances and wheel times 25.4 and a Units row.
 std::string MetricEngineLobe() {
-  const std::filesystem::path dir = std::filesystem::path(LOBEWRIGHT_TEST_DIR) / "sim";
+  const std::filesystem::path dir = std::filesystem::path(lw::test::TestDir()) / "sim";
   std::filesystem::create_directories(dir);
   std::string path = (dir / "engine-lobe-mm.lobe").string();
-  std::ifstream inches(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe");
+  std::ifstream inches(lw::test::SourceDir() + "/examples/engine-lobe.lobe");
   std::ofstream job(path);
   job.precision(10);
   for (std::string line; std::getline(inches, line);) {

@@ -96,7 +96,7 @@ QRect InContent(const QWidget* widget, const ui::TForm1& form) {
 // The lines the companion writes for the job file: the design's program by another road.
 QStringList CompanionLines(const QString& path) {
   QProcess cli;
-  cli.start(QStringLiteral(LOBEWRIGHT_CLI), {path});
+  cli.start(QString::fromStdString(lw::test::CliPath()), {path});
   if (!cli.waitForFinished(120000) || cli.exitCode() != 0) return {};
   QString out = QString::fromUtf8(cli.readAllStandardOutput());
   if (out.endsWith(QLatin1Char('\n'))) out.chop(1);

@@ -217,7 +217,7 @@ void EditTest::pastedTableIsOfferedToTheImportBeforeAnyFieldChanges() {
   p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0.9"));
   const std::string before = p.form1.Document().JobText();
   const QString lifts = QString::fromUtf8(
-      ReadBytes(QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/lift-roller.txt")));
+      ReadBytes(QString::fromStdString(lw::test::SourceDir() + "/examples/lift-roller.txt")));
   QVERIFY(!lifts.isEmpty());
   Child<ui::TPasteMemo>(p.form1, "CopyMemo")->setPlainText(lifts);
   QString asked;
@@ -248,7 +248,8 @@ QList<double> Heights(const QStringList& lines, double scale) {
 
 void EditTest::millimetresTurnTheJobAndWriteTheSameCam() {
   Program p;
-  QVERIFY(p.form1.OpenJob(QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe")));
+  QVERIFY(p.form1.OpenJob(
+      QString::fromStdString(lw::test::SourceDir() + "/examples/engine-lobe.lobe")));
   auto* wheel = Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit");
   const QString firstInches = p.Field(0)->text();
   QCOMPARE(wheel->text(), QStringLiteral("5.5"));

@@ -22,7 +22,7 @@ using uitest::TypeIntoFileDialog;
 
 namespace {
 
-const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
+const QString Examples = QString::fromStdString(lw::test::SourceDir() + "/examples/");
 
 // Answers the print dialog: the sheet printed to a PDF file, as a printer-less desktop offers.
 bool PrintToFile(QWidget* modal, const QString& path) {
@@ -121,7 +121,7 @@ void ExchangeTest::writesThroughTheFileMenu() {
     if (wrap)
       arguments << QStringLiteral("--program") << QStringLiteral("rs274")
                 << QStringLiteral("--feed") << QStringLiteral("12");
-    cli.start(QStringLiteral(LOBEWRIGHT_CLI), arguments);
+    cli.start(QString::fromStdString(lw::test::CliPath()), arguments);
     cli.waitForFinished(60000);
     return cli.readAllStandardOutput();
   }();

@@ -41,7 +41,7 @@ using uitest::WriteBytes;
 
 namespace {
 
-const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
+const QString Examples = QString::fromStdString(lw::test::SourceDir() + "/examples/");
 
 QStringList FieldTexts(const ui::TForm1& form) {
   QStringList texts{Child<ui::TLabeledEdit>(form, "WheelDiameterEdit")->text(),

@@ -31,7 +31,7 @@ namespace {
 constexpr double WheelRadius = 2.75;
 
 std::vector<std::string> ExampleLines(const char* name) {
-  std::ifstream in(std::string(LOBEWRIGHT_SOURCE_DIR "/examples/") + name);
+  std::ifstream in(lw::test::SourceDir() + "/examples/" + name);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;

@@ -23,14 +23,14 @@ QString ReadText(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
-const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
-const QString Data = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/tests/data/");
+const QString Examples = QString::fromStdString(lw::test::SourceDir() + "/examples/");
+const QString Data = QString::fromStdString(lw::test::SourceDir() + "/tests/data/");
 
 // What the companion prints for `arguments` (LF line ends), or "" when it fails.
 QString Companion(const QStringList& arguments) {
   QProcess cli;
-  cli.setWorkingDirectory(QStringLiteral(LOBEWRIGHT_SOURCE_DIR));
-  cli.start(QStringLiteral(LOBEWRIGHT_CLI), arguments);
+  cli.setWorkingDirectory(QString::fromStdString(lw::test::SourceDir()));
+  cli.start(QString::fromStdString(lw::test::CliPath()), arguments);
   if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit ||
       cli.exitCode() != 0) {
     return {};

@@ -20,7 +20,7 @@ using uitest::Child;
 
 namespace {
 
-const QString SourceDir = QStringLiteral(LOBEWRIGHT_SOURCE_DIR);
+const QString SourceDir = QString::fromStdString(lw::test::SourceDir());
 
 // The arguments scripts/run starts the program with, read from its `exec` line.
 QStringList ScriptsRunArguments() {
@@ -48,7 +48,7 @@ QString JobRow(const QString& path, const QString& name) {
 class FreshSettings {
  public:
   FreshSettings() {
-    folder_ = QStringLiteral(LOBEWRIGHT_TEST_DIR "/StartTest/") +
+    folder_ = QString::fromStdString(lw::test::TestDir() + "/StartTest/") +
               QString::fromLatin1(QTest::currentTestFunction());
     std::filesystem::remove_all(folder_.toStdString());
     std::filesystem::create_directories(folder_.toStdString());

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/Stations.h"
+#include "tests/TestPaths.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -164,9 +165,10 @@ inline QString& TestSettingsFolder() {
 // A folder of the running test function's own (and its data row's) under the build tree, for the
 // test class `testClass`, emptied; with a trailing slash.
 inline QString TestFolder(const char* testClass) {
-  const QString dir = QStringLiteral(LOBEWRIGHT_TEST_DIR "/") + QString::fromLatin1(testClass) +
-                      QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) +
-                      QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+  const QString dir = QString::fromStdString(lw::test::TestDir() + "/") +
+                      QString::fromLatin1(testClass) + QLatin1Char('/') +
+                      QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
+                      QString::fromLatin1(QTest::currentDataTag());
   std::filesystem::remove_all(dir.toStdString());
   std::filesystem::create_directories(dir.toStdString());
   return dir + QLatin1Char('/');

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UiHarness.h"
+#include "tests/TestPaths.h"
 #include "ui/Platform.h"
 #include "ui/Settings.h"
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The settings the windows keep go to a folder of these classes' own, empty at every run.
-  uitest::TestSettingsFolder() = QStringLiteral(LOBEWRIGHT_TEST_DIR "/ui-settings/") +
+  uitest::TestSettingsFolder() = QString::fromStdString(lw::test::TestDir() + "/ui-settings/") +
                                  QString::fromLatin1(only != nullptr ? only : "all");
   QDir(uitest::TestSettingsFolder()).removeRecursively();
   ui::KeepSettingsIn(uitest::TestSettingsFolder());

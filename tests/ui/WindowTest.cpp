@@ -48,7 +48,7 @@ using uitest::TestFolder;
 
 namespace {
 
-const QString Examples = QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/");
+const QString Examples = QString::fromStdString(lw::test::SourceDir() + "/examples/");
 
 // Where `widget` lies in its window's coordinates.
 QRect InWindow(const QWidget& widget) {
@@ -403,7 +403,7 @@ void WindowTest::gcodeSaveRemembersItsOptions() {
   QCOMPARE(ui::LastFeed(), QStringLiteral("7.5"));
   // An unedited listing saved by the window is the companion's program, byte for byte.
   QProcess cli;
-  cli.start(QStringLiteral(LOBEWRIGHT_CLI),
+  cli.start(QString::fromStdString(lw::test::CliPath()),
             {dir + QStringLiteral("lobe.lobe"), QStringLiteral("--program"),
              QStringLiteral("rs274"), QStringLiteral("--feed"), QStringLiteral("7.5")});
   QVERIFY(cli.waitForFinished(60000));
