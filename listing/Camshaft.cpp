@@ -73,8 +73,11 @@ double TurnOf(char axis, LengthUnit unit) {
   return FromInches(0.2, unit);
 }
 
-// Comment text the controller reads as one comment: no parenthesis of its own.
+// Comment text the controller reads as one comment: no parenthesis of its own, and short enough
+// for its line (LinuxCNC reads at most 255 characters).
 std::string CommentText(std::string text) {
+  constexpr std::size_t Longest = 200;
+  if (text.size() > Longest) text = text.substr(0, Longest - 3) + "...";
   std::replace(text.begin(), text.end(), '(', '[');
   std::replace(text.begin(), text.end(), ')', ']');
   return text;
@@ -237,17 +240,17 @@ std::string CamshaftProgram(const std::string& shaftPath, const Shaft& shaft,
 
   const ProgramOptions& options = turns[finest].Options;
   const std::string clearance = ClearanceText(words[finest].Blocks.front(), options);
-  const std::string units(UnitName(unit));
-  std::string text = "(camshaft " + CommentText("'" + shaftPath + "'") + ": " +
-                     std::to_string(shaft.Lobes.size()) + " lobes; X along the shaft (" + units +
-                     "), " + std::string(1, axis) +
-                     " turns it; touch off Y0 on the highest nose, every lobe's Y words measured "
-                     "from it)\n";
+  std::string text = "(camshaft: " + std::to_string(shaft.Lobes.size()) +
+                     " lobes, X the position along the shaft, " + std::string(1, axis) +
+                     " the rotation)\n";
+  text += "(touch off Y0 on the highest nose: every lobe's Y words are measured from it)\n";
   for (std::size_t k = 0; k < shaft.Lobes.size(); ++k) {
     const ShaftLobe& lobe = shaft.Lobes[k];
-    text += "(lobe " + std::to_string(k + 1) + ": X" + lobe.Position + ", nose at " +
-            FormatTrimmed(lobe.Index, 6, '.') + " deg, " + CommentText("'" + lobe.JobName + "'") +
-            ", o" + std::to_string(100 * (lobe.Job + 2)) + ")\n";
+    text += "(" +
+            CommentText("lobe " + std::to_string(k + 1) + ": X" + lobe.Position + ", nose at " +
+                        FormatTrimmed(lobe.Index, 6, '.') + " deg, '" + lobe.JobName + "', o" +
+                        std::to_string(100 * (lobe.Job + 2))) +
+            ")\n";
   }
   text += ModeLine(unit);
   text += BlendLine(words[finest].Blocks.front());

@@ -205,6 +205,7 @@ TEST(CliCamshaft, TheControllerGrindsEveryLobeAtItsPlaceWithItsNoseAtItsIndex) {
     std::string output;
     const std::vector<Move> moves = Interpret(program.out, c.axis, c.start, &output);
     ASSERT_EQ(output.find("rror"), std::string::npos) << output.substr(0, 3000);
+    ASSERT_NE(output.find("PROGRAM_END"), std::string::npos) << "runs to its end";
     ASSERT_GT(moves.size(), 20u);
     // The rotation only ever forward, from where it stood; X moves only with the wheel lifted.
     double rotation = c.start;
