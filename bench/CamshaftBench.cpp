@@ -64,4 +64,5 @@ void BM_ShaftProgram(benchmark::State& state) {
 BENCHMARK(BM_ShaftProgram)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
 BENCHMARK_MAIN();
