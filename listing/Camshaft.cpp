@@ -271,9 +271,11 @@ std::string CamshaftProgram(const std::string& shaftPath, const Shaft& shaft,
     text += loop + " while [#<turn> LT #<turns>]\n";
     text += "#<raise> = #2\n";
     if (own.RoughPasses > 0) {
-      text += rough + " if [#<turn> LT " + roughTurns + "]\n";
-      text += "#<raise> = [#2 + " + FormatFixedPoint(own.Stock, 6) + " * [" + roughTurns +
-              " - #<turn>] / " + roughTurns + "]\n";
+      text += rough;
+      text += " if [#<turn> LT " + roughTurns + "]\n";
+      text += "#<raise> = [#2 + " + FormatFixedPoint(own.Stock, 6);
+      text += " * [" + roughTurns;
+      text += " - #<turn>] / " + roughTurns + "]\n";
       text += rough + " endif\n";
     }
     text += "#<along> = [#1 + #<turn> * " + turnText + "]\n";

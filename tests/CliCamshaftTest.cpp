@@ -223,12 +223,9 @@ TEST(CliCamshaft, TheControllerGrindsEveryLobeAtItsPlaceWithItsNoseAtItsIndex) {
     }
     // The fed moves, lobe by lobe in the shaft's order: at its position, each turn's nose at its
     // index angle.
-    const Result phasing = RunCli(clitest::Invocation{[&] {
-                                                        std::vector<std::string> a = args;
-                                                        a.push_back("--phasing");
-                                                        return a;
-                                                      }(),
-                                                      "", c.locale, "", ""});
+    std::vector<std::string> phased = args;
+    phased.emplace_back("--phasing");
+    const Result phasing = RunCli(clitest::Invocation{phased, "", c.locale, "", ""});
     ASSERT_EQ(phasing.code, 0) << phasing.err;
     const std::regex noseDeg(R"("nose_deg": ([0-9.]+))");
     std::vector<double> phasedNoses;
@@ -255,8 +252,9 @@ TEST(CliCamshaft, TheControllerGrindsEveryLobeAtItsPlaceWithItsNoseAtItsIndex) {
       ASSERT_EQ(perTurn * static_cast<std::size_t>(c.turns), feeds.size());
       const double index = lobes[k].Index / 360 * c.turn;
       for (int t = 0; t < c.turns; ++t) {
-        const std::vector<Move> turn(feeds.begin() + t * perTurn,
-                                     feeds.begin() + (t + 1) * perTurn);
+        const auto from = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(t) * perTurn);
+        const std::vector<Move> turn(feeds.begin() + from,
+                                     feeds.begin() + from + static_cast<std::ptrdiff_t>(perTurn));
         EXPECT_NEAR(turn.back().Rotation - turn.front().Rotation, c.turn, 1e-9);
         EXPECT_LE(Apart(NoseRotation(turn, c.turn), index, c.turn), c.digit * 1.0001)
             << "turn " << t << ": nose at " << NoseRotation(turn, c.turn) << ", index " << index;
@@ -302,6 +300,7 @@ TEST(CliCamshaft, PhasingReportsTheLobeSeparationAsGround) {
 
 TEST(CliCamshaft, SixteenLobesOfOneJobGrindItsTurnFromOneSubroutine) {
   std::vector<Lobe> lobes;
+  lobes.reserve(16);
   for (int k = 0; k < 16; ++k) lobes.push_back({std::to_string(k), k * 22.5, "engine-lobe.lobe"});
   const Result result = RunCli({"--camshaft", WriteShaft("shaft.txt", lobes)});
   ASSERT_EQ(result.code, 0) << result.err;
