@@ -243,7 +243,9 @@ std::string CamshaftProgram(const std::string& shaftPath, const Shaft& shaft,
   std::string text = "(camshaft: " + std::to_string(shaft.Lobes.size()) +
                      " lobes, X the position along the shaft, " + std::string(1, axis) +
                      " the rotation)\n";
-  text += "(touch off Y0 on the highest nose: every lobe's Y words are measured from it)\n";
+  text += "(set the shaft's zero under the wheel at " + std::string(1, axis) +
+          "0 and every whole turn; touch off Y0 on the highest nose, from which every lobe's Y "
+          "words are measured)\n";
   for (std::size_t k = 0; k < shaft.Lobes.size(); ++k) {
     const ShaftLobe& lobe = shaft.Lobes[k];
     text += "(" +
