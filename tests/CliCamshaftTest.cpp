@@ -318,6 +318,10 @@ TEST(CliCamshaft, RefusesAShaftFileNamingTheRowAndWritesNothing) {
     return dir + name;
   };
   const std::string out = dir + "out.ngc";
+  // The engine lobe in millimetres, and turned by the A word.
+  const std::string engine = clitest::ReadFile(Examples + "engine-lobe.lobe");
+  std::ofstream(dir + "metric.lobe") << "Units\tmm\n" << engine;
+  std::ofstream(dir + "a-word.lobe") << "Rotation word\tA\n" << engine;
   const clitest::FailureCase cases[] = {
       {"a missing job file",
        {"--camshaft", shaft("missing.txt", "1\t0\tengine-lobe.lobe\n2\t90\tnone.lobe\n")},
@@ -382,6 +386,18 @@ TEST(CliCamshaft, RefusesAShaftFileNamingTheRowAndWritesNothing) {
        "Error: Row 3 of the shaft file '" + dir +
            "wheels.txt', job 'lobe-drawn-at-4x.lobe': its "
            "job's wheel differs from the first lobe's"},
+      {"two units on one shaft",
+       {"--camshaft", shaft("units.txt", "1\t0\tengine-lobe.lobe\n2\t0\tmetric.lobe\n")},
+       "",
+       1,
+       "Error: Row 3 of the shaft file '" + dir +
+           "units.txt', job 'metric.lobe': its job is in mm, the first lobe's in in"},
+      {"two rotation words on one shaft",
+       {"--camshaft", shaft("axes.txt", "1\t0\tengine-lobe.lobe\n2\t0\ta-word.lobe\n")},
+       "",
+       1,
+       "Error: Row 3 of the shaft file '" + dir +
+           "axes.txt': its job turns the cam with A words, the first lobe's with Z"},
       {"a job file as well",
        {"--camshaft", shaft("file.txt", ""), "a.lobe"},
        "",
