@@ -101,6 +101,8 @@ const std::string_view Synopsis =
     "                      [--fit TOL]\n"
     "       lobewright-cli --wheel-range NEW:WORN [--wheel-bands] [--tolerance IN]\n"
     "                      [--feed F] [PROGRAM OPTIONS] [the job's options but --wheel] [FILE]\n"
+    "       lobewright-cli --camshaft SHAFT [--phasing] [--feed F] [PROGRAM OPTIONS]\n"
+    "                      [--wheel TEXT] [--scale TEXT] [--units in|mm] [program settings]\n"
     "\n"
     "Writes the cam grinder listing of a job to standard output.\n"
     "FILE (standard input when absent or \"-\") holds rows of an angle in degrees, a tab and\n"
@@ -435,6 +437,23 @@ const Declared Declarations[] =
          [](Reading& r, const std::string& /*flag*/) { r.Read.WheelBands = true; },
          "with --wheel-range, print the bands as JSON instead: from, to, the\n"
          "diameter its program is made for, its largest deviation"},
+        // Whole camshafts.
+        {"--camshaft", Takes::Value, "--camshaft SHAFT", "Camshaft",
+         [](Reading& r, const std::string& v) { r.Read.Camshaft = v; },
+         "one program for every lobe of a shaft instead of a job: SHAFT holds\n"
+         "a header row, then a row per lobe of its position along the shaft\n"
+         "(the job's unit), its index angle (its nose from the shaft's zero,\n"
+         "0 to less than 360 degrees, the way the stations run) and its job\n"
+         "file (relative to SHAFT), apart by tabs; each lobe: the lift to the\n"
+         "clearance, X to its position, the rotation forward to its start,\n"
+         "its turns (one subroutine per distinct job); takes the program\n"
+         "options, which apply to every lobe"},
+        {"--phasing", Takes::Flag, "--phasing", "Camshaft",
+         [](Reading& r, const std::string& /*flag*/) { r.Read.Phasing = true; },
+         "with --camshaft, print the lobes as ground as JSON instead, read\n"
+         "back from the program: row, job, index_deg, position, nose (the\n"
+         "rotation word of the nose), nose_deg, from_previous_deg,\n"
+         "from_first_deg"},
         {"--output", Takes::Value, "--output OUT", "Output",
          [](Reading& r, const std::string& v) { r.Read.Output = v; },
          "write to OUT instead of stdout: replaced only once complete, with\n"
@@ -462,10 +481,11 @@ const Rule Rules[] = {
     {false, "--radii", "--lift", "--radii and --lift exclude each other"},
     {true, "--base|--follower|--shift|--outline", "--lift",
      "--base, --follower, --shift and --outline go with --lift"},
-    {true, "--feed", "--program|--limits|--wheel-range", "--feed goes with --program rs274"},
-    {true, "--clearance", "--program|--limits|--wheel-range",
+    {true, "--feed", "--program|--limits|--wheel-range|--camshaft",
+     "--feed goes with --program rs274"},
+    {true, "--clearance", "--program|--limits|--wheel-range|--camshaft",
      "--clearance goes with --program rs274"},
-    {true, "[Program options]", "--program|--limits|--wheel-range",
+    {true, "[Program options]", "--program|--limits|--wheel-range|--camshaft",
      "--rev-time, --surface-speed, --rough, --stock, --spark-out and --max-... go with "
      "--program rs274 or --limits"},
     {false, "--rev-time", "--surface-speed", "--rev-time and --surface-speed exclude each other"},
@@ -520,6 +540,14 @@ const Rule Rules[] = {
      "--crlf and the program options"},
     {false, "--program", "--format spreadsheet",
      "--program rs274 wraps the grinder listing, not the spreadsheet one"},
+    // Whole camshafts.
+    {true, "--phasing", "--camshaft", "--phasing goes with --camshaft"},
+    {false, "--camshaft",
+     "FILE|--lift|--radii|--check|--limits|--emit-job|--dxf|--sheet|--kinematics|--format "
+     "spreadsheet|--wheel-range|--measured|--correct|--smooth|--tolerance",
+     "--camshaft grinds the shaft file's jobs: leave out FILE, --lift, --radii, --check, "
+     "--limits, --emit-job, --dxf, --sheet, --kinematics, --format spreadsheet, --wheel-range, "
+     "--measured, --correct, --smooth and --tolerance"},
 };
 
 // The part of `text` before `separator`, taken off `text`.

@@ -75,6 +75,9 @@ struct Options {
   // The wheel's whole life: the NEW:WORN text, read once the job's unit is known.
   std::optional<std::string> WheelRange;
   bool WheelBands = false;
+  // A whole camshaft: the shaft file, and its phasing read back instead of the program.
+  std::optional<std::string> Camshaft;
+  bool Phasing = false;
 };
 
 // A wrong command line, with what is wrong.

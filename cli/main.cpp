@@ -29,6 +29,7 @@
 #include "exchange/JobSheetPdf.h"
 #include "jobfile/JobFile.h"
 #include "jobfile/ReplaceFile.h"
+#include "listing/Camshaft.h"
 #include "listing/Job.h"
 #include "listing/Listings.h"
 #include "listing/Program.h"
@@ -263,6 +264,7 @@ void CheckOutputs(const Options& options) {
   std::vector<std::pair<std::string, std::string>> inputs;  // what it is, the path
   if (options.Measured) inputs.emplace_back("the measured table", *options.Measured);
   if (options.Correct) inputs.emplace_back("the measured table", *options.Correct);
+  if (options.Camshaft) inputs.emplace_back("the shaft file", *options.Camshaft);
   if (options.Radii) {
     inputs.emplace_back("the radius table", *options.Radii);
   } else if (options.Lift) {
@@ -513,8 +515,84 @@ int WheelLife(const Options& options, Request request) {
   return 0;
 }
 
+// The lines of the shaft file, decoded as job files are.
+std::vector<std::string> ShaftLines(const std::string& path) {
+  std::vector<std::string> lines;
+  lw::ReadJobLines(
+      path, [&lines](std::string_view line) { lines.emplace_back(line); }, "shaft file");
+  return lines;
+}
+
+// --camshaft: one program for every lobe of the shaft (or, with --phasing, the lobes as it grinds
+// them, read back from it), each distinct job's turn made once as its own job file and the
+// options make it.
+int Camshaft(const Options& options) {
+  const std::string& path = *options.Camshaft;
+  const lw::Shaft shaft = lw::ReadShaft(ShaftLines(path), path);
+  std::vector<lw::JobTurn> turns;
+  std::optional<lw::LengthUnit> unit;
+  double wheel = 0;
+  for (std::size_t j = 0; j < shaft.Jobs.size(); ++j) {
+    const lw::ShaftLobe& first =
+        *std::find_if(shaft.Lobes.begin(), shaft.Lobes.end(),
+                      [j](const lw::ShaftLobe& lobe) { return lobe.Job == j; });
+    const std::string row = lw::ShaftRowName(path, first.Row) + ", job '" + first.JobName + "'";
+    if (options.Output && lw::SameFile(*options.Output, shaft.Jobs[j])) {
+      throw OutputError("--output '" + *options.Output + "' is the job file of " + row +
+                        "; writing it would destroy that input");
+    }
+    Options one = options;
+    one.File = shaft.Jobs[j];
+    try {
+      const Request request = RequestOf(one);
+      if (unit && request.Unit != *unit) {
+        throw lw::EJobRefused("its job is in " + std::string(lw::UnitName(request.Unit)) +
+                              ", the first lobe's in " + std::string(lw::UnitName(*unit)) +
+                              ": give every lobe one unit (--units)");
+      }
+      unit = request.Unit;
+      if (request.Design) {
+        for (const std::string& warning : lw::DesignWarnings(*request.Design, *unit))
+          std::cerr << "Warning: " << row << ": " << warning << '\n';
+      }
+      lw::Request grind = GrindRequest(one, request, std::nullopt);
+      grind.Checked = false;  // the program alone: --check tells of each job
+      const lw::RequestResult made = Grind(grind);
+      if (j > 0 && made.Values.WheelRadius != wheel) {
+        throw lw::EJobRefused(
+            "its job's wheel differs from the first lobe's: one wheel grinds the shaft (--wheel)");
+      }
+      wheel = made.Values.WheelRadius;
+      lw::JobTurn turn;
+      turn.Options = cli::ProgramOptionsIn(options, *unit);
+      if (turn.Options.Timing == lw::TimingKind::SurfaceSpeed) {
+        turn.Options.ContactPath =
+            lw::ContactPaths(lw::ReadListingBlocks(made.Grinder), made.Contacts, *unit);
+      }
+      turn.Grinder = made.Grinder;
+      turn.MaxHeight = made.MaxContactHeight;
+      turns.push_back(std::move(turn));
+    } catch (const lw::EJobRefused& refusal) {
+      throw lw::EJobRefused(row + ": " + refusal.what(), refusal.Field(), refusal.Station(),
+                            refusal.Note);
+    } catch (const lw::ELiftTableError& refusal) {
+      throw lw::EJobRefused(row + ": " + refusal.what());
+    } catch (const UsageError& error) {
+      throw lw::EJobRefused(row + ": " + error.Message);
+    }
+  }
+  const std::string program = lw::CamshaftProgram(path, shaft, turns, *unit);
+  if (options.Phasing) {
+    Deliver(options, lw::PhasingJson(shaft, lw::ReadPhasing(program), *unit) + "\n");
+    return 0;
+  }
+  Deliver(options, WithLineEnds(options, program));
+  return 0;
+}
+
 int Run(const Options& options) {
   CheckOutputs(options);
+  if (options.Camshaft) return Camshaft(options);
   const lw::LengthUnit flagUnit = options.Units.value_or(lw::LengthUnit::Inch);
   if (options.EmitJob) {
     // The texts the job will hold, checked as the window checks its fields.

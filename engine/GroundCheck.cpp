@@ -2,8 +2,10 @@
 #include "engine/GroundCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "engine/Errors.h"
@@ -75,6 +77,8 @@ using PieceProbes = std::vector<std::pair<double, WheelAt>>;
 double PieceMinimum(const WheelAt& a, const WheelAt& b, double c, double s, double squaredRadius,
                     double atA, double atB, int steps, PieceProbes& probes) {
   std::size_t evaluation = 0;
+  // Every evaluation of the search kept in one allocation, not grown through several.
+  if (probes.empty()) probes.reserve(static_cast<std::size_t>(steps) + 2);
   auto at = [&](double t) {
     const std::size_t i = evaluation++;
     if (i < probes.size() && probes[i].first == t)
@@ -215,7 +219,9 @@ class PathReach {
   double GroundRadius(ProfilePoint p, double radius, std::vector<double>& entries) const {
     const double c = p.x / radius;
     const double s = p.y / radius;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    // At most one window per turn of the five tried: kept on the stack, as every point asks.
+    std::array<std::pair<std::size_t, std::size_t>, 5> windows;
+    std::size_t count = 0;
     if (windowed_) {
       // The centre's polar angle is pi/2 - rotation: the ray's turn puts it at this rotation.
       const double facing = HalfPi - std::atan2(p.y, p.x);
@@ -226,11 +232,12 @@ class PathReach {
         const double lo = facing + shift - halfWidth;
         const double hi = facing + shift + halfWidth;
         if (hi < from || lo > to) continue;
-        ranges.emplace_back(StartAt(lo), EndAt(hi));
+        windows[count++] = {StartAt(lo), EndAt(hi)};
       }
     } else {
-      ranges.emplace_back(0, path_.size());
+      windows[count++] = {0, path_.size()};
     }
+    const std::span<const std::pair<std::size_t, std::size_t>> ranges(windows.data(), count);
     double best = Miss;
     for (const auto& [lo, hi] : ranges) {
       for (std::size_t k = lo; k < hi; ++k) {

@@ -15,14 +15,6 @@ namespace {
 constexpr std::string_view TurnSlack = "0.000001";
 constexpr int MostClearancePlaces = 6;
 
-// A number of a listing line with a full stop, which a controller reads whatever the locale the
-// listing was written in.
-std::string PointedNumber(const std::string& number) {
-  std::string text = number;
-  std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
-  return text;
-}
-
 std::string Figure(double value, int places) {
   return FormatFixedPoint(value, places);
 }
@@ -30,11 +22,6 @@ std::string Figure(double value, int places) {
 // " in" or " mm" after a figure.
 std::string Units(LengthUnit unit) {
   return " " + std::string(UnitName(unit));
-}
-
-// The program's first line: its units, absolute positions, feed per minute.
-std::string ModeLine(LengthUnit unit) {
-  return unit == LengthUnit::Millimetre ? "G21 G90 G94\n" : "G20 G90 G94\n";
 }
 
 std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) {
@@ -112,7 +99,31 @@ std::string Shifted(char letter, const std::string& number, std::string_view par
   return word;
 }
 
-// The clearance as a Y word's number: the listing's Y decimals, or more where they would round it.
+// The lift of Y alone to the clearance, then the rotation forward at rapid to the first whole
+// number of turns (#<start>) at or past where it stands, never back under the wheel.
+std::string Approach(const std::vector<ListingBlock>& blocks, double span,
+                     const std::string& clearance) {
+  const ListingBlock& first = blocks.front();
+  const std::string turn = Figure(span, PrintedPlaces(blocks.back().RotationText));
+  const std::string rotation = PointedNumber(first.RotationText);
+  std::string text = "G0 Y" + clearance + "\n";
+  text += TurnStart("#<start>", first.Axis, rotation, turn);
+  text += "G0 " + Shifted(first.Axis, rotation, "#<start>") + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string PointedNumber(const std::string& number) {
+  std::string text = number;
+  std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
+  return text;
+}
+
+std::string ModeLine(LengthUnit unit) {
+  return unit == LengthUnit::Millimetre ? "G21 G90 G94\n" : "G20 G90 G94\n";
+}
+
 std::string ClearanceText(const ListingBlock& first, const ProgramOptions& options) {
   const double clearance = ClearanceOf(options);
   int places = PrintedPlaces(first.YText);
@@ -123,32 +134,43 @@ std::string ClearanceText(const ListingBlock& first, const ProgramOptions& optio
   return Figure(clearance, places);
 }
 
-// The blending the program needs: LinuxCNC's planner, left to blend as it likes (G64 without P),
-// cuts the corners between blocks by as much as it likes; held to half the finest printed step of
-// Y and the rotation (Q joins no blocks beyond it either), the cam is ground as printed.
+// Left to blend as it likes (G64 without P), LinuxCNC's planner cuts the corners between blocks
+// by as much as it likes; held to half the finest printed step, the cam is ground as printed.
 std::string BlendLine(const ListingBlock& first) {
   const int places = std::max(PrintedPlaces(first.YText), PrintedPlaces(first.RotationText)) + 1;
   const std::string half = Figure(BlendTolerance(first), places);
   return "G64 P" + half + " Q" + half + "\n";
 }
 
-// The lift of Y alone to the clearance, then the rotation forward at rapid to the first whole
-// number of turns (#<start>) at or past where it stands, never back under the wheel.
-std::string Approach(const std::vector<ListingBlock>& blocks, double span,
-                     const std::string& clearance) {
-  const ListingBlock& first = blocks.front();
-  const std::string turn = Figure(span, PrintedPlaces(blocks.back().RotationText));
-  const std::string position = first.Axis == 'A' ? "#5423" : "#5422";
-  const std::string rotation = PointedNumber(first.RotationText);
-  std::string text = "G0 Y" + clearance + "\n";
-  text += "#<start> = [FUP[[" + position + " - " + rotation + "] / " + turn + " - ";
+std::string TurnStart(std::string_view name, char axis, const std::string& rotation,
+                      const std::string& turn) {
+  const std::string position = axis == 'A' ? "#5423" : "#5422";
+  std::string text(name);
+  text += " = [FUP[[" + position + " - " + rotation + "] / " + turn + " - ";
   text += TurnSlack;
   text += "] * " + turn + "]\n";
-  text += "G0 " + Shifted(first.Axis, rotation, "#<start>") + "\n";
   return text;
 }
 
-}  // namespace
+std::string TurnLines(const std::vector<ListingBlock>& blocks, const ProgramOptions& options,
+                      const TurnTiming& timing, std::string_view rotation, std::string_view raise) {
+  const bool inverse = options.Timing != TimingKind::Feed;
+  const std::string feed = FeedWord(options.Feed);
+  std::string text;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const ListingBlock& block = blocks[i];
+    // A turn after another starts where that one left the controller: in inverse time.
+    if (i == 0) text += inverse && !raise.empty() ? "G94 G1 " : "G1 ";
+    text += Shifted(block.Axis, PointedNumber(block.RotationText), rotation);
+    text += raise.empty() ? " Y" + PointedNumber(block.YText)
+                          : " " + Shifted('Y', PointedNumber(block.YText), raise);
+    if (i == 0) text += " F" + feed;
+    if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
+    text += '\n';
+    if (i == 0 && inverse) text += "G93\n";
+  }
+  return text;
+}
 
 std::string ListingText(const std::vector<std::string>& lines) {
   std::string text;
@@ -184,31 +206,13 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   text += Approach(blocks, span, clearance);
   const bool passes = options.RoughPasses > 0 || options.SparkOutTurns > 0;
   if (!passes) {
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      const ListingBlock& block = blocks[i];
-      if (i == 0) text += "G1 ";
-      text += Shifted(block.Axis, PointedNumber(block.RotationText), "#<start>") + " Y" +
-              PointedNumber(block.YText);
-      if (i == 0) text += " F" + feed;
-      if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
-      text += '\n';
-      if (i == 0 && inverse) text += "G93\n";
-    }
+    text += TurnLines(blocks, options, timing, "#<start>", "");
   } else {
     const ListingBlock& last = blocks.back();
     text += "o100 sub\n";
     text += "(one turn: #1 raises Y, #2 counts the turns before it, #3 is where the first began)\n";
     text += "#<along> = [#3 + #2 * " + Figure(span, PrintedPlaces(last.RotationText)) + "]\n";
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      const ListingBlock& block = blocks[i];
-      if (i == 0) text += inverse ? "G94 G1 " : "G1 ";
-      text += Shifted(block.Axis, PointedNumber(block.RotationText), "#<along>") + " " +
-              Shifted('Y', PointedNumber(block.YText), "#1");
-      if (i == 0) text += " F" + feed;
-      if (i > 0 && inverse) text += " F" + timing.FeedTexts[i];
-      text += '\n';
-      if (i == 0 && inverse) text += "G93\n";
-    }
+    text += TurnLines(blocks, options, timing, "#<along>", "#1");
     text += "o100 endsub\n";
     text += "#<rough> = " + WholeToText(options.RoughPasses) + "\n";
     text += "#<stock> = " + Figure(options.Stock, 6) + "\n";

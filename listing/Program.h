@@ -45,4 +45,36 @@ std::string Rs274Program(const std::vector<std::string>& lines, std::string_view
 // but for their decimal separator, the feed as FeedWord writes it.
 std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOptions& options);
 
+// A number of a listing line with a full stop, which a controller reads whatever the locale the
+// listing was written in: `number` with the process-wide separator replaced. Never throws.
+std::string PointedNumber(const std::string& number);
+
+// A program's first line: its units ("G20", or "G21" for millimetres), absolute positions, feed
+// per minute, ending in "\n". Never throws.
+std::string ModeLine(LengthUnit unit);
+
+// The blending a program of the listing starting at `first` needs: "G64 P<tol> Q<tol>\n", held to
+// half the finest printed step of its Y and rotation words (BlendTolerance). Never throws.
+std::string BlendLine(const ListingBlock& first);
+
+// The options' clearance as a Y word's number with a full stop: to the decimals of `first`'s Y
+// word, or more (at most 6) where they would round it. Never throws.
+std::string ClearanceText(const ListingBlock& first, const ProgramOptions& options);
+
+// The line that sets the parameter `name` ("#<start>") to the first whole number of turns at or
+// past where the rotation stands less `rotation` (LinuxCNC's #5422 for `axis` Z, #5423 for A), a
+// turn being `turn`; a rotation a millionth of a turn short of a whole turn counts as on it.
+// `rotation` and `turn` are numbers with a full stop. Never throws.
+std::string TurnStart(std::string_view name, char axis, const std::string& rotation,
+                      const std::string& turn);
+
+// One turn of the listing as a program's lines: every rotation word "<letter>[<number>+<rotation>]"
+// (the listing's number as printed with a full stop), every Y word "Y[<number>+<raise>]", or its
+// number as printed when `raise` is empty; the first line the infeed "G1 ... F<feed>" (led by
+// "G94" when the turn is timed in inverse time and `raise` is given, as a turn after another is),
+// then "G93" and every further line with its F from `timing` when timed in inverse time. Throws
+// as FeedWord does.
+std::string TurnLines(const std::vector<ListingBlock>& blocks, const ProgramOptions& options,
+                      const TurnTiming& timing, std::string_view rotation, std::string_view raise);
+
 }  // namespace lw

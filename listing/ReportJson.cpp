@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -172,6 +174,64 @@ std::string MeasuredJson(const MeasuredReport& report) {
                      {"rms_error" + in, FormatFixedPoint(report.RmsError, Places)},
                      {"smoothing", smoothing}},
                     rows + "]");
+}
+
+namespace {
+
+// A text as a JSON string, quoted and escaped.
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      constexpr std::string_view Hex = "0123456789abcdef";
+      json += "\\u00";
+      json += Hex[byte >> 4];
+      json += Hex[byte & 0xf];
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// The angle forward from `from` to `to`, both in [0, 360).
+double Forward(double from, double to) {
+  const double angle = to - from;
+  return angle < 0 ? angle + 360 : angle;
+}
+
+}  // namespace
+
+std::string PhasingJson(const Shaft& shaft, const std::vector<LobePhase>& phases, LengthUnit unit) {
+  if (phases.size() != shaft.Lobes.size()) {
+    throw std::invalid_argument("the program grinds another number of lobes than the shaft holds");
+  }
+  constexpr int DegreePlaces = 4;
+  const int positionPlaces = unit == LengthUnit::Millimetre ? 3 : 4;
+  std::string json = R"({"lobes": [)";
+  for (std::size_t k = 0; k < phases.size(); ++k) {
+    const ShaftLobe& lobe = shaft.Lobes[k];
+    const LobePhase& phase = phases[k];
+    if (k > 0) json += ", ";
+    json += R"({"row": )" + std::to_string(lobe.Row);
+    json += R"(, "job": )" + JsonString(lobe.JobName);
+    json += R"(, "index_deg": )" + FormatFixedPoint(lobe.Index, DegreePlaces);
+    json += R"(, "position": )" + FormatFixedPoint(phase.Position, positionPlaces);
+    json += R"(, "nose": )" + FormatFixedPoint(phase.Nose, phase.Places + 1);
+    json += R"(, "nose_deg": )" + FormatFixedPoint(phase.NoseDegrees, DegreePlaces);
+    json += R"(, "from_previous_deg": )";
+    json += k == 0 ? std::string("null")
+                   : FormatFixedPoint(Forward(phases[k - 1].NoseDegrees, phase.NoseDegrees),
+                                      DegreePlaces);
+    json += R"(, "from_first_deg": )" +
+            FormatFixedPoint(Forward(phases.front().NoseDegrees, phase.NoseDegrees), DegreePlaces);
+    json += "}";
+  }
+  return json + "]}";
 }
 
 }  // namespace lw

@@ -10,6 +10,7 @@
 #include "engine/Kinematics.h"
 #include "engine/Measured.h"
 #include "engine/Units.h"
+#include "listing/Camshaft.h"
 #include "listing/Program.h"
 
 namespace lw {
@@ -51,5 +52,14 @@ std::string KinematicsCsv(const KinematicsReport& report);
 // design_lift, measured_aligned, error, error_smoothed]; lengths in the report's unit, whose name
 // ends their keys ("max_error_mm"), to 6 decimals (8 in the rows), angles to 3.
 std::string MeasuredJson(const MeasuredReport& report);
+
+// A camshaft's phasing as one JSON object: "lobes", for each lobe of the shaft in its order its
+// "row" of the shaft file, "job" (as the row names it), "index_deg" (as the row asks), and as its
+// program grinds it (ReadPhasing): "position" (in `unit`), "nose" (the rotation word at which its
+// nose passes the wheel, the first lobe's start a whole number of turns from 0), "nose_deg" (that
+// from the shaft's zero), "from_previous_deg" (from the lobe before's nose, forward; null for the
+// first) and "from_first_deg". Throws std::invalid_argument when there are not as many phases as
+// lobes.
+std::string PhasingJson(const Shaft& shaft, const std::vector<LobePhase>& phases, LengthUnit unit);
 
 }  // namespace lw
