@@ -226,8 +226,9 @@ std::string ListingOf(const Options& options, const std::vector<std::string>& li
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
-  if (options.Limits || (options.Program && program.Timing != lw::TimingKind::Feed)) {
-    // A turn asked faster than the controller's planner will run it is said, never silent.
+  if (options.Limits || (options.Program && lw::StatesTiming(program))) {
+    // A turn asked faster than the controller's planner will run it is said, never silent: the
+    // program's own Note goes to standard error too.
     const lw::TurnTiming timing = lw::ProgramTiming(lines, program);
     if (!timing.Note.empty()) std::cerr << "Note: " << timing.Note << '\n';
     if (options.Limits) return lw::LimitsJson(timing, unit) + "\n";

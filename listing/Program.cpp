@@ -52,11 +52,6 @@ std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) 
          " per minute G94)";
 }
 
-bool HasLimits(const MachineLimits& limits) {
-  return limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
-         limits.YAcceleration > 0;
-}
-
 // The plain program's header, given the machine's limits: the time the planner takes at its feed,
 // and the Note when that is longer than the feed's own arithmetic.
 std::string PlainHeader(const TurnTiming& timing, const ProgramOptions& options) {
@@ -173,7 +168,7 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   const bool plain = IsPlain(options);
   // The plain program without the machine's limits is the listing wrapped, with no header.
   const bool limited = HasLimits(options.Limits);
-  const TurnTiming timing = plain && !limited ? TurnTiming{} : TimeTurn(blocks, options);
+  const TurnTiming timing = StatesTiming(options) ? TimeTurn(blocks, options) : TurnTiming{};
   const std::string feed = FeedWord(options.Feed);
   const bool inverse = options.Timing != TimingKind::Feed;
   const std::string clearance = ClearanceText(blocks.front(), options);

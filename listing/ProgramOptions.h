@@ -72,4 +72,11 @@ ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit);
 // Whether the options ask for more than the plain program.
 bool IsPlain(const ProgramOptions& options);
 
+// Whether any of the machine's limits is given.
+bool HasLimits(const MachineLimits& limits);
+
+// Whether the program states its timing (the planner's time, and a Note when the time asked cannot
+// be met): every program but the plain one without the machine's limits.
+bool StatesTiming(const ProgramOptions& options);
+
 }  // namespace lw

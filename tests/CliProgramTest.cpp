@@ -71,6 +71,45 @@ TEST(Cli, PlainProgramStatesThePlannersTimeOnlyGivenTheLimits) {
   EXPECT_NEAR(std::stod(stated[1].str()), seconds, 0.0005) << header << json.out;
 }
 
+// A program at the feed that states a time the feed cannot meet says so on standard error too,
+// in the very words of its header's Note; one that meets it, or states no time, says nothing.
+TEST(Cli, ProgramAtTheFeedSaysItsNoteOnStandardError) {
+  const std::vector<std::string> limits = {"--max-rot-speed", "21600", "--max-rot-accel", "360",
+                                           "--max-y-speed",   "60",    "--max-y-accel",   "5"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    bool limited;
+    bool said;
+  };
+  const Case cases[] = {
+      {"plain at feed 10", {}, true, true},
+      {"plain at feed 0.2, which the planner meets", {"--feed", "0.2"}, true, false},
+      {"plain without the limits", {}, false, false},
+      {"passes at feed 10", {"--rough", "2", "--stock", "0.01"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {Examples + "engine-lobe.lobe", "--program", "rs274"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    if (c.limited) args.insert(args.end(), limits.begin(), limits.end());
+    const Result result = RunCli(args);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::size_t open = result.out.find("(Note: ");
+    const std::size_t body = result.out.find("G20 G90 G94\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(open < body, c.said) << result.out.substr(0, body);
+    if (!c.said) {
+      EXPECT_EQ(result.err, "");
+      continue;
+    }
+    const std::size_t close = result.out.find(")\n", open);
+    const std::string note = result.out.substr(open + 1, close - open - 1);
+    EXPECT_EQ(note.rfind("Note: one turn was asked to take 4.362 s", 0), 0U) << note;
+    EXPECT_EQ(result.err, note + "\n");
+  }
+}
+
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(
