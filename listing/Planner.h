@@ -44,7 +44,9 @@ enum class PlanBound {
 };
 
 struct PlannedRun {
-  std::vector<double> Seconds;  // each block's, from the run's start at rest to its end at rest
+  // Each block's, from the run's start at rest to its end at rest; a blend arc's half each of the
+  // two blocks it joins.
+  std::vector<double> Seconds;
   double TotalSeconds = 0;
   PlanBound Bound = PlanBound::None;  // the bound that costs the most time
 };
