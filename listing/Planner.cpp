@@ -231,13 +231,7 @@ PlannedRun PlanLinear(const std::vector<Block>& blocks, const PlannerMachine& ma
     double end = i + 1 < n ? std::min(s.End, reach[i]) : 0.0;
     end = std::min(end, std::sqrt(start * start + 2 * s.Acceleration * s.Length));
     const double seconds = TrapezoidSeconds(s.Length, start, end, s.Top, s.Acceleration);
-    if (s.Arc && s.Block + 1 < blocks.size()) {
-      // An arc runs over the ends of both blocks it joins, trimmed alike: half its time each.
-      run.Seconds[s.Block] += seconds / 2;
-      run.Seconds[s.Block + 1] += seconds / 2;
-    } else {
-      run.Seconds[s.Block] += seconds;
-    }
+    run.Seconds[s.Block] += seconds;
     run.TotalSeconds += seconds;
     // The time lost to the top speed where the segment reaches it, then the rest to what held
     // the segment below it.

@@ -44,9 +44,7 @@ enum class PlanBound {
 };
 
 struct PlannedRun {
-  // Each block's, from the run's start at rest to its end at rest; a blend arc's half each of the
-  // two blocks it joins.
-  std::vector<double> Seconds;
+  std::vector<double> Seconds;  // each block's, from the run's start at rest to its end at rest
   double TotalSeconds = 0;
   PlanBound Bound = PlanBound::None;  // the bound that costs the most time
 };

@@ -24,8 +24,6 @@ constexpr double SlowestInverseRate = 0.1;
 constexpr int PairSweeps = 200;
 // Slows a little more than exactly to the limit, so that rounding never leaves a block above it.
 constexpr double SlowMargin = 1 + 1e-9;
-// Plans of the turn at most before its F words are taken as they stand.
-constexpr int MostPlanPasses = 40;
 
 struct Moves {
   std::vector<double> Degrees;  // the rotation of the move to each line
@@ -74,19 +72,13 @@ double PairExcess(const Moves& moves, const std::vector<double>& minutes, std::s
   return excess;
 }
 
-// Each block slowed to the speed limits.
-void SlowToSpeedLimits(const Moves& moves, const MachineLimits& limits,
-                       std::vector<double>& minutes) {
+void SlowToLimits(const Moves& moves, const MachineLimits& limits, std::vector<double>& minutes) {
   for (std::size_t i = 1; i < minutes.size(); ++i) {
     double least = 0;
     if (limits.RotationSpeed > 0) least = std::fabs(moves.Degrees[i]) / limits.RotationSpeed;
     if (limits.YSpeed > 0) least = std::max(least, std::fabs(moves.Y[i]) / limits.YSpeed);
     if (minutes[i] < least) minutes[i] = least * SlowMargin;
   }
-}
-
-void SlowToLimits(const Moves& moves, const MachineLimits& limits, std::vector<double>& minutes) {
-  SlowToSpeedLimits(moves, limits, minutes);
   if (!(limits.RotationAcceleration > 0) && !(limits.YAcceleration > 0)) return;
   const auto pairs = Pairs(minutes.size());
   // Slowing both blocks of a pair by c divides its acceleration by c squared.
@@ -197,9 +189,11 @@ std::vector<double> PlannedMinutes(const std::vector<ListingBlock>& blocks, cons
   return minutes;
 }
 
-// The machine of the options' limits as the planner sees it, in the listing's own units.
-PlannerMachine MachineOf(const std::vector<ListingBlock>& blocks, double span,
-                         const MachineLimits& limits) {
+// The turn as the controller's planner runs it from rest to rest on a machine of the options'
+// limits, each block at the speed its time asks; with a Note when it takes longer than asked.
+void PlanTurn(const std::vector<ListingBlock>& blocks, double span, const ProgramOptions& options,
+              const std::vector<double>& askedMinutes, TurnTiming& timing) {
+  const MachineLimits& limits = options.Limits;
   const double unitsPerDegree = span / DegreesPerTurn;
   PlannerMachine machine;
   machine.RotationSpeed = limits.RotationSpeed / SecondsPerMinute * unitsPerDegree;
@@ -208,67 +202,22 @@ PlannerMachine MachineOf(const std::vector<ListingBlock>& blocks, double span,
   machine.YAcceleration = limits.YAcceleration;
   machine.Rotary = blocks.front().Axis != 'Z';
   machine.Tolerance = BlendTolerance(blocks.front());
-  return machine;
-}
-
-// The moves of `turns` turns one after the other, each block at the speed its minutes ask.
-std::vector<PlanMove> PlanMoves(const std::vector<ListingBlock>& blocks,
-                                const PlannerMachine& machine, const std::vector<double>& minutes,
-                                std::size_t turns = 1) {
-  std::vector<PlanMove> moves;
-  moves.reserve(turns * (blocks.size() - 1));
-  for (std::size_t turn = 0; turn < turns; ++turn) {
+  auto movesAt = [&](const std::vector<double>& minutes) {
+    std::vector<PlanMove> moves(blocks.size() - 1);
     for (std::size_t i = 1; i < blocks.size(); ++i) {
-      PlanMove move;
+      PlanMove& move = moves[i - 1];
       move.Rotation = blocks[i].Rotation - blocks[i - 1].Rotation;
       move.Y = blocks[i].Y - blocks[i - 1].Y;
       const double seconds = minutes[i] * SecondsPerMinute;
       move.Speed =
           seconds > 0 ? ControllerPathLength(machine.Rotary, move.Rotation, move.Y) / seconds : 0;
-      moves.push_back(move);
     }
-  }
-  return moves;
-}
-
-// The F words of a turn the planner runs as they ask, where it neither starts nor stops: from the
-// minutes asked, each block's time set to the one the planner takes over it (its arcs' halves
-// counted) in two turns run one after the other (each block where it is farthest from the start
-// and the stop), never less than it was, until no block's time changes by more than its printed F
-// keeps (FeedTolerance) or MostPlanPasses plans. Linear rotation only: a rotary block's handover
-// costs the same whatever its F asks, so no F could absorb it.
-std::vector<std::string> PlannerFeeds(const std::vector<ListingBlock>& blocks,
-                                      const PlannerMachine& machine,
-                                      const std::vector<double>& asked) {
-  if (machine.Rotary) return FeedTexts(asked);
-  const std::size_t n = blocks.size() - 1;
-  std::vector<double> minutes = asked;
-  for (int pass = 0; pass < MostPlanPasses; ++pass) {
-    const PlannedRun run = PlanRun(PlanMoves(blocks, machine, minutes, 2), machine);
-    double most = 0;  // the largest change of a block's time, as a share of it
-    for (std::size_t i = 1; i < blocks.size(); ++i) {
-      // The first half of the turn from the second turn, past the start; the rest from the first,
-      // short of the stop.
-      const double seconds = run.Seconds[i - 1 < n / 2 ? n + i - 1 : i - 1];
-      // Only ever slower: a block the model's thresholds would toggle settles at its slower time.
-      const double planned = std::max(minutes[i], seconds / SecondsPerMinute);
-      most = std::max(most, (planned - minutes[i]) / planned);
-      minutes[i] = planned;
-    }
-    if (most <= FeedTolerance) break;
-  }
-  return FeedTexts(minutes);
-}
-
-// The turn as the controller's planner runs it from rest to rest on a machine of the options'
-// limits, each block at the speed its time asks; with a Note when it takes longer than asked.
-void PlanTurn(const std::vector<ListingBlock>& blocks, const PlannerMachine& machine,
-              const ProgramOptions& options, const std::vector<double>& askedMinutes,
-              TurnTiming& timing) {
-  const PlannedRun run = PlanRun(PlanMoves(blocks, machine, timing.BlockMinutes), machine);
+    return moves;
+  };
+  const PlannedRun run = PlanRun(movesAt(timing.BlockMinutes), machine);
   timing.PlannedSeconds = run.TotalSeconds;
   // What binds is what holds the turn as asked, before the limits slowed its blocks.
-  timing.Bound = BoundText(PlanRun(PlanMoves(blocks, machine, askedMinutes), machine).Bound);
+  timing.Bound = BoundText(PlanRun(movesAt(askedMinutes), machine).Bound);
   const double asked =
       options.Timing == TimingKind::WorkSpeed ? options.TurnSeconds : timing.UnlimitedSeconds;
   // A claim within a thousandth of the time asked needs no word.
@@ -368,7 +317,6 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
     lines.push_back(std::string(1, block.Axis) + block.RotationText + " Y" + block.YText);
   }
   const Moves moves = MovesOf(blocks, span);
-  const PlannerMachine machine = MachineOf(blocks, span, options.Limits);
   TurnTiming timing;
   timing.Timing = options.Timing;
   std::vector<double> minutes = PlannedMinutes(blocks, moves, span, options, lines);
@@ -376,26 +324,23 @@ TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOption
   if (options.Timing == TimingKind::Feed) {
     timing.BlockMinutes = std::move(minutes);
     MeasureFigures(moves, timing);
-    PlanTurn(blocks, machine, options, timing.BlockMinutes, timing);
+    PlanTurn(blocks, span, options, timing.BlockMinutes, timing);
     TimeProgram(blocks, options, timing);
     return timing;
   }
   const std::vector<double> planned = minutes;
   SlowToLimits(moves, options.Limits, minutes);
+  for (std::size_t i = 1; i < minutes.size(); ++i) {
+    if (minutes[i] > planned[i]) ++timing.SlowedBlocks;
+  }
   CheckSlowest(blocks, minutes, planned, options);
-  // The planner slows a linear turn as it must from the speed limits on (its arcs, cutting
-  // corners, would speed a block past them), the pairs' rule only a rotary one.
-  std::vector<double> start = planned;
-  SlowToSpeedLimits(moves, options.Limits, start);
-  timing.FeedTexts = PlannerFeeds(blocks, machine, machine.Rotary ? minutes : start);
+  timing.FeedTexts = FeedTexts(minutes);
   timing.BlockMinutes.assign(minutes.size(), 0.0);
   for (std::size_t i = 1; i < minutes.size(); ++i) {
     timing.BlockMinutes[i] = 1 / PointedValue(timing.FeedTexts[i]);
-    if (timing.BlockMinutes[i] > planned[i] * (1 + FeedTolerance)) ++timing.SlowedBlocks;
   }
-  CheckSlowest(blocks, timing.BlockMinutes, planned, options);
   MeasureFigures(moves, timing);
-  PlanTurn(blocks, machine, options, planned, timing);
+  PlanTurn(blocks, span, options, planned, timing);
   TimeProgram(blocks, options, timing);
   return timing;
 }

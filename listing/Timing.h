@@ -42,16 +42,12 @@ struct TurnTiming {
 // The timing of one turn of `blocks` under the options. A block's speed is its move over its
 // time; an acceleration is the change of speed between two neighbouring blocks over the mean of
 // their times, the last block of the turn followed by the first (the rotation goes on from turn
-// to turn). With Z words each G93 block's time is the one PlanRun takes over it where the turn
-// neither starts nor stops (two turns planned in a row, a blend arc's time half each block's),
-// never less than asked, planned again from those times until none changes by more than 0.01 %
-// (at most 40 plans): the F words ask the speeds the planner runs. With A words blocks that exceed
-// a limit are slowed (first each block to the speed limits, then neighbouring pairs to the
-// acceleration limits, and as a last resort the whole turn) until none exceeds one. G93 feeds are
-// printed with the fewest decimals, 4 or more, that keep every block within 0.01 % of its time;
-// PlannedSeconds is the turn as PlanRun runs it on a machine of these limits (a 1 ms servo
-// period, 50 blocks of look-ahead, the program's blending) from rest to rest, and ProgramSeconds
-// adds the planned turns, infeeds and the final lift.
+// to turn). Blocks that exceed a limit are slowed (first each block to the speed limits, then
+// neighbouring pairs to the acceleration limits, and as a last resort the whole turn) until
+// none exceeds one. G93 feeds are printed with the fewest decimals, 4 or more, that keep every
+// block within 0.01 % of its time; PlannedSeconds is the turn as PlanRun runs it on a machine of
+// these limits (a 1 ms servo period, 50 blocks of look-ahead, the program's blending), and
+// ProgramSeconds adds the planned turns, infeeds and the final lift.
 // Throws EJobRefused when a timed block would take no time.
 TurnTiming TimeTurn(const std::vector<ListingBlock>& blocks, const ProgramOptions& options);
 

@@ -110,54 +110,6 @@ TEST(Cli, ProgramAtTheFeedSaysItsNoteOnStandardError) {
   }
 }
 
-// A timed program's F words ask what the controller's planner runs, corners and all: one turn by
-// its F words (each block 1/F minutes) takes the planner's turn but for the start and the stop,
-// far longer than the turn asked.
-TEST(Cli, TimedProgramsFWordsAskThePlannersSpeeds) {
-  const std::string limits =
-      " --max-rot-speed 21600 --max-rot-accel 360 --max-y-speed 60 --max-y-accel 5";
-  struct Case {
-    const char* name;
-    std::string args;
-    double asked;  // seconds a turn
-  };
-  const Case cases[] = {
-      {"engine-lobe in 5 s", "engine-lobe.lobe --rev-time 5", 5},
-      {"engine-lobe in 20 s", "engine-lobe.lobe --rev-time 20", 20},
-      {"radius design in 5 s", "lobe-radii.txt --wheel 5.5 --scale 1 --rev-time 5", 5},
-  };
-  const std::regex feed(R"(^[^(].* F([0-9.]+)$)");
-  const std::regex planned(R"(on the controller's planner one turn takes ([0-9.]+) s)");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"--program", "rs274"};
-    std::istringstream words(c.args + limits);
-    for (std::string word; words >> word;) args.push_back(word);
-    if (args[2] == "lobe-radii.txt") args.insert(args.begin() + 2, "--radii");
-    for (std::string& word : args) {
-      if (word.find(".lobe") != std::string::npos || word.find(".txt") != std::string::npos) {
-        word = Examples + word;
-      }
-    }
-    const Result result = RunCli(args);
-    ASSERT_EQ(result.code, 0) << result.err;
-    std::istringstream lines(result.out);
-    double seconds = 0;
-    bool inverse = false;
-    for (std::string line; std::getline(lines, line);) {
-      if (line == "G93") inverse = true;
-      if (line.rfind("G94", 0) == 0) inverse = false;
-      std::smatch m;
-      if (inverse && std::regex_match(line, m, feed)) seconds += 60 / std::stod(m[1].str());
-    }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(result.out, m, planned)) << result.out.substr(0, 800);
-    const double turn = std::stod(m[1].str());
-    EXPECT_GT(turn, c.asked * 1.1);
-    EXPECT_NEAR(seconds, turn, turn * 0.03) << result.out.substr(0, 800);
-  }
-}
-
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(
@@ -169,10 +121,9 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
   struct Case {
     std::vector<std::string> args;
     std::string timing;
-    double seconds;        // one turn; 0 where only bounds are known
-    double rotation;       // the largest rotation speed, degrees per minute
-    double program;        // the whole program's seconds; 0 where not checked
-    double share = 0.001;  // of `seconds` the turn may differ by
+    double seconds;   // one turn; 0 where only bounds are known
+    double rotation;  // the largest rotation speed, degrees per minute
+    double program;   // the whole program's seconds; 0 where not checked
   };
   const Case cases[] = {
       // At 60 s a turn the cam turns 360 degrees a minute, on every block.
@@ -181,14 +132,13 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
       {{"--limits", "--rev-time", "60", "--max-rot-speed", "180"}, "work-speed", 120, 180, 122.325},
       // 0.5 in of infeed at 1/6 in/s reached at 5 in/s2: 3 s + 1/30 s; the lift at 1 in/s:
       // 0.5 s + 0.4 s at half the acceleration, as the last move; the turn is within the Y
-      // limits, but for the corners where Y turns back, which the F words ask a little slower.
+      // limits.
       {{"--limits", "--rev-time", "60", "--clearance", "0.2125", "--max-y-speed", "60",
         "--max-y-accel", "5"},
        "work-speed",
        60,
        360,
-       63.93333,
-       0.01},
+       63.93333},
       // Feed per minute: the 0.2 in of Z a turn and the Y moves share 10 in/min, so a turn
       // takes at least 0.2 / 10 min, and no block turns faster than 10 / 0.2 x 360 degrees a
       // minute (the speed of a block without a Y move).
@@ -201,8 +151,7 @@ TEST(Cli, ReportsTheProgramsTurnAsJson) {
     ASSERT_TRUE(std::regex_match(result.out, m, object)) << result.out;
     EXPECT_EQ(m[1].str(), c.timing);
     if (c.seconds > 0) {
-      EXPECT_NEAR(std::stod(m[2]), c.seconds, c.seconds * c.share) << result.out;
-      EXPECT_GE(std::stod(m[2]), c.seconds) << result.out;
+      EXPECT_NEAR(std::stod(m[2]), c.seconds, c.seconds * 0.001) << result.out;
     } else {
       EXPECT_GT(std::stod(m[2]), 0.2 / 10 * 60) << result.out;
     }
