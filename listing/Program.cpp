@@ -6,6 +6,7 @@
 
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
+#include "listing/Words.h"
 
 namespace lw {
 namespace {
@@ -87,6 +88,8 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
   text += "(whole program: " + Figure(timing.ProgramSeconds, 3) +
           " s from the wheel at the clearance: every turn and its infeed at the feed" +
           (timing.LiftCounted ? std::string(", the final lift") : std::string()) + ")\n";
+  if (options.RippleFreeIntervals > 0)
+    text += "(" + RippleFreeNote(options.RippleFreeIntervals) + ")\n";
   if (options.RoughPasses > 0 || options.SparkOutTurns > 0) {
     text += "(passes: " + WholeToText(options.RoughPasses) + " roughing from " +
             Figure(options.Stock, 6) + units + " of stock, the finish turn, " +

@@ -58,6 +58,9 @@ struct ProgramOptions {
   // The height above the nose's Y0 the wheel is lifted to before and after grinding, units;
   // 0 for DefaultClearance(Unit).
   double Clearance = 0;
+  // The station intervals the listing was written from a smooth curve on (WithoutChordRipple),
+  // which the header says; 0 for the chords.
+  int RippleFreeIntervals = 0;
 };
 
 // The clearance the options ask for, in their unit: Clearance, or DefaultClearance(Unit) for 0.
