@@ -29,9 +29,17 @@ const lw::RequestResult& LobeListings() {
   return listings;
 }
 
-// Arg 0: work speed; 1: with passes and every limit; 2: surface speed; 3: with passes and limits.
+// Arg 0: work speed; 1: with passes and every limit; 2: surface speed; 3: with passes and limits;
+// 4: a turn in 5 s on a grinder (a turn a second and 360 deg/s2, Y 60 in/min and 5 in/s2), whose
+// corners the planner slows.
 lw::ProgramOptions OptionsOf(std::int64_t which) {
   lw::ProgramOptions options;
+  if (which == 4) {
+    options.Timing = lw::TimingKind::WorkSpeed;
+    options.TurnSeconds = 5;
+    options.Limits = {21600, 360, 60, 5};
+    return options;
+  }
   if (which < 2) {
     options.Timing = lw::TimingKind::WorkSpeed;
     options.TurnSeconds = 60;
@@ -60,7 +68,7 @@ void BM_Rs274Program(benchmark::State& state) {
     benchmark::DoNotOptimize(program);
   }
 }
-BENCHMARK(BM_Rs274Program)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rs274Program)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // The planner alone over one turn of the lobe at a turn in 5 s with every limit of a grinder
 // (Y 60 in/min and 5 in/s2, a turn a second and 360 deg/s2). Arg 0: the rotation as Z (look-ahead

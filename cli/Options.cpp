@@ -269,6 +269,14 @@ const Declared Declarations[] =
          "max_overcut_in, max_overcut_deg, out_of_tolerance, never_ground,\n"
          "tolerance_in, concave: [[from_deg, to_deg, smallest_radius_in]],\n"
          "phase_deg, max_height_in, step_deg, lines)"},
+        {"--no-chord-ripple", Takes::Flag, "--no-chord-ripple", "Check",
+         [](Reading& r, const std::string& /*flag*/) { r.Read.NoChordRipple = true; },
+         "a station job's timed or passed program (and its --limits and\n"
+         "--check) ground from a smooth curve through the stations instead\n"
+         "of the chords between them, on each interval where the curve,\n"
+         "lowered by half the chord's dip, stays within 0.8 of the tolerance\n"
+         "of the chords: fewer corners where Y turns back; the program says\n"
+         "on how many intervals"},
         {"--tolerance", Takes::Value, "--tolerance IN", "Check",
          [](Reading& r, const std::string& v) {
            r.Read.Tolerance = v;
@@ -485,6 +493,8 @@ const Rule Rules[] = {
      "--feed goes with --program rs274"},
     {true, "--clearance", "--program|--limits|--wheel-range|--camshaft",
      "--clearance goes with --program rs274"},
+    {true, "--no-chord-ripple", "--program|--limits|--check",
+     "--no-chord-ripple goes with a timed or passed --program rs274, --limits or --check"},
     {true, "[Program options]", "--program|--limits|--wheel-range|--camshaft",
      "--rev-time, --surface-speed, --rough, --stock, --spark-out and --max-... go with "
      "--program rs274 or --limits"},

@@ -41,6 +41,7 @@ struct Options {
   std::optional<std::string> Fit;
   bool EmitJob = false;
   bool Check = false;
+  bool NoChordRipple = false;  // a station job's timed program without the chords' ripple
   bool Strict = false;
   bool Kinematics = false;
   std::optional<std::string> Rpm;

@@ -201,6 +201,7 @@ lw::Request GrindRequest(const Options& options, const Request& request,
     grind.FitTolerance = lw::ToInches(cli::FitToleranceOf(options, request.Unit), request.Unit);
   }
   grind.Tolerance = tolerance.value_or(grind.FitTolerance.value_or(lw::DefaultTolerance));
+  grind.WithoutRipple = options.NoChordRipple;
   grind.Separator = lw::DecimalSeparator();
   return grind;
 }
@@ -222,13 +223,16 @@ std::string WithLineEnds(const Options& options, std::string text) {
 // The listing as the options ask for it: as it is, as a program, or the program's turn figures;
 // `contacts` are where the wheel touched the cam at each step, in the cam's frame.
 std::string ListingOf(const Options& options, const std::vector<std::string>& lines,
-                      const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit) {
+                      const std::vector<lw::ProfilePoint>& contacts, lw::LengthUnit unit,
+                      int rippleFree = 0) {
   lw::ProgramOptions program = cli::ProgramOptionsIn(options, unit);
+  program.RippleFreeIntervals = rippleFree;
   if (program.Timing == lw::TimingKind::SurfaceSpeed) {
     program.ContactPath = lw::ContactPaths(lw::ReadListingBlocks(lines), contacts, unit);
   }
-  if (options.Limits || (options.Program && program.Timing != lw::TimingKind::Feed)) {
-    // A turn asked faster than the controller's planner will run it is said, never silent.
+  if (options.Limits || (options.Program && lw::StatesTiming(program))) {
+    // A turn asked faster than the controller's planner will run it is said, never silent: the
+    // program's own Note goes to standard error too.
     const lw::TurnTiming timing = lw::ProgramTiming(lines, program);
     if (!timing.Note.empty()) std::cerr << "Note: " << timing.Note << '\n';
     if (options.Limits) return lw::LimitsJson(timing, unit) + "\n";
@@ -365,7 +369,7 @@ int Export(const Options& options, const Request& request, double tolerance) {
                         : options.Spreadsheet ? "spreadsheet listing"
                                               : "grinder listing";
     sheet.Program = ListingOf(options, options.Spreadsheet ? made.Spreadsheet : made.Grinder,
-                              made.Contacts, unit);
+                              made.Contacts, unit, made.RippleFreeIntervals);
     pdf = lw::JobSheetPdf(sheet, options.Paper.value_or(lw::Paper::A4));
   }
   if (options.Dxf) lw::ReplaceFile(*options.Dxf, dxf);
@@ -441,7 +445,7 @@ int Measure(const Options& options, Request request) {
   }
   const lw::RequestResult made = Grind(GrindRequest(options, request, std::nullopt));
   Deliver(options, ListingOf(options, options.Spreadsheet ? made.Spreadsheet : made.Grinder,
-                             made.Contacts, unit));
+                             made.Contacts, unit, made.RippleFreeIntervals));
   return 0;
 }
 
@@ -637,6 +641,15 @@ int Run(const Options& options) {
     return 0;
   }
   if (options.WheelRange) return WheelLife(options, request);
+  if (options.NoChordRipple && request.Design) {
+    throw UsageError{"--no-chord-ripple is for a station job: a design has no stations' chords"};
+  }
+  if (options.NoChordRipple && (options.Program || options.Limits) &&
+      lw::IsPlain(cli::ProgramOptionsIn(options, unit))) {
+    throw UsageError{
+        "--no-chord-ripple needs --rev-time, --surface-speed, --rough or --spark-out: the plain "
+        "program is the grinder listing as printed"};
+  }
   // Lengths asked in the job's unit, in inches.
   const double asked = options.ToleranceValue ? lw::ToInches(*options.ToleranceValue, unit) : 0;
   if (options.Dxf || options.Sheet) {
@@ -656,11 +669,13 @@ int Run(const Options& options) {
     return options.Strict && kinematics.MaxLiftError > liftTolerance ? ExitOutOfTolerance : 0;
   }
   if (options.Check) {
+    if (options.NoChordRipple)
+      std::cerr << "Note: " << lw::RippleFreeNote(made.RippleFreeIntervals) << '\n';
     Deliver(options, lw::CheckJson(made.Check, unit) + "\n");
     return StrictStatus(options, made.Check);
   }
   Deliver(options, ListingOf(options, options.Spreadsheet ? made.Spreadsheet : made.Grinder,
-                             made.Contacts, unit));
+                             made.Contacts, unit, made.RippleFreeIntervals));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/Errors.h"
+#include "engine/Measured.h"
 #include "engine/NumberText.h"
 #include "engine/Stations.h"
 
@@ -120,6 +121,71 @@ CamProfile BuildProfile(const JobValues& values) {
     }
   }
   return profile;
+}
+
+RippleFree WithoutChordRipple(const CamProfile& chords, double tolerance, double share) {
+  RippleFree result{chords, 0};
+  if (chords.StationPoints.size() != StationLineCount || chords.Points.empty()) return result;
+  std::vector<double> angles(StationCount);
+  std::vector<double> radii(StationCount);
+  for (std::size_t k = 0; k < StationCount; ++k) {
+    angles[k] = StationTable::Angles()[k];
+    radii[k] = std::hypot(chords.StationPoints[k].x, chords.StationPoints[k].y);
+  }
+  const PeriodicCurve curve(angles, radii);
+  // The interval of each point, its station angle and how far the curve lies beyond it.
+  const std::size_t count = chords.Points.size();
+  std::vector<std::size_t> interval(count);
+  std::vector<double> degrees(count);
+  std::vector<double> beyond(count);
+  std::vector<double> dip(StationCount, 0.0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ProfilePoint p = chords.Points[i];
+    degrees[i] = StationDegreesOf(p);
+    const auto after = std::upper_bound(angles.begin(), angles.end(), degrees[i]);
+    interval[i] = static_cast<std::size_t>(after - angles.begin()) - 1;
+    beyond[i] = curve.At(degrees[i]) - std::hypot(p.x, p.y);
+    dip[interval[i]] = std::max(dip[interval[i]], beyond[i]);
+  }
+  // Half the dip of the intervals on either side at each station, straight between; none at a
+  // station a chord joins, so that the outline does not step there. Each interval the lowered
+  // curve leaves too far from its chord keeps the chord, until none does.
+  std::vector<bool> smooth(StationCount, true);
+  std::vector<double> lowered(StationCount, 0.0);
+  auto lowering = [&](std::size_t i) {
+    const std::size_t j = interval[i];
+    const double from = angles[j];
+    const double to = j + 1 < StationCount ? angles[j + 1] : DegreesPerTurn;
+    const double u = (degrees[i] - from) / (to - from);
+    return lowered[j] + u * (lowered[(j + 1) % StationCount] - lowered[j]);
+  };
+  for (bool changed = true; changed;) {
+    for (std::size_t k = 0; k < StationCount; ++k) {
+      const std::size_t before = (k + StationCount - 1) % StationCount;
+      lowered[k] = smooth[before] && smooth[k] ? (dip[before] + dip[k]) / 4 : 0.0;
+    }
+    changed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (smooth[interval[i]] && std::fabs(beyond[i] - lowering(i)) > share * tolerance) {
+        smooth[interval[i]] = false;
+        changed = true;
+      }
+    }
+  }
+  result.Profile.Points.clear();
+  result.Profile.MaxRadius = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ProfilePoint p = chords.Points[i];
+    if (smooth[interval[i]]) {
+      const double radius = std::hypot(p.x, p.y);
+      const double scale = radius > 0 ? (radius + beyond[i] - lowering(i)) / radius : 1;
+      p = {p.x * scale, p.y * scale};
+    }
+    result.Profile.Points.push_back(p);
+    result.Profile.MaxRadius = std::max(result.Profile.MaxRadius, std::hypot(p.x, p.y));
+  }
+  result.Intervals = static_cast<int>(std::count(smooth.begin(), smooth.end(), true));
+  return result;
 }
 
 }  // namespace lw

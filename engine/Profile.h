@@ -58,4 +58,17 @@ double CountProfilePoints(const JobValues& values);
 // and EScaleRefused (RefuseScaledReach) when a scaled station lies beyond MaxCamRadius.
 CamProfile BuildProfile(const JobValues& values);
 
+// A station outline ground without its chords' ripple where the ripple allows: within each
+// interval between neighbouring stations, a smooth curve (PeriodicCurve of the stations' radii by
+// station angle) lowered by half the most the chord dips below it, wherever that stays within
+// `share` of `tolerance` (inches) of the chord at every point; the chord elsewhere. Each point
+// keeps its station angle; PhaseOffset and StationPoints stay the chords'.
+struct RippleFree {
+  CamProfile Profile;
+  int Intervals = 0;  // of the StationCount intervals, those taken from the curve
+};
+inline constexpr double RippleShare = 0.8;
+RippleFree WithoutChordRipple(const CamProfile& chords, double tolerance,
+                              double share = RippleShare);
+
 }  // namespace lw

@@ -69,6 +69,12 @@ RequestResult Run(const Request& request, const RequestHooks& hooks) {
     fit.Made = {};
     result.Fitted = std::move(fit);
     result.Settings = result.Fitted->Settings;
+  } else if (request.WithoutRipple && profile.DesignPoints.empty()) {
+    const RippleFree smooth = WithoutChordRipple(profile, request.Tolerance);
+    program = MakeProgram(smooth.Profile, wheelRadius, request.Settings, request.Separator,
+                          hooks.Progress);
+    result.Settings = request.Settings;
+    result.RippleFreeIntervals = smooth.Intervals;
   } else {
     program =
         MakeProgram(profile, wheelRadius, request.Settings, request.Separator, hooks.Progress);

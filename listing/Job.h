@@ -43,6 +43,9 @@ struct Request {
   // What a design's texts are ground less: each design row's value less its amount
   // (CorrectedDesign); empty for none, and for a station job or a design already read.
   Correction Corrected;
+  // A station job's program ground without its chords' ripple where it is within the check's
+  // tolerance (WithoutChordRipple at Tolerance), checked against the chords; ignored for a design.
+  bool WithoutRipple = false;
 };
 
 // The request of a station job at the default settings in the job's unit.
@@ -69,6 +72,7 @@ struct RequestResult {
   CheckReport Check;                   // of the grinder listing as printed, at the tolerance
   // A fit's choice, report and figures when one was asked (its program is in the fields above).
   std::optional<Fit> Fitted;
+  int RippleFreeIntervals = 0;  // of a program without the chords' ripple, as WithoutChordRipple
 };
 
 // Runs one request, in this order: the wheel and factor (and a station job's distances) read,

@@ -6,6 +6,7 @@
 
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
+#include "listing/Words.h"
 
 namespace lw {
 namespace {
@@ -37,11 +38,6 @@ std::string TimingLine(const TurnTiming& timing, const ProgramOptions& options) 
   }
   return "(one turn: " + Figure(timing.Seconds, 3) + " s at feed " + FeedWord(options.Feed) +
          " per minute G94)";
-}
-
-bool HasLimits(const MachineLimits& limits) {
-  return limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
-         limits.YAcceleration > 0;
 }
 
 // The plain program's header, given the machine's limits: the time the planner takes at its feed,
@@ -79,6 +75,8 @@ std::string Header(const TurnTiming& timing, const ProgramOptions& options) {
   text += "(whole program: " + Figure(timing.ProgramSeconds, 3) +
           " s from the wheel at the clearance: every turn and its infeed at the feed" +
           (timing.LiftCounted ? std::string(", the final lift") : std::string()) + ")\n";
+  if (options.RippleFreeIntervals > 0)
+    text += "(" + RippleFreeNote(options.RippleFreeIntervals) + ")\n";
   if (options.RoughPasses > 0 || options.SparkOutTurns > 0) {
     text += "(passes: " + WholeToText(options.RoughPasses) + " roughing from " +
             Figure(options.Stock, 6) + units + " of stock, the finish turn, " +
@@ -195,7 +193,7 @@ std::string Rs274Program(const std::vector<std::string>& lines, const ProgramOpt
   const bool plain = IsPlain(options);
   // The plain program without the machine's limits is the listing wrapped, with no header.
   const bool limited = HasLimits(options.Limits);
-  const TurnTiming timing = plain && !limited ? TurnTiming{} : TimeTurn(blocks, options);
+  const TurnTiming timing = StatesTiming(options) ? TimeTurn(blocks, options) : TurnTiming{};
   const std::string feed = FeedWord(options.Feed);
   const bool inverse = options.Timing != TimingKind::Feed;
   const std::string clearance = ClearanceText(blocks.front(), options);

@@ -62,4 +62,13 @@ bool IsPlain(const ProgramOptions& options) {
          options.SparkOutTurns == 0;
 }
 
+bool HasLimits(const MachineLimits& limits) {
+  return limits.RotationSpeed > 0 || limits.RotationAcceleration > 0 || limits.YSpeed > 0 ||
+         limits.YAcceleration > 0;
+}
+
+bool StatesTiming(const ProgramOptions& options) {
+  return !IsPlain(options) || HasLimits(options.Limits);
+}
+
 }  // namespace lw

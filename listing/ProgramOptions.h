@@ -58,6 +58,9 @@ struct ProgramOptions {
   // The height above the nose's Y0 the wheel is lifted to before and after grinding, units;
   // 0 for DefaultClearance(Unit).
   double Clearance = 0;
+  // The station intervals the listing was written from a smooth curve on (WithoutChordRipple),
+  // which the header says; 0 for the chords.
+  int RippleFreeIntervals = 0;
 };
 
 // The clearance the options ask for, in their unit: Clearance, or DefaultClearance(Unit) for 0.
@@ -71,5 +74,12 @@ ProgramOptions OptionsInUnit(ProgramOptions inches, LengthUnit unit);
 
 // Whether the options ask for more than the plain program.
 bool IsPlain(const ProgramOptions& options);
+
+// Whether any of the machine's limits is given.
+bool HasLimits(const MachineLimits& limits);
+
+// Whether the program states its timing (the planner's time, and a Note when the time asked cannot
+// be met): every program but the plain one without the machine's limits.
+bool StatesTiming(const ProgramOptions& options);
 
 }  // namespace lw

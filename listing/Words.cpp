@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/NumberText.h"
+#include "engine/Stations.h"
 
 namespace lw {
 namespace {
@@ -117,6 +118,13 @@ std::string VerdictLine(const CheckReport& report, LengthUnit unit) {
   const std::vector<std::string> wordings = VerdictWordings(report, unit);
   const std::string& longest = wordings.front();
   return EndsWith(longest, See) ? longest.substr(0, longest.size() - See.size()) : longest;
+}
+
+std::string RippleFreeNote(int intervals) {
+  return "the program is ground from a smooth curve through the stations on " +
+         WholeToText(intervals) + " of " + WholeToText(static_cast<std::int32_t>(StationCount)) +
+         " intervals, where it stays within 0.8 of the check's tolerance of the chords; from the "
+         "chords on the others.";
 }
 
 }  // namespace lw

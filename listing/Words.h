@@ -42,4 +42,9 @@ std::string TurnSummary(const TurnTiming& timing, LengthUnit unit);
 std::string SkippedRowsNote(std::size_t rows, bool looksLikeOtherAngles, const std::string& source,
                             const std::string& liftTableHint);
 
+// What a program written without the chords' ripple on `intervals` of the 82 station intervals
+// says of it: "the program is ground from a smooth curve through the stations on 75 of 82
+// intervals, ...".
+std::string RippleFreeNote(int intervals);
+
 }  // namespace lw

@@ -71,6 +71,148 @@ TEST(Cli, PlainProgramStatesThePlannersTimeOnlyGivenTheLimits) {
   EXPECT_NEAR(std::stod(stated[1].str()), seconds, 0.0005) << header << json.out;
 }
 
+// A program at the feed that states a time the feed cannot meet says so on standard error too,
+// in the very words of its header's Note; one that meets it, or states no time, says nothing.
+TEST(Cli, ProgramAtTheFeedSaysItsNoteOnStandardError) {
+  const std::vector<std::string> limits = {"--max-rot-speed", "21600", "--max-rot-accel", "360",
+                                           "--max-y-speed",   "60",    "--max-y-accel",   "5"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    bool limited;
+    bool said;
+  };
+  const Case cases[] = {
+      {"plain at feed 10", {}, true, true},
+      {"plain at feed 0.2, which the planner meets", {"--feed", "0.2"}, true, false},
+      {"plain without the limits", {}, false, false},
+      {"passes at feed 10", {"--rough", "2", "--stock", "0.01"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {Examples + "engine-lobe.lobe", "--program", "rs274"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    if (c.limited) args.insert(args.end(), limits.begin(), limits.end());
+    const Result result = RunCli(args);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::size_t open = result.out.find("(Note: ");
+    const std::size_t body = result.out.find("G20 G90 G94\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(open < body, c.said) << result.out.substr(0, body);
+    if (!c.said) {
+      EXPECT_EQ(result.err, "");
+      continue;
+    }
+    const std::size_t close = result.out.find(")\n", open);
+    const std::string note = result.out.substr(open + 1, close - open - 1);
+    EXPECT_EQ(note.rfind("Note: one turn was asked to take 4.362 s", 0), 0U) << note;
+    EXPECT_EQ(result.err, note + "\n");
+  }
+}
+
+// The Y words of a program's turn, read back from it in order.
+std::vector<double> TurnYWords(const std::string& program) {
+  std::vector<double> ys;
+  const std::regex line(R"(^(?:G1 )?Z\[[-0-9.]+\+#<start>\] Y(-?[0-9.]+)( F.*)?$)");
+  std::istringstream lines(program);
+  for (std::string text; std::getline(lines, text);) {
+    std::smatch m;
+    if (std::regex_match(text, m, line)) ys.push_back(std::stod(m[1].str()));
+  }
+  return ys;
+}
+
+// The times Y turns back along a turn: where its moves change sign, standing moves skipped.
+int YReversals(const std::vector<double>& ys) {
+  int reversals = 0;
+  double last = 0;
+  for (std::size_t i = 1; i < ys.size(); ++i) {
+    const double move = ys[i] - ys[i - 1];
+    if (move == 0) continue;
+    if (last * move < 0) ++reversals;
+    last = move;
+  }
+  return reversals;
+}
+
+// The figures of a --check run: max_overcut_in, out_of_tolerance, max_height_in.
+std::vector<double> CheckFigures(std::vector<std::string> args) {
+  args.emplace_back("--check");
+  const Result result = RunCli(args);
+  EXPECT_EQ(result.code, 0) << result.err;
+  std::smatch m;
+  const std::regex fields(
+      R"("max_overcut_in": ([0-9.]+).*"out_of_tolerance": ([0-9]+).*"max_height_in": ([0-9.]+))");
+  if (!std::regex_search(result.out, m, fields)) {
+    ADD_FAILURE() << result.out;
+    return {0, 0, 0};
+  }
+  return {std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str())};
+}
+
+// A timed program of a station job written without the chords' ripple: where the chords of the
+// 82 stations ripple on the base circle (Y turning back at every station), Y stands, as a circle
+// ground by a wheel does, at the base circle's radius plus the wheel's less the largest height,
+// within the check's tolerance; the check of that program is no worse than the chords' own.
+TEST(Cli, ProgramWithoutTheChordsRippleTurnsYBackOnlyAtTheNose) {
+  const std::string job = Examples + "engine-lobe.lobe";
+  const std::vector<std::string> timed = {job, "--program", "rs274", "--rev-time", "5"};
+  std::vector<std::string> smooth = timed;
+  smooth.emplace_back("--no-chord-ripple");
+  const Result chords = RunCli(timed);
+  const Result without = RunCli(smooth);
+  ASSERT_EQ(chords.code, 0) << chords.err;
+  ASSERT_EQ(without.code, 0) << without.err;
+  EXPECT_GT(YReversals(TurnYWords(chords.out)), 80);
+  // Up to the nose and down again: Y turns back only there.
+  const std::vector<double> ys = TurnYWords(without.out);
+  EXPECT_EQ(YReversals(ys), 1);
+  EXPECT_NE(without.out.find("(the program is ground from a smooth curve through the stations on "),
+            std::string::npos);
+  EXPECT_EQ(chords.out.find("smooth curve"), std::string::npos);
+  const std::vector<double> chordsCheck = CheckFigures({job});
+  const std::vector<double> smoothCheck = CheckFigures({job, "--no-chord-ripple"});
+  EXPECT_LE(smoothCheck[0], chordsCheck[0]);
+  EXPECT_LE(smoothCheck[1], chordsCheck[1]);
+  // The base circle, radius 0.75 from 65 to 295 degrees: the wheel's centre 0.75 + 2.75 from the
+  // cam's, Y that less the largest height; its lines stand there within the tolerance.
+  const double circle = 0.75 + 2.75 - smoothCheck[2];
+  int onCircle = 0;
+  for (const double y : ys) {
+    if (std::fabs(y - circle) <= 0.0005) ++onCircle;
+  }
+  EXPECT_GE(onCircle, 2);
+}
+
+// The ripple-free program is a station job's timed or passed program, its figures or its check.
+TEST(Cli, RefusesTheChordsRippleLeftOutWhereThereIsNoTimedProgram) {
+  const std::string job = Examples + "engine-lobe.lobe";
+  const FailureCase failures[] = {
+      {"the plain program",
+       {job, "--program", "rs274", "--no-chord-ripple"},
+       "",
+       64,
+       "Error: --no-chord-ripple needs --rev-time, --surface-speed, --rough or --spark-out"},
+      {"the plain program's figures",
+       {job, "--limits", "--no-chord-ripple"},
+       "",
+       64,
+       "Error: --no-chord-ripple needs --rev-time"},
+      {"the grinder listing",
+       {job, "--no-chord-ripple"},
+       "",
+       64,
+       "Error: --no-chord-ripple goes with a timed or passed --program rs274"},
+      {"a design",
+       {"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale", "1", "--program",
+        "rs274", "--rev-time", "5", "--no-chord-ripple"},
+       "",
+       64,
+       "Error: --no-chord-ripple is for a station job"},
+  };
+  ExpectFailures(failures);
+}
+
 TEST(Cli, ReportsTheProgramsTurnAsJson) {
   const std::string job = ReadFile(Examples + "engine-lobe.lobe");
   const std::regex object(

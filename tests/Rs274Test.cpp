@@ -295,6 +295,7 @@ TEST_F(Rs274Programs, EveryVariantRunsToItsEnd) {
       "--surface-speed 30 --max-rot-speed 720 --rough 2 --stock 0.005 --spark-out 1",
       "--rev-time 45 --max-rot-accel 20 --max-y-speed 2 --rough 1 --stock 0.002",
       "--rough 4 --stock 0.02",
+      "--rev-time 45 --rough 2 --stock 0.005 --spark-out 2 --no-chord-ripple",
   };
   for (const char* name : {"engine-lobe", "concave-flank", "lobe-drawn-at-4x"}) {
     for (const char* options : variants) {
@@ -467,6 +468,9 @@ TEST_F(Rs274Programs, EveryOptionCombinationInEitherLocaleTurnsEachTurnItClaims)
       {"--units mm --feed 250.5 --rev-time 45 --rough 2 --stock 0.1 --spark-out 1", 4, 'Z', true},
       {"--units mm --surface-speed 800 --max-rot-speed 720 --max-y-speed 50", 1, 'Z', true},
       {"--units mm --axis a --step 0.5 --rev-time 10 --max-y-accel 25400", 1, 'A', true},
+      {"--rev-time 30 --no-chord-ripple", 1, 'Z', false},
+      {"--axis a --rev-time 10 --rough 1 --stock 0.003 --no-chord-ripple", 2, 'A', false},
+      {"--units mm --rev-time 30 --no-chord-ripple", 1, 'Z', true},
   };
   const std::string inchJob = lw::test::SourceDir() + "/examples/engine-lobe.lobe";
   const std::string metricJob = MetricEngineLobe();

@@ -199,6 +199,7 @@ TEST_F(Simulator, RunsEveryProgramToItsEndAndMeasuresItsTime) {
        'Z'},
       {"radius-design", Radii + " --rev-time 5" + Limits, 'Z'},
       {"engine-lobe-fast", "examples/engine-lobe.lobe --rev-time 5" + Limits, 'Z'},
+      {"no-chord-ripple", "examples/engine-lobe.lobe --rev-time 5 --no-chord-ripple" + Limits, 'Z'},
       {"plain", "examples/engine-lobe.lobe" + Limits, 'Z'},
       {"surface-speed", Radii + " --surface-speed 60" + Limits, 'Z'},
       {"radius-design-a", Radii + " --axis a --rev-time 8" + Limits, 'A'},
