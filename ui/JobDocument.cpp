@@ -88,7 +88,7 @@ JobDocument::JobDocument(QObject* parent) : QObject(parent), undo_(new QUndoStac
 }
 
 JobDocument::Snapshot JobDocument::Take() const {
-  return {path_, savedText_, texts_, settings_, design_, correction_, drawn_};
+  return {path_, savedText_, texts_, settings_, design_, correction_, drawn_, designSource_};
 }
 
 void JobDocument::Restore(const Snapshot& state, bool withFile) {
@@ -97,6 +97,7 @@ void JobDocument::Restore(const Snapshot& state, bool withFile) {
   design_ = state.Design;
   correction_ = state.Correction;
   drawn_ = state.Drawn;
+  designSource_ = state.DesignSource;
   SetUnitSettings(state.Settings);
   bool fileChanged = false;
   if (withFile) {
@@ -285,11 +286,12 @@ void JobDocument::SetUnit(lw::LengthUnit unit) {
   });
 }
 
-void JobDocument::HoldDesign(const lw::DesignTexts& texts) {
+void JobDocument::HoldDesign(const lw::DesignTexts& texts, const QString& source) {
   Record(QStringLiteral("Import"), -1, [&] {
     lw::Design drawn = lw::ReadDesign(texts, settings_.Unit);
     texts_.DistanceTexts = lw::DesignStationTexts(drawn);
     design_ = texts;
+    designSource_ = source;
     correction_.reset();
     drawn_ = std::move(drawn);
     emit TextsChanged();
@@ -304,6 +306,20 @@ void JobDocument::DropDesign() {
     design_.reset();
     correction_.reset();
     drawn_ = {};
+    designSource_.clear();
+    emit DesignChanged();
+    Touch();
+  });
+}
+
+void JobDocument::Correct(const lw::CorrectionTexts& correction) {
+  if (!design_) return;
+  Record(QStringLiteral("Correct"), -1, [&] {
+    lw::Design drawn = Read(*design_, correction, settings_.Unit);
+    texts_.DistanceTexts = lw::DesignStationTexts(drawn);
+    correction_ = correction;
+    drawn_ = std::move(drawn);
+    emit TextsChanged();
     emit DesignChanged();
     Touch();
   });
@@ -316,6 +332,7 @@ void JobDocument::Clear() {
     design_.reset();
     correction_.reset();
     drawn_ = {};
+    designSource_.clear();
     texts_ = {};
     SetUnitSettings({});
     path_.clear();
@@ -343,6 +360,7 @@ void JobDocument::Open(const QString& path, const lw::CamJob& texts,
     }
     design_ = design;
     correction_ = design ? correction : std::nullopt;
+    designSource_ = design ? QFileInfo(path).absoluteFilePath() : QString();
     SetUnitSettings(settings);
     path_ = QFileInfo(path).absoluteFilePath();
     savedText_ = JobText();
