@@ -88,7 +88,8 @@ JobDocument::JobDocument(QObject* parent) : QObject(parent), undo_(new QUndoStac
 }
 
 JobDocument::Snapshot JobDocument::Take() const {
-  return {path_, savedText_, texts_, settings_, design_, correction_, drawn_, designSource_};
+  return {path_,       savedText_, texts_,        settings_,    design_,
+          correction_, drawn_,     designSource_, outlineStray_};
 }
 
 void JobDocument::Restore(const Snapshot& state, bool withFile) {
@@ -98,6 +99,7 @@ void JobDocument::Restore(const Snapshot& state, bool withFile) {
   correction_ = state.Correction;
   drawn_ = state.Drawn;
   designSource_ = state.DesignSource;
+  outlineStray_ = state.OutlineStray;
   SetUnitSettings(state.Settings);
   bool fileChanged = false;
   if (withFile) {
@@ -196,6 +198,7 @@ void JobDocument::SetStationTexts(const std::array<std::string, lw::StationCount
   Record(QStringLiteral("Load Distances"), -1, [&] {
     if (texts == texts_.DistanceTexts) return;
     texts_.DistanceTexts = texts;
+    outlineStray_.reset();  // other stations than the design's
     emit TextsChanged();
     Touch();
   });
@@ -292,6 +295,7 @@ void JobDocument::HoldDesign(const lw::DesignTexts& texts, const QString& source
     texts_.DistanceTexts = lw::DesignStationTexts(drawn);
     design_ = texts;
     designSource_ = source;
+    outlineStray_.reset();
     correction_.reset();
     drawn_ = std::move(drawn);
     emit TextsChanged();
@@ -300,9 +304,10 @@ void JobDocument::HoldDesign(const lw::DesignTexts& texts, const QString& source
   });
 }
 
-void JobDocument::DropDesign() {
+void JobDocument::DropDesign(std::optional<double> outlineStray) {
   Record(QStringLiteral("Convert to Station Job"), -1, [&] {
     if (!design_) return;
+    outlineStray_ = outlineStray;
     design_.reset();
     correction_.reset();
     drawn_ = {};
@@ -333,6 +338,7 @@ void JobDocument::Clear() {
     correction_.reset();
     drawn_ = {};
     designSource_.clear();
+    outlineStray_.reset();
     texts_ = {};
     SetUnitSettings({});
     path_.clear();
@@ -361,6 +367,7 @@ void JobDocument::Open(const QString& path, const lw::CamJob& texts,
     design_ = design;
     correction_ = design ? correction : std::nullopt;
     designSource_ = design ? QFileInfo(path).absoluteFilePath() : QString();
+    outlineStray_.reset();
     SetUnitSettings(settings);
     path_ = QFileInfo(path).absoluteFilePath();
     savedText_ = JobText();

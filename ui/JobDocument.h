@@ -54,6 +54,9 @@ class JobDocument : public QObject {
   // The file the design came from: the table imported, or the job file it was opened from; empty
   // for a station job.
   const QString& DesignSource() const { return designSource_; }
+  // After Convert to Station Job from a lift table design: how far the 82-station outline strays
+  // from that design between stations (inches); none otherwise, and after New, Open or an import.
+  std::optional<double> StationOutlineStray() const { return outlineStray_; }
 
   // The steps that Edit > Undo takes back and Redo makes again: every change below is one step
   // (a field's consecutive edits merge into one), and Step groups several into one.
@@ -81,8 +84,9 @@ class JobDocument : public QObject {
   // A design job: `texts` read in the document's unit (ReadDesign's refusals pass through, and
   // nothing changes then), the stations then showing its radii; `source` is the file it came from.
   void HoldDesign(const lw::DesignTexts& texts, const QString& source = {});
-  // An ordinary station job again, the stations' texts left as they are.
-  void DropDesign();
+  // An ordinary station job again, the stations' texts left as they are; `outlineStray` (inches)
+  // is how far their outline strays from the design dropped, when that is known.
+  void DropDesign(std::optional<double> outlineStray = std::nullopt);
   // A design job's correction replaced by `correction` (one step, "Correct"): the design ground
   // less it, the stations showing its radii. ReadCorrection's and CorrectedDesign's refusals pass
   // through, and nothing changes then; nothing happens for a station job.
@@ -123,6 +127,7 @@ class JobDocument : public QObject {
     std::optional<lw::CorrectionTexts> Correction;
     lw::Design Drawn;
     QString DesignSource;
+    std::optional<double> OutlineStray;
   };
   Snapshot Take() const;
   // The job of `state`, its file too when `withFile`, shown through the signals.
@@ -144,6 +149,7 @@ class JobDocument : public QObject {
   std::optional<lw::CorrectionTexts> correction_;
   lw::Design drawn_;  // design_ read, less correction_
   QString designSource_;
+  std::optional<double> outlineStray_;
   // The last unit switch, for a switch straight back to give back the texts as typed.
   struct UnitSwitch {
     lw::LengthUnit From;

@@ -149,14 +149,29 @@ QString DesignHeaderText(const JobDocument& document) {
   return text;
 }
 
-// How far the 82-station outline strays from a lift table design between stations, as the
-// import showed it (the last of StationRadii's warnings); empty for a radius table.
-QString StationOutlineStray(const lw::DesignTexts& design, lw::LengthUnit unit) {
-  if (design.Kind != lw::DesignKind::LiftTable) return {};
+// How far the 82-station outline strays from a lift table design between stations: the import's
+// sentence (the last of StationRadii's warnings) and the figure in inches; none for a radius
+// table.
+struct OutlineStray {
+  QString Sentence;
+  double Inches = 0;
+};
+std::optional<OutlineStray> StationOutlineStray(const lw::DesignTexts& design,
+                                                lw::LengthUnit unit) {
+  if (design.Kind != lw::DesignKind::LiftTable) return std::nullopt;
   const lw::LiftDesign lift = lw::ReadLiftDesign(design);
   const lw::LiftConversion conversion = lw::StationRadii(lift.Table, lift.Kind, lift.BaseRadius,
                                                          lift.Shift, lw::FollowTolerance, unit);
-  return QString::fromStdString(conversion.Warnings.back());
+  return OutlineStray{QString::fromStdString(conversion.Warnings.back()),
+                      lw::ToInches(std::fabs(conversion.LargestChordGap), unit)};
+}
+
+// The verdict's words on a job converted from a design: how far its stations stray from it.
+QString OutlineStrayNote(std::optional<double> inches, lw::LengthUnit unit) {
+  if (!inches) return {};
+  return QStringLiteral("stations %1 %2 off the design")
+      .arg(QString::fromStdString(lw::FormatFixed(lw::FromInches(*inches, unit), lw::RadiusPlaces)),
+           QString::fromLatin1(lw::UnitName(unit).data()));
 }
 
 }  // namespace
@@ -701,16 +716,17 @@ void TForm1::ConvertToStationJobClick() {
       "Make this an ordinary station job? The design's radius at each of the 82 stations "
       "becomes the job, editable; the table itself is left out, and the job is saved under a new "
       "name.");
-  const QString stray = StationOutlineStray(*document_.Design(), document_.Unit());
-  if (!stray.isEmpty()) question += QStringLiteral("\n\n") + stray;
+  const std::optional<OutlineStray> stray =
+      StationOutlineStray(*document_.Design(), document_.Unit());
+  if (stray) question += QStringLiteral("\n\n") + stray->Sentence;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"), question,
                   QMessageBox::Ok | QMessageBox::Cancel, this);
   box.setObjectName(QStringLiteral("ConvertBox"));
   box.button(QMessageBox::Ok)->setText(QStringLiteral("&Convert"));
   box.setDefaultButton(QMessageBox::Cancel);
   if (box.exec() != QMessageBox::Ok) return;
-  document_.Step(QStringLiteral("Convert to Station Job"), [this] {
-    document_.DropDesign();
+  document_.Step(QStringLiteral("Convert to Station Job"), [&] {
+    document_.DropDesign(stray ? std::optional<double>(stray->Inches) : std::nullopt);
     // Another job: a Ctrl+S must not put the stations over the design's file.
     document_.Detach();
   });
@@ -1119,6 +1135,7 @@ void TForm1::ProcessButtonClick() {
   if (design && design->Kind == lw::DesignKind::LiftTable) {
     follower = FollowerSource{*design, document_.Drawn().CheckPoints, made->Values.ScaleDownFactor};
   }
+  results.SetOutlineNote(OutlineStrayNote(document_.StationOutlineStray(), document_.Unit()));
   results.ShowResult(std::move(*made), std::move(follower));
   results.ShowGrinderListing();
   SetScreenCursor(ScreenCursor::Default);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A measured cam in the window: File > Compare Measured Lift on a design job, its figures the
 // companion's, Correct making the companion's corrected program as one undoable step, a bad table
-// or gain refused with nothing changed, the window and the design's header on a small screen.
+// or gain refused with nothing changed, the window and the design's header on a small screen, and
+// Convert to Station Job saying how far the stations stray from the design, in its verdict after.
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +143,7 @@ class CompareTest : public QObject {
   void windowAndHeaderFitASmallScreen_data();
   void windowAndHeaderFitASmallScreen();
   void headerNamesTheDesign();
+  void convertKeepsHowFarTheStationsStray();
 };
 
 void CompareTest::stationJobHasNothingToCompare() {
@@ -429,6 +431,45 @@ void CompareTest::headerNamesTheDesign() {
   QVERIFY(p.form1.OpenJob(Examples + QStringLiteral("engine-lobe.lobe")));
   QVERIFY(!header->isVisible());
   QCOMPARE(Child<QScrollArea>(p.form1, "ScrollBox")->geometry(), QRect(4, 2, 383, 460));
+}
+
+void CompareTest::convertKeepsHowFarTheStationsStray() {
+  const QString dir = uitest::TestFolder("CompareTest");
+  const QString job = RollerJob(dir);
+  // The import's figure, by the companion's road: the roller table turned into station radii.
+  QProcess cli;
+  cli.start(QStringLiteral(LOBEWRIGHT_CLI),
+            {"--lift", Examples + "lift-roller.txt", "--base", "0.75", "--follower", "roller:0.35",
+             "--shift", "285", "--wheel", "5.5", "--scale", "1"});
+  QVERIFY(cli.waitForFinished(120000));
+  QString stray;
+  for (const QString& line : QString::fromUtf8(cli.readAllStandardError()).split('\n')) {
+    if (line.contains(QStringLiteral("82-station outline strays"))) stray = line.mid(9);
+  }
+  QVERIFY2(stray.startsWith(QStringLiteral("Between stations")), qPrintable(stray));
+  const QString figure = stray.section(QStringLiteral("strays up to "), 1).section(' ', 0, 1);
+  Program p;
+  QVERIFY(p.form1.OpenJob(job));
+  const auto asked =
+      uitest::AnswerModals([&] { Child<QAction>(p.form1, "ConvertAction")->trigger(); });
+  QCOMPARE(asked.size(), std::size_t{1});
+  QVERIFY2(asked[0].text.contains(stray), qPrintable(asked[0].text));
+  QVERIFY(!p.form1.Design().has_value());
+  QVERIFY(!Child<QLabel>(p.form1, "DesignHeader")->isVisible());
+  // Generate: the verdict, against the station outline now, says how far that strays.
+  QString verdict;
+  uitest::AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* results) { verdict = Child<QLabel>(*results, "CheckVerdictLabel")->toolTip(); });
+  QVERIFY2(
+      verdict.contains(QStringLiteral("stations ") + figure + QStringLiteral(" off the design")),
+      qPrintable(verdict + QStringLiteral(" / ") + figure));
+  // A station job of its own says nothing of a design.
+  QVERIFY(p.form1.OpenJob(Examples + QStringLiteral("engine-lobe.lobe")));
+  uitest::AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* results) { verdict = Child<QLabel>(*results, "CheckVerdictLabel")->toolTip(); });
+  QVERIFY2(!verdict.contains(QStringLiteral("off the design")), qPrintable(verdict));
 }
 
 int RunCompareTest(int argc, char** argv) {
