@@ -164,35 +164,67 @@ void CompareTest::stationJobHasNothingToCompare() {
 
 void CompareTest::figuresAreTheCompanions_data() {
   QTest::addColumn<bool>("byKeys");
-  QTest::newRow("Alt+F M") << true;
-  QTest::newRow("click") << false;
+  QTest::addColumn<bool>("metric");  // the job turned to millimetres, the table too
+  QTest::newRow("Alt+F M") << true << false;
+  QTest::newRow("click") << false << false;
+  QTest::newRow("millimetres") << true << true;
 }
 
 void CompareTest::figuresAreTheCompanions() {
   QFETCH(bool, byKeys);
+  QFETCH(bool, metric);
   const QString dir = uitest::TestFolder("CompareTest");
-  const QString job = RollerJob(dir);
-  QVERIFY(QFile::copy(Measured, dir + QStringLiteral("measured.txt")));
-  const QJsonObject json =
-      QJsonDocument::fromJson(Companion({job, "--measured", dir + "measured.txt"}).toUtf8())
-          .object();
-  QVERIFY(!json.isEmpty());
+  QString job = RollerJob(dir);
+  const QString table = dir + QStringLiteral("measured.txt");
   Program p;
   QVERIFY(p.form1.OpenJob(job));
+  if (metric) {
+    uitest::ToggleMillimetres(p);  // Alt+P M
+    QVERIFY(p.form1.Document().Unit() == lw::LengthUnit::Millimetre);
+    job = dir + QStringLiteral("roller-mm.lobe");
+    WriteBytes(job, QByteArray::fromStdString(p.form1.Document().JobText()));
+    QStringList lines = QString::fromUtf8(ReadBytes(Measured)).split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      if (lines[i].isEmpty()) continue;
+      lines[i] = lines[i].section('\t', 0, 0) + '\t' +
+                 QString::number(lines[i].section('\t', 1, 1).toDouble() * 25.4, 'f', 6);
+    }
+    WriteBytes(table, lines.join(QLatin1Char('\n')).toUtf8());
+  } else {
+    QVERIFY(QFile::copy(Measured, table));
+  }
+  const QJsonObject json =
+      QJsonDocument::fromJson(Companion({job, "--measured", table}).toUtf8()).object();
+  QVERIFY(!json.isEmpty());
   QVERIFY(Child<QAction>(p.form1, "CompareAction")->isEnabled());
   const std::string before = p.form1.Document().JobText();
+  const bool modified = p.form1.Modified();
+  const QString unit = metric ? QStringLiteral("mm") : QStringLiteral("in");
+  const int places = metric ? 4 : 6;
   const Compared seen = CompareThroughTheMenu(
-      p, dir + QStringLiteral("measured.txt"),
+      p, table,
       [&](ui::TCompareWindow& window) {
         auto figure = [&](const char* name) { return Child<QLabel>(window, name)->text(); };
-        // The companion's figures to the window's 6 decimals (3 for angles).
-        auto fixed = [](double value, int places) { return QString::number(value, 'f', places); };
-        QCOMPARE(figure("ZeroLabel"), fixed(json["zero_deg"].toDouble(), 3) + " degrees");
-        QCOMPARE(figure("OffsetLabel"), fixed(json["lift_offset_in"].toDouble(), 6) + " in");
-        QCOMPARE(figure("MaxErrorLabel"), fixed(json["max_error_in"].toDouble(), 6) + " in at " +
-                                              fixed(json["max_error_deg"].toDouble(), 3) +
-                                              " degrees");
-        QCOMPARE(figure("RmsLabel"), fixed(json["rms_error_in"].toDouble(), 6) + " in");
+        // A length as the window shows it: the companion's, to the window's decimals (6 in
+        // inches, 4 in millimetres), and the unit.
+        auto length = [&](const QString& shown, const QString& key) {
+          const QString number = shown.section(QLatin1Char(' '), 0, 0);
+          QVERIFY2(shown.section(QLatin1Char(' '), 1, 1) == unit, qPrintable(shown));
+          QVERIFY2(number.section(QLatin1Char('.'), 1).size() == places, qPrintable(shown));
+          const double companion = json[key + QStringLiteral("_") + unit].toDouble();
+          QVERIFY2(std::fabs(number.toDouble() - companion) <= 0.5 * std::pow(10.0, -places) + 6e-7,
+                   qPrintable(shown + QStringLiteral(" / ") + QString::number(companion, 'f', 6)));
+        };
+        auto angle = [&](const char* key) {
+          return QString::number(json[QLatin1String(key)].toDouble(), 'f', 3) + " degrees";
+        };
+        QCOMPARE(figure("ZeroLabel"), angle("zero_deg"));
+        length(figure("OffsetLabel"), QStringLiteral("lift_offset"));
+        length(figure("MaxErrorLabel").section(QStringLiteral(" at "), 0, 0),
+               QStringLiteral("max_error"));
+        QCOMPARE(figure("MaxErrorLabel").section(QStringLiteral(" at "), 1),
+                 angle("max_error_deg"));
+        length(figure("RmsLabel"), QStringLiteral("rms_error"));
         // The plot: every row of the companion, on one angle axis from 0 to 360.
         auto* plot = Child<ui::TComparePlot>(window, "ComparePlot");
         const QJsonArray rows = json["rows"].toArray();
@@ -206,7 +238,7 @@ void CompareTest::figuresAreTheCompanions() {
         }
         QCOMPARE(plot->ValueArea().left(), plot->ErrorArea().left());
         QCOMPARE(plot->ValueArea().width(), plot->ErrorArea().width());
-        QVERIFY(plot->ErrorPanel().Up.High >= json["max_error_in"].toDouble());
+        QVERIFY(plot->ErrorPanel().Up.High >= json["max_error_" + unit].toDouble());
         QVERIFY(plot->ErrorArea().top() > plot->ValueArea().bottom());
       },
       byKeys);
@@ -214,7 +246,7 @@ void CompareTest::figuresAreTheCompanions() {
   QVERIFY2(seen.Messages.isEmpty(), qPrintable(seen.Messages.join('\n')));
   // Closed without Correct: the job as it was.
   QCOMPARE(p.form1.Document().JobText(), before);
-  QVERIFY(!p.form1.Modified());
+  QCOMPARE(p.form1.Modified(), modified);
 }
 
 void CompareTest::correctWritesTheCompanionsProgramAndUndoes_data() {
