@@ -43,7 +43,7 @@ QString Companion(const QStringList& arguments) {
 
 // The roller lift table kept as the design, as the README's loop starts it: the job file's path.
 QString RollerJob(const QString& dir) {
-  const QString path = dir + QStringLiteral("roller.lobe");
+  QString path = dir + QStringLiteral("roller.lobe");
   const QString job = Companion({QStringLiteral("--lift"), Examples + "lift-roller.txt", "--base",
                                  "0.75", "--follower", "roller:0.35", "--shift", "285", "--outline",
                                  "design", "--wheel", "5.5", "--scale", "1", "--emit-job"});
@@ -102,7 +102,7 @@ Compared CompareThroughTheMenu(Program& p, const QString& path,
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
         QMenu* menu = file->menu();
         QTRY_VERIFY(menu->isVisible());
-        QAction* item = Child<QAction>(p.form1, "CompareAction");
+        auto* item = Child<QAction>(p.form1, "CompareAction");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
       },
       [&](QWidget* modal) {
