@@ -488,11 +488,11 @@ void CompareTest::convertKeepsHowFarTheStationsStray() {
   QVERIFY2(asked[0].text.contains(stray), qPrintable(asked[0].text));
   QVERIFY(!p.form1.Design().has_value());
   QVERIFY(!Child<QLabel>(p.form1, "DesignHeader")->isVisible());
-  // Generate: the verdict, against the station outline now, says how far that strays.
+  // Generate: the verdict's line, against the station outline now, says how far that strays.
   QString verdict;
   uitest::AnswerModals(
       [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
-      [&](QWidget* results) { verdict = Child<QLabel>(*results, "CheckVerdictLabel")->toolTip(); });
+      [&](QWidget* results) { verdict = Child<QLabel>(*results, "CheckVerdictLabel")->text(); });
   QVERIFY2(
       verdict.contains(QStringLiteral("stations ") + figure + QStringLiteral(" off the design")),
       qPrintable(verdict + QStringLiteral(" / ") + figure));
@@ -500,7 +500,7 @@ void CompareTest::convertKeepsHowFarTheStationsStray() {
   QVERIFY(p.form1.OpenJob(Examples + QStringLiteral("engine-lobe.lobe")));
   uitest::AnswerModals(
       [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
-      [&](QWidget* results) { verdict = Child<QLabel>(*results, "CheckVerdictLabel")->toolTip(); });
+      [&](QWidget* results) { verdict = Child<QLabel>(*results, "CheckVerdictLabel")->text(); });
   QVERIFY2(!verdict.contains(QStringLiteral("off the design")), qPrintable(verdict));
 }
 
