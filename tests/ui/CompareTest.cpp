@@ -455,11 +455,26 @@ void CompareTest::headerNamesTheDesign() {
   QVERIFY2(header->text().contains(QStringLiteral("Corrected 1 time, last measured error ") +
                                    shownError),
            qPrintable(header->text()));
-  // Converted to a station job: the header goes, the heading is the station job's again.
+  // Undone: not corrected.
   p.form1.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&p.form1));
   QTest::keyClick(&p.form1, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(!header->text().contains(QStringLiteral("Corrected")));
+  // A radius table design: its kind, its rows (every line of the table but its heading) and step.
+  const QString radii = dir + QStringLiteral("lobe-radii.lobe");
+  WriteBytes(radii, Companion({"--radii", Examples + "lobe-radii.txt", "--wheel", "5.5", "--scale",
+                               "1", "--emit-job"})
+                        .toUtf8());
+  const qsizetype rows =
+      QString::fromUtf8(ReadBytes(Examples + "lobe-radii.txt")).trimmed().count('\n');
+  QVERIFY(p.form1.OpenJob(radii));
+  for (const QString& part :
+       {QStringLiteral("radius table"), QStringLiteral("%1 rows, one every 0.5 degrees").arg(rows),
+        QStringLiteral("from lobe-radii.lobe")}) {
+    QVERIFY2(header->text().contains(part), qPrintable(header->text()));
+  }
+  QVERIFY(!header->text().contains(QStringLiteral("follower")));
+  // A station job again: the header goes, the box has its room back.
   QVERIFY(p.form1.OpenJob(Examples + QStringLiteral("engine-lobe.lobe")));
   QVERIFY(!header->isVisible());
   QCOMPARE(Child<QScrollArea>(p.form1, "ScrollBox")->geometry(), QRect(4, 2, 383, 460));
