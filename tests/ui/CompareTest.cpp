@@ -134,6 +134,7 @@ class CompareTest : public QObject {
 
  private slots:
   void stationJobHasNothingToCompare();
+  void fileMenuLettersAreTheirOwn();
   void figuresAreTheCompanions_data();
   void figuresAreTheCompanions();
   void correctWritesTheCompanionsProgramAndUndoes_data();
@@ -160,6 +161,24 @@ void CompareTest::stationJobHasNothingToCompare() {
   QCOMPARE(messages.size(), 1);
   QVERIFY2(messages[0].contains(QStringLiteral("needs a design job")), qPrintable(messages[0]));
   QCOMPARE(p.form1.Document().JobText(), before);
+}
+
+void CompareTest::fileMenuLettersAreTheirOwn() {
+  Program p;
+  QMenu* file = nullptr;
+  for (QAction* action : Child<QMenuBar>(p.form1, "MenuBar")->actions()) {
+    if (action->text() == QStringLiteral("&File")) file = action->menu();
+  }
+  if (file == nullptr) QFAIL("no File menu");
+  QStringList letters;
+  for (const QAction* action : file->actions()) {
+    const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+    if (amp < 0) continue;
+    const QString letter = action->text().mid(amp + 1, 1).toUpper();
+    QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+    letters << letter;
+  }
+  QVERIFY(letters.contains(QStringLiteral("M")));  // Compare &Measured Lift...
 }
 
 void CompareTest::figuresAreTheCompanions_data() {
