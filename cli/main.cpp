@@ -28,6 +28,7 @@
 #include "exchange/JobSheet.h"
 #include "exchange/JobSheetPdf.h"
 #include "jobfile/JobFile.h"
+#include "jobfile/Measurement.h"
 #include "jobfile/ReplaceFile.h"
 #include "listing/Camshaft.h"
 #include "listing/Job.h"
@@ -377,26 +378,6 @@ int Export(const Options& options, const Request& request, double tolerance) {
   return 0;
 }
 
-// The checker's table at `path` laid over the design.
-lw::MeasuredReport MeasurementOf(const std::string& path, const lw::DesignTexts& design,
-                                 lw::LengthUnit unit) {
-  std::vector<std::string> lines;
-  lw::ReadJobLines(
-      path,
-      [&lines](std::string_view line) {
-        if (lines.size() > 2 * lw::MaxTableRows) {
-          throw lw::EJobRefused("The measured table has more than " +
-                                lw::WholeToText(static_cast<std::int32_t>(2 * lw::MaxTableRows)) +
-                                " lines; at most that many can be read.");
-        }
-        lines.emplace_back(line);
-      },
-      "measured table");
-  const bool lift = design.Kind == lw::DesignKind::LiftTable;
-  return lw::CompareMeasured(lw::ReadMeasuredTable(lines, lift ? "lift" : "radius", unit),
-                             lw::DesignRowsOf(design), unit);
-}
-
 // The rows of the emitted job's settings.
 lw::SettingsTexts SettingsTextsOf(const lw::ProgramSettings& settings, lw::LengthUnit unit) {
   const bool metric = unit == lw::LengthUnit::Millimetre;
@@ -423,20 +404,16 @@ int Measure(const Options& options, Request request) {
         "design, or --radii");
   }
   const lw::LengthUnit unit = request.Unit;
-  const lw::MeasuredReport report =
-      MeasurementOf(options.Measured ? *options.Measured : *options.Correct, *request.Design, unit);
+  const lw::MeasuredReport report = lw::MeasureFile(
+      options.Measured ? *options.Measured : *options.Correct, *request.Design, unit);
   if (options.Measured) {
     Deliver(options, lw::MeasuredJson(report) + "\n");
     return 0;
   }
-  const lw::Correction corrected =
-      lw::AddMeasurement(CorrectionOf(request), report, options.GainValue.value_or(1));
-  const std::string what = request.Design->Kind == lw::DesignKind::LiftTable ? "lift" : "radius";
-  std::cerr << "Note: " << lw::CorrectionNote(report, corrected, what) << '\n';
-  const lw::DesignRows rows = lw::DesignRowsOf(*request.Design);
-  request.Correction =
-      lw::CorrectionTexts{lw::WholeToText(corrected.Count), lw::FormatFixed(corrected.LastError, 6),
-                          lw::CorrectionLines(corrected, rows)};
+  lw::CorrectedJob corrected =
+      lw::CorrectJob(*request.Design, request.Correction, report, options.GainValue.value_or(1));
+  std::cerr << "Note: " << corrected.Note << '\n';
+  request.Correction = std::move(corrected.Texts);
   if (options.EmitJob) {
     Deliver(options, lw::DesignJobFileText(request.Wheel, request.Scale,
                                            SettingsTextsOf(EmittedSettings(options, request), unit),

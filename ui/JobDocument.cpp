@@ -88,7 +88,8 @@ JobDocument::JobDocument(QObject* parent) : QObject(parent), undo_(new QUndoStac
 }
 
 JobDocument::Snapshot JobDocument::Take() const {
-  return {path_, savedText_, texts_, settings_, design_, correction_, drawn_};
+  return {path_,       savedText_, texts_,        settings_,    design_,
+          correction_, drawn_,     designSource_, outlineStray_};
 }
 
 void JobDocument::Restore(const Snapshot& state, bool withFile) {
@@ -97,6 +98,8 @@ void JobDocument::Restore(const Snapshot& state, bool withFile) {
   design_ = state.Design;
   correction_ = state.Correction;
   drawn_ = state.Drawn;
+  designSource_ = state.DesignSource;
+  outlineStray_ = state.OutlineStray;
   SetUnitSettings(state.Settings);
   bool fileChanged = false;
   if (withFile) {
@@ -195,6 +198,7 @@ void JobDocument::SetStationTexts(const std::array<std::string, lw::StationCount
   Record(QStringLiteral("Load Distances"), -1, [&] {
     if (texts == texts_.DistanceTexts) return;
     texts_.DistanceTexts = texts;
+    outlineStray_.reset();  // other stations than the design's
     emit TextsChanged();
     Touch();
   });
@@ -285,11 +289,13 @@ void JobDocument::SetUnit(lw::LengthUnit unit) {
   });
 }
 
-void JobDocument::HoldDesign(const lw::DesignTexts& texts) {
+void JobDocument::HoldDesign(const lw::DesignTexts& texts, const QString& source) {
   Record(QStringLiteral("Import"), -1, [&] {
     lw::Design drawn = lw::ReadDesign(texts, settings_.Unit);
     texts_.DistanceTexts = lw::DesignStationTexts(drawn);
     design_ = texts;
+    designSource_ = source;
+    outlineStray_.reset();
     correction_.reset();
     drawn_ = std::move(drawn);
     emit TextsChanged();
@@ -298,12 +304,27 @@ void JobDocument::HoldDesign(const lw::DesignTexts& texts) {
   });
 }
 
-void JobDocument::DropDesign() {
+void JobDocument::DropDesign(std::optional<double> outlineStray) {
   Record(QStringLiteral("Convert to Station Job"), -1, [&] {
     if (!design_) return;
+    outlineStray_ = outlineStray;
     design_.reset();
     correction_.reset();
     drawn_ = {};
+    designSource_.clear();
+    emit DesignChanged();
+    Touch();
+  });
+}
+
+void JobDocument::Correct(const lw::CorrectionTexts& correction) {
+  if (!design_) return;
+  Record(QStringLiteral("Correct"), -1, [&] {
+    lw::Design drawn = Read(*design_, correction, settings_.Unit);
+    texts_.DistanceTexts = lw::DesignStationTexts(drawn);
+    correction_ = correction;
+    drawn_ = std::move(drawn);
+    emit TextsChanged();
     emit DesignChanged();
     Touch();
   });
@@ -316,6 +337,8 @@ void JobDocument::Clear() {
     design_.reset();
     correction_.reset();
     drawn_ = {};
+    designSource_.clear();
+    outlineStray_.reset();
     texts_ = {};
     SetUnitSettings({});
     path_.clear();
@@ -343,6 +366,8 @@ void JobDocument::Open(const QString& path, const lw::CamJob& texts,
     }
     design_ = design;
     correction_ = design ? correction : std::nullopt;
+    designSource_ = design ? QFileInfo(path).absoluteFilePath() : QString();
+    outlineStray_.reset();
     SetUnitSettings(settings);
     path_ = QFileInfo(path).absoluteFilePath();
     savedText_ = JobText();

@@ -51,6 +51,12 @@ class JobDocument : public QObject {
   // A corrected design job's correction as its file holds it (Drawn is the design less it).
   const std::optional<lw::CorrectionTexts>& Correction() const { return correction_; }
   const lw::Design& Drawn() const { return drawn_; }
+  // The file the design came from: the table imported, or the job file it was opened from; empty
+  // for a station job.
+  const QString& DesignSource() const { return designSource_; }
+  // After Convert to Station Job from a lift table design: how far the 82-station outline strays
+  // from that design between stations (inches); none otherwise, and after New, Open or an import.
+  std::optional<double> StationOutlineStray() const { return outlineStray_; }
 
   // The steps that Edit > Undo takes back and Redo makes again: every change below is one step
   // (a field's consecutive edits merge into one), and Step groups several into one.
@@ -76,10 +82,15 @@ class JobDocument : public QObject {
   void SetUnit(lw::LengthUnit unit);
 
   // A design job: `texts` read in the document's unit (ReadDesign's refusals pass through, and
-  // nothing changes then), the stations then showing its radii.
-  void HoldDesign(const lw::DesignTexts& texts);
-  // An ordinary station job again, the stations' texts left as they are.
-  void DropDesign();
+  // nothing changes then), the stations then showing its radii; `source` is the file it came from.
+  void HoldDesign(const lw::DesignTexts& texts, const QString& source = {});
+  // An ordinary station job again, the stations' texts left as they are; `outlineStray` (inches)
+  // is how far their outline strays from the design dropped, when that is known.
+  void DropDesign(std::optional<double> outlineStray = std::nullopt);
+  // A design job's correction replaced by `correction` (one step, "Correct"): the design ground
+  // less it, the stations showing its radii. ReadCorrection's and CorrectedDesign's refusals pass
+  // through, and nothing changes then; nothing happens for a station job.
+  void Correct(const lw::CorrectionTexts& correction);
 
   // File > New: the new job above.
   void Clear();
@@ -115,6 +126,8 @@ class JobDocument : public QObject {
     std::optional<lw::DesignTexts> Design;
     std::optional<lw::CorrectionTexts> Correction;
     lw::Design Drawn;
+    QString DesignSource;
+    std::optional<double> OutlineStray;
   };
   Snapshot Take() const;
   // The job of `state`, its file too when `withFile`, shown through the signals.
@@ -135,6 +148,8 @@ class JobDocument : public QObject {
   // Kept with the design it corrects and written back with it; an import or New drops it.
   std::optional<lw::CorrectionTexts> correction_;
   lw::Design drawn_;  // design_ read, less correction_
+  QString designSource_;
+  std::optional<double> outlineStray_;
   // The last unit switch, for a switch straight back to give back the texts as typed.
   struct UnitSwitch {
     lw::LengthUnit From;

@@ -26,18 +26,24 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Errors.h"
+#include "engine/Geometry.h"
+#include "engine/LiftTable.h"
+#include "engine/Measured.h"
 #include "engine/NumberText.h"
 #include "engine/PastedRows.h"
 #include "exchange/Dxf.h"
 #include "exchange/JobSheetPaint.h"
 #include "exchange/JobSheetPdf.h"
 #include "jobfile/JobFile.h"
+#include "jobfile/Measurement.h"
 #include "jobfile/ReplaceFile.h"
 #include "listing/Job.h"
 #include "listing/Program.h"
 #include "listing/Words.h"
+#include "ui/CompareWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/LiftTableDialog.h"
 #include "ui/ProgramName.h"
@@ -57,6 +63,7 @@ constexpr QRect ProgressBarGeometry{4, 504, 381, 16};
 constexpr QRect LoadNoteGeometry{176, 446, 180, 84};    // free space under "Load Distances"
 constexpr QRect DesignLabelGeometry{176, 74, 180, 16};  // free space over the paste box's caption
 constexpr int FocusMargin = 4;  // pixels kept clear around a field scrolled into view
+constexpr int HeaderGap = 2;    // between a design's header and the station box
 constexpr int StationLeft = 80;
 constexpr int StationTop = 76;
 constexpr int StationPitch = 24;
@@ -88,6 +95,83 @@ lw::Request RequestOf(const lw::CamJob& job, const lw::Design* design,
   request.Settings = settings;
   request.Separator = lw::DecimalSeparator();
   return request;
+}
+
+// A design job's header: what the design is, its rows and step, the file it came from, and its
+// corrections; lengths in the document's unit.
+QString DesignHeaderText(const JobDocument& document) {
+  const lw::DesignTexts& texts = *document.Design();
+  const QString unit = QString::fromLatin1(lw::UnitName(document.Unit()).data());
+  QString text;
+  if (texts.Kind == lw::DesignKind::RadiusTable) {
+    text = QStringLiteral("Design: a radius table");
+  } else {
+    const std::size_t colon = texts.Follower.find(':');
+    const QString follower =
+        colon == std::string::npos
+            ? QString::fromStdString(texts.Follower) + QStringLiteral(" follower")
+            : QStringLiteral("%1 follower of radius %2 %3")
+                  .arg(QString::fromStdString(texts.Follower.substr(0, colon)),
+                       QString::fromStdString(texts.Follower.substr(colon + 1)), unit);
+    text = QStringLiteral(
+               "Design: a lift table for a %1; base circle radius %2 %3, shift %4 "
+               "degrees")
+               .arg(follower, QString::fromStdString(texts.Base), unit,
+                    QString::fromStdString(texts.Shift));
+  }
+  const lw::DesignRows rows = lw::DesignRowsOf(texts);
+  double fine = lw::DegreesPerTurn;
+  double coarse = 0;
+  for (std::size_t k = 0; k < rows.Angles.size(); ++k) {
+    const double next =
+        k + 1 < rows.Angles.size() ? rows.Angles[k + 1] : rows.Angles.front() + lw::DegreesPerTurn;
+    fine = std::min(fine, next - rows.Angles[k]);
+    coarse = std::max(coarse, next - rows.Angles[k]);
+  }
+  auto degrees = [](double value) { return QString::fromStdString(lw::FormatTrimmed(value, 3)); };
+  text +=
+      QStringLiteral("; %1 rows, ").arg(rows.Angles.size()) +
+      (coarse - fine >= 0.0005
+           ? QStringLiteral("%1 to %2 degrees apart").arg(degrees(fine), degrees(coarse))
+       : std::fabs(fine - 1) < 0.0005 ? QStringLiteral("one every degree")
+                                      : QStringLiteral("one every %1 degrees").arg(degrees(fine)));
+  if (!document.DesignSource().isEmpty()) {
+    text += QStringLiteral("; from %1").arg(QFileInfo(document.DesignSource()).fileName());
+  }
+  text += QLatin1Char('.');
+  if (const std::optional<lw::CorrectionTexts>& correction = document.Correction()) {
+    const bool once = correction->Count == "1";
+    text += QStringLiteral(" Corrected %1 %2, last measured error %3 %4.")
+                .arg(QString::fromStdString(correction->Count),
+                     once ? QStringLiteral("time") : QStringLiteral("times"),
+                     QString::fromStdString(correction->LastError), unit);
+  }
+  return text;
+}
+
+// How far the 82-station outline strays from a lift table design between stations: the import's
+// sentence (the last of StationRadii's warnings) and the figure in inches; none for a radius
+// table.
+struct OutlineStray {
+  QString Sentence;
+  double Inches = 0;
+};
+std::optional<OutlineStray> StationOutlineStray(const lw::DesignTexts& design,
+                                                lw::LengthUnit unit) {
+  if (design.Kind != lw::DesignKind::LiftTable) return std::nullopt;
+  const lw::LiftDesign lift = lw::ReadLiftDesign(design);
+  const lw::LiftConversion conversion = lw::StationRadii(lift.Table, lift.Kind, lift.BaseRadius,
+                                                         lift.Shift, lw::FollowTolerance, unit);
+  return OutlineStray{QString::fromStdString(conversion.Warnings.back()),
+                      lw::ToInches(std::fabs(conversion.LargestChordGap), unit)};
+}
+
+// The verdict's words on a job converted from a design: how far its stations stray from it.
+QString OutlineStrayNote(std::optional<double> inches, lw::LengthUnit unit) {
+  if (!inches) return {};
+  return QStringLiteral("stations %1 %2 off the design")
+      .arg(QString::fromStdString(lw::FormatFixed(lw::FromInches(*inches, unit), lw::RadiusPlaces)),
+           QString::fromLatin1(lw::UnitName(unit).data()));
 }
 
 }  // namespace
@@ -155,6 +239,14 @@ TForm1::TForm1() {
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setFocusPolicy(Qt::NoFocus);
   auto* content = new QWidget(ClientArea);  // a child from the start: it has the window's font
+  DesignHeader = new QLabel(ClientArea);
+  DesignHeader->setObjectName(QStringLiteral("DesignHeader"));
+  DesignHeader->setWordWrap(true);
+  DesignHeader->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  DesignHeader->setFrameShape(QFrame::StyledPanel);
+  DesignHeader->setMargin(2);
+  DesignHeader->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  DesignHeader->setVisible(false);
 
   WheelDiameterEdit =
       new TLabeledEdit(content, QStringLiteral("WheelDiameterEdit"),
@@ -278,6 +370,10 @@ void TForm1::BuildMenus() {
   file->addSeparator();
   add(file, QStringLiteral("&Import Lift Table..."), {}, &TForm1::ImportLiftTableClick);
   add(file, QStringLiteral("Import Radius &Table..."), {}, &TForm1::ImportRadiusTableClick);
+  CompareAction =
+      add(file, QStringLiteral("Compare &Measured Lift..."), {}, &TForm1::CompareMeasuredClick);
+  CompareAction->setObjectName(QStringLiteral("CompareAction"));
+  CompareAction->setEnabled(false);
   file->addSeparator();
   ExportDxfAction = add(file, QStringLiteral("&Export DXF..."), {}, &TForm1::ExportDxfClick);
   ExportDxfAction->setObjectName(QStringLiteral("ExportDxfAction"));
@@ -504,7 +600,7 @@ void TForm1::TakeLiftTable(const TLiftTableDialog& dialog) {
       return;
     }
     try {
-      document_.HoldDesign(texts);
+      document_.HoldDesign(texts, path);
     } catch (const std::exception& refusal) {
       MessageBox(this,
                  QStringLiteral("The lift table '%1' was not imported: %2")
@@ -529,8 +625,14 @@ void TForm1::ShowDesign() {
     }
     DesignLabel->setVisible(false);
     DesignLabel->clear();
+    for (TLabeledEdit* edit : StationEdits) edit->setToolTip(QString());
+    DesignHeader->setVisible(false);
+    DesignHeader->clear();
+    ShowHeading();
+    LayOutClient();
     LoadDistancesButton->setEnabled(true);
     ConvertAction->setEnabled(false);
+    CompareAction->setEnabled(false);
     return;
   }
   QPalette shaded = palette();
@@ -542,6 +644,7 @@ void TForm1::ShowDesign() {
   NameDesign();
   LoadDistancesButton->setEnabled(false);  // the stations are the design's
   ConvertAction->setEnabled(true);
+  CompareAction->setEnabled(true);
 }
 
 void TForm1::ShowUnit() {
@@ -550,10 +653,21 @@ void TForm1::ShowUnit() {
   // An inch job's captions as they always were; a millimetre job's name its unit.
   const QString unit = metric ? QStringLiteral("mm") : QStringLiteral("Inches");
   WheelDiameterEdit->SetCaption(QStringLiteral("Grinding Wheel Diameter (%1)").arg(unit));
-  DegreeInstructionLabel->setText(
-      QStringLiteral("Distance from the cam's center (%1) for each angle (start at TDC):")
-          .arg(unit));
+  ShowHeading();
   if (document_.Design()) NameDesign();
+}
+
+void TForm1::ShowHeading() {
+  const QString unit = document_.Unit() == lw::LengthUnit::Millimetre ? QStringLiteral("mm")
+                                                                      : QStringLiteral("Inches");
+  if (!document_.Design()) {
+    DegreeInstructionLabel->setText(
+        QStringLiteral("Distance from the cam's center (%1) for each angle (start at TDC):")
+            .arg(unit));
+    return;
+  }
+  DegreeInstructionLabel->setText(
+      QStringLiteral("The design's radius (%1) at each station, read-only:").arg(unit));
 }
 
 void TForm1::NameDesign() {
@@ -582,23 +696,68 @@ void TForm1::NameDesign() {
       DesignLabel->fontMetrics().elidedText(name, Qt::ElideRight, DesignLabel->width()));
   DesignLabel->setToolTip(tip);
   DesignLabel->setVisible(true);
+  for (std::size_t k = 0; k < lw::StationCount; ++k) {
+    StationEdits[k]->setToolTip(
+        QStringLiteral("The design's radius at %1 degrees, read-only: the job grinds the design "
+                       "itself, not these 82 figures. Program > Convert to Station Job makes "
+                       "them an ordinary station job you can edit.")
+            .arg(lw::StationTable::Angles()[k]));
+  }
+  DesignHeader->setText(DesignHeaderText(document_));
+  DesignHeader->setToolTip(document_.DesignSource());
+  DesignHeader->setVisible(true);
+  ShowHeading();
+  LayOutClient();
 }
 
 void TForm1::ConvertToStationJobClick() {
   if (!document_.Design() || !MaybeSave()) return;
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"),
-                  QStringLiteral("Make this an ordinary station job? The design's radius at each "
-                                 "of the 82 stations becomes the job, editable; the table itself "
-                                 "is left out, and the job is saved under a new name."),
+  QString question = QStringLiteral(
+      "Make this an ordinary station job? The design's radius at each of the 82 stations "
+      "becomes the job, editable; the table itself is left out, and the job is saved under a new "
+      "name.");
+  const std::optional<OutlineStray> stray =
+      StationOutlineStray(*document_.Design(), document_.Unit());
+  if (stray) question += QStringLiteral("\n\n") + stray->Sentence;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Convert to Station Job"), question,
                   QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("ConvertBox"));
   box.button(QMessageBox::Ok)->setText(QStringLiteral("&Convert"));
   box.setDefaultButton(QMessageBox::Cancel);
   if (box.exec() != QMessageBox::Ok) return;
-  document_.Step(QStringLiteral("Convert to Station Job"), [this] {
-    document_.DropDesign();
+  document_.Step(QStringLiteral("Convert to Station Job"), [&] {
+    document_.DropDesign(stray ? std::optional<double>(stray->Inches) : std::nullopt);
     // Another job: a Ctrl+S must not put the stations over the design's file.
     document_.Detach();
   });
+}
+
+void TForm1::CompareMeasuredClick() {
+  if (!document_.Design()) {
+    MessageBox(this,
+               QStringLiteral("Compare Measured Lift needs a design job: a lift table kept as the "
+                              "design (File > Import Lift Table) or a radius table (File > Import "
+                              "Radius Table > Keep as Design). A station job has no design to "
+                              "lay a measurement over."),
+               QStringLiteral("Compare Measured Lift"));
+    return;
+  }
+  const std::optional<QString> path =
+      AskOpenPath(this, QStringLiteral("Open Measured Table"), QString::fromLatin1(MeasuredFilter));
+  if (!path) return;
+  lw::MeasuredReport report;
+  try {
+    report = lw::MeasureFile(QFile::encodeName(*path).toStdString(), *document_.Design(),
+                             document_.Unit());
+  } catch (const std::exception& refusal) {
+    MessageBox(this,
+               QStringLiteral("The measured table '%1' was not compared: %2")
+                   .arg(*path, QString::fromUtf8(refusal.what())),
+               QStringLiteral("Error"));
+    return;
+  }
+  TCompareWindow window(this, document_, std::move(report), QFileInfo(*path).fileName());
+  window.exec();
 }
 
 void TForm1::ImportRadiusTableClick() {
@@ -627,7 +786,7 @@ void TForm1::ImportRadiusTableClick() {
   if (choice != QMessageBox::Yes && choice != QMessageBox::No) return;
   try {
     document_.Step(QStringLiteral("Import Radius Table"), [&] {
-      document_.HoldDesign(texts);
+      document_.HoldDesign(texts, *path);
       if (choice == QMessageBox::No) document_.DropDesign();  // the radii stay, editable
       // Another cam: a Ctrl+S must not put it over the file the fields came from.
       document_.Detach();
@@ -740,7 +899,16 @@ void TForm1::LayOutClient() {
   ClientArea->resize(area);
   const int wider = area.width() - ClientSize.width();
   const int taller = area.height() - ClientSize.height();
-  ScrollBox->setGeometry(ScrollBoxGeometry.adjusted(0, 0, wider, taller));
+  // A design's header takes the top of the station box's room.
+  int header = 0;
+  if (document_.Design()) {
+    const int headerWidth = ScrollBoxGeometry.width() + wider;
+    header = DesignHeader->heightForWidth(headerWidth);
+    DesignHeader->setGeometry(ScrollBoxGeometry.left(), ScrollBoxGeometry.top(), headerWidth,
+                              header);
+    header += HeaderGap;
+  }
+  ScrollBox->setGeometry(ScrollBoxGeometry.adjusted(0, header, wider, taller));
   ProcessButton->setGeometry(ProcessButtonGeometry.translated(wider / 2, taller));
   ProgressBar->setGeometry(ProgressBarGeometry.adjusted(0, taller, wider, taller));
 }
@@ -967,6 +1135,7 @@ void TForm1::ProcessButtonClick() {
   if (design && design->Kind == lw::DesignKind::LiftTable) {
     follower = FollowerSource{*design, document_.Drawn().CheckPoints, made->Values.ScaleDownFactor};
   }
+  results.SetOutlineNote(OutlineStrayNote(document_.StationOutlineStray(), document_.Unit()));
   results.ShowResult(std::move(*made), std::move(follower));
   results.ShowGrinderListing();
   SetScreenCursor(ScreenCursor::Default);

@@ -64,6 +64,11 @@ class TForm1 : public QWidget {
   // After a question, makes a design job an ordinary station job with the design's radii at the
   // stations as editable texts; the job becomes a new, unsaved one.
   void ConvertToStationJobClick();
+  // File > Compare Measured Lift: on a design job, asks for a checker's table and shows it laid
+  // over the design (lw::MeasureFile) in the compare window, whose Correct corrects the job; a
+  // table that cannot be read or laid over is refused in a box naming it, and nothing changes. On
+  // a station job (the item is disabled then) a box says what it needs.
+  void CompareMeasuredClick();
   // Shows the Program Settings dialog; the settings it is accepted with are the job's.
   void ProgramSettingsClick();
   // Program > Millimetres: the job's lengths and its program in millimetres, or inches.
@@ -124,6 +129,9 @@ class TForm1 : public QWidget {
   void NameDesign();
   // The document's unit in the Millimetres item and the design's line.
   void ShowUnit();
+  // The heading over the stations: the distances a station job's fields take, or a design's
+  // radius at the stations, read-only.
+  void ShowHeading();
   // The document's texts in the 84 fields.
   void ShowTexts();
   // Runs the job's request as Generate does, its progress shown, `request` started with its
@@ -186,9 +194,13 @@ class TForm1 : public QWidget {
   TPasteMemo* CopyMemo;
   TButton* LoadDistancesButton;
   QLabel* VersionLabel;
-  QLabel* LoadNoteLabel;   // under "Load Distances": what a press loaded and what it skipped
-  QLabel* DesignLabel;     // beside the first stations: the design table a design job grinds
+  QLabel* LoadNoteLabel;  // under "Load Distances": what a press loaded and what it skipped
+  QLabel* DesignLabel;    // beside the first stations: the design table a design job grinds
+  // Over the station box on a design job, hidden on a station job: the design's kind, follower,
+  // base circle, shift, rows, step, file, and its corrections.
+  QLabel* DesignHeader;
   QAction* ConvertAction;  // "Convert to Station Job...", only while a design is held
+  QAction* CompareAction;  // File > Compare Measured Lift..., only while a design is held
   TButton* ProcessButton;
   QProgressBar* ProgressBar;
 

@@ -346,6 +346,10 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
       CheckForm->SetFollowerFailure(QString::fromUtf8(error.what()));
     }
   }
+  if (!outlineNote_.isEmpty()) {
+    liftError =
+        liftError.isEmpty() ? outlineNote_ : liftError + QStringLiteral("; ") + outlineNote_;
+  }
   // The longest wording that fits the line; the whole story is in the Check window.
   QStringList wordings;
   for (const std::string& wording : lw::VerdictWordings(report, Unit, liftError.toStdString())) {

@@ -68,6 +68,9 @@ class TResultForm : public QDialog {
   void SetFollower(FollowerSource source);
   // The grinder listing chosen and shown, as after Generate.
   void ShowGrinderListing();
+  // Words each verdict adds from now on (empty for none): for a job converted from a design, how
+  // far its stations stray from it.
+  void SetOutlineNote(const QString& note) { outlineNote_ = note; }
   // Whether the grinder listing differs from the one generated.
   bool Edited() const;
   void RevertButtonClick();
@@ -121,6 +124,7 @@ class TResultForm : public QDialog {
   QTimer* recheck_;
   bool editSaveAsked_ = false;  // the question at Save G-code, asked once per listing
   std::optional<FollowerSource> follower_;
+  QString outlineNote_;
 };
 
 }  // namespace ui

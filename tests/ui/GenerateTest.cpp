@@ -12,6 +12,7 @@
 
 using uitest::AnswerModals;
 using uitest::Child;
+using uitest::Companion;
 using uitest::Program;
 using uitest::SeenModal;
 
@@ -25,18 +26,6 @@ QString ReadText(const QString& path) {
 
 const QString Examples = QString::fromStdString(lw::test::SourceDir() + "/examples/");
 const QString Data = QString::fromStdString(lw::test::SourceDir() + "/tests/data/");
-
-// What the companion prints for `arguments` (LF line ends), or "" when it fails.
-QString Companion(const QStringList& arguments) {
-  QProcess cli;
-  cli.setWorkingDirectory(QString::fromStdString(lw::test::SourceDir()));
-  cli.start(QString::fromStdString(lw::test::CliPath()), arguments);
-  if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit ||
-      cli.exitCode() != 0) {
-    return {};
-  }
-  return QString::fromUtf8(cli.readAllStandardOutput());
-}
 
 int BlackPixels(const QImage& image) {
   int black = 0;

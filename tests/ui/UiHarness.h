@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -220,6 +221,19 @@ inline QByteArray PlainProgram(const QStringList& lines, const QString& feed, bo
             (i == 0 ? QStringLiteral(" F") + feed : QString()) + QLatin1Char('\n');
   }
   return (text + lift + QStringLiteral("M2\n")).toUtf8();
+}
+
+// What the companion prints to standard output for `arguments`, run from the source folder, or
+// "" when it fails.
+inline QString Companion(const QStringList& arguments) {
+  QProcess cli;
+  cli.setWorkingDirectory(QString::fromStdString(lw::test::SourceDir()));
+  cli.start(QString::fromStdString(lw::test::CliPath()), arguments);
+  if (!cli.waitForFinished(300000) || cli.exitStatus() != QProcess::NormalExit ||
+      cli.exitCode() != 0) {
+    return {};
+  }
+  return QString::fromUtf8(cli.readAllStandardOutput());
 }
 
 }  // namespace uitest

@@ -27,6 +27,7 @@ int RunFollowerTest(int argc, char** argv);
 int RunDesignJobTest(int argc, char** argv);
 int RunExchangeTest(int argc, char** argv);
 int RunEditTest(int argc, char** argv);
+int RunCompareTest(int argc, char** argv);
 
 namespace {
 
@@ -48,6 +49,7 @@ constexpr TestClass Classes[] = {
     {"DesignJobTest", RunDesignJobTest},
     {"ExchangeTest", RunExchangeTest},
     {"EditTest", RunEditTest},
+    {"CompareTest", RunCompareTest},
 };
 
 }  // namespace
