@@ -320,15 +320,24 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(CopyJsonButton);
   buttons->addStretch(1);
   buttons->addWidget(CloseButton);
-  layout->addWidget(Plot, 1);
-  layout->addWidget(FollowerPlot, 1);
-  layout->addWidget(ReportMemo);
+  // The plots and the report scroll on a screen too low for them; the buttons stay in view.
+  auto* body = new QVBoxLayout;
+  body->addWidget(Plot, 1);
+  body->addWidget(FollowerPlot, 1);
+  body->addWidget(ReportMemo);
+  layout->addWidget(new TScrollBody(this, body), 1);
   layout->addLayout(buttons);
   connect(CopyButton, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(ReportMemo->toPlainText()); });
   connect(CopyJsonButton, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(json_); });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TCheckForm::showEvent(QShowEvent* event) {
+  // Its whole size each time, the follower's plot shown or not; the screen may cut it down.
+  resize(sizeHint());
+  QDialog::showEvent(event);
 }
 
 void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius, lw::LengthUnit unit) {

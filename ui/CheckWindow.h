@@ -67,6 +67,9 @@ class TCheckForm : public QDialog {
   void SetFollower(const lw::KinematicsReport& report);
   void SetFollowerFailure(const QString& failure);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   TDeviationPlot* Plot;
   TFollowerPlot* FollowerPlot;  // hidden but for a lift table design

@@ -100,13 +100,16 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
   };
   follow(wrap->isChecked());
   QObject::connect(wrap, &QCheckBox::toggled, &dialog, follow);
+  // The controller's part scrolls on a screen too low for it; the dialog's buttons stay in view.
+  auto* extras = new QGridLayout;
+  extras->addWidget(wrap, 0, 0, 1, -1);
+  extras->addWidget(feedLabel, 1, 0);
+  extras->addWidget(feed, 1, 1);
+  ProgramOptionsBox* options =
+      AddProgramOptions(*extras, dialog, *wrap, *feed, lines, contacts, unit);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    const int row = grid->rowCount();
-    grid->addWidget(wrap, row, 0, 1, -1);
-    grid->addWidget(feedLabel, row + 1, 0);
-    grid->addWidget(feed, row + 1, 1);
+    grid->addWidget(new TScrollBody(&dialog, extras), grid->rowCount(), 0, 1, -1);
   }
-  ProgramOptionsBox* options = AddProgramOptions(dialog, *wrap, *feed, lines, contacts, unit);
   for (;;) {
     const std::optional<QString> path = ChosenFile(dialog);
     if (!path) return std::nullopt;

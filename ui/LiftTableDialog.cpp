@@ -320,12 +320,15 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   form->addRow(QStringLiteral("&Follower:"), FollowerCombo);
   form->addRow(QStringLiteral("&Roller radius (%1):").arg(lengths), RollerEdit);
   form->addRow(QStringLiteral("&Shift (degrees added to the table's angles):"), ShiftEdit);
+  // All but OK and Cancel scrolls on a screen too low for it.
+  auto* body = new QVBoxLayout;
+  body->addLayout(form);
+  body->addWidget(Plot, 1);
+  body->addWidget(BusyLabel);
+  body->addWidget(WarningsMemo);
+  body->addWidget(choice);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(Plot, 1);
-  layout->addWidget(BusyLabel);
-  layout->addWidget(WarningsMemo);
-  layout->addWidget(choice);
+  layout->addWidget(new TScrollBody(this, body), 1);
   layout->addWidget(Buttons);
 
   for (QLineEdit* edit : {FileEdit, BaseEdit, RollerEdit, ShiftEdit}) {

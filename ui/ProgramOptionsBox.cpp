@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -249,15 +248,13 @@ void ProgramOptionsBox::Refresh() {
   }
 }
 
-ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
-                                     std::vector<std::string> lines,
+ProgramOptionsBox* AddProgramOptions(QGridLayout& grid, QWidget& dialog, QCheckBox& wrap,
+                                     QLineEdit& feed, std::vector<std::string> lines,
                                      std::vector<lw::ProfilePoint> contacts, lw::LengthUnit unit) {
   auto* box = new ProgramOptionsBox(
       std::move(lines), std::move(contacts), [&feed] { return feed.text(); }, &dialog, unit);
   box->SetTexts(LastProgramOptions());
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    grid->addWidget(box, grid->rowCount(), 0, 1, -1);
-  }
+  grid.addWidget(box, grid.rowCount(), 0, 1, -1);
   box->setEnabled(wrap.isChecked());
   QObject::connect(&wrap, &QCheckBox::toggled, box, &QWidget::setEnabled);
   QObject::connect(&feed, &QLineEdit::textChanged, box, [box] { box->Refresh(); });

@@ -37,6 +37,9 @@ constexpr QRect VerdictGeometry{224, 478, 304, 16};  // one line
 constexpr QRect EditedGeometry{224, 497, 96, 20};
 constexpr QRect RevertGeometry{324, 495, 136, 23};
 constexpr QRect DiagramBoxGeometry{224, 132, 304, 304};
+// On a screen too low for the first size, the diagram's box gives up height down to this, the
+// diagram scrolling in it, so that the buttons and the verdict stay in view.
+constexpr int SmallestDiagramBoxHeight = 104;
 constexpr int RecheckMilliseconds = 300;  // after the last key, the edited listing checked again
 
 // The lines of a text box as it shows them.
@@ -62,6 +65,8 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   setWindowTitle(ProgramTitle() + QStringLiteral(" Results"));
   setFont(WindowFont());
   resize(ClientSize);
+  setMinimumSize(ClientSize.width(),
+                 ClientSize.height() - DiagramBoxGeometry.height() + SmallestDiagramBoxHeight);
 
   ListingCaptionLabel = MakeLabel(this, QStringLiteral("Label1"),
                                   QStringLiteral("G-code for the cam grinder:"), {8, 8, 129, 13});
@@ -179,7 +184,9 @@ void TResultForm::showEvent(QShowEvent* event) {
 void TResultForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int wider = std::max(0, width() - ClientSize.width());
-  const int taller = std::max(0, height() - ClientSize.height());
+  // Negative on a low screen: the listing and the diagram's box give up the height.
+  const int taller = std::max(SmallestDiagramBoxHeight - DiagramBoxGeometry.height(),
+                              height() - ClientSize.height());
   // The listing takes a third of the added width, the diagram the rest.
   const int memoWider = wider / 3;
   for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
