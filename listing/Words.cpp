@@ -73,10 +73,10 @@ std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit u
     with.insert(with.end(), without.begin(), without.end());
     return with;
   }
-  const auto length = [unit](double value) { return LengthText(value, unit, ListingPlaces); };
+  const auto length = [unit](double value) { return LengthText(value, unit, MeasuredPlaces(unit)); };
   if (WithinTolerance(report)) {
-    return {"Within " + length(report.Tolerance) + " of the outline at every point",
-            "Within " + length(report.Tolerance)};
+    const std::string tolerance = LengthText(report.Tolerance, unit, ListingPlaces);
+    return {"Within " + tolerance + " of the outline at every point", "Within " + tolerance};
   }
   std::vector<std::string> longParts;
   std::vector<std::string> shortParts;

@@ -337,6 +337,7 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   connect(FollowerCombo, &QComboBox::currentIndexChanged, this,
           [this] { RunGuarded([this] { Convert(); }); });
   connect(BrowseButton, &QPushButton::clicked, this, Guarded(this, &TLiftTableDialog::Browse));
+  connect(StationsRadio, &QRadioButton::toggled, this, [this] { ShowWarnings(); });
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(poll_, &QTimer::timeout, this, Guarded(this, &TLiftTableDialog::TakeOutcome));
@@ -420,6 +421,12 @@ void TLiftTableDialog::Convert() {
   poll_->start();
 }
 
+void TLiftTableDialog::ShowWarnings() {
+  QStringList shown = warnings_;
+  if (StationsRadio->isChecked() && !stationWarning_.isEmpty()) shown << stationWarning_;
+  WarningsMemo->setPlainText(shown.join(QLatin1Char('\n')));
+}
+
 void TLiftTableDialog::TakeOutcome() {
   std::optional<LiftOutcome> outcome = work_->TakeDone();
   if (!outcome || outcome->Generation != generation_) return;  // an older request's
@@ -434,11 +441,13 @@ void TLiftTableDialog::TakeOutcome() {
   const lw::LiftConversion& conversion = *outcome->Conversion;
   Plot->SetCurves(std::move(outcome->Lift),
                   std::vector<double>(conversion.Radii.begin(), conversion.Radii.end()));
-  QStringList warnings;
+  warnings_.clear();
   for (const std::string& warning : conversion.Warnings) {
-    warnings << QString::fromStdString(warning);
+    warnings_ << QString::fromStdString(warning);
   }
-  WarningsMemo->setPlainText(warnings.join(QLatin1Char('\n')));
+  // The conversion says last how far the station outline strays from the enveloped surface.
+  stationWarning_ = warnings_.isEmpty() ? QString() : warnings_.takeLast();
+  ShowWarnings();
   distances_ = conversion.DistanceTexts;
   Buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
 }

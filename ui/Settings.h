@@ -33,6 +33,9 @@ QString ExamplesFolder();
 QString OpenFolder();
 QString SaveFolder();
 void RememberFolder(const QString& folder);
+// The folder the last program was saved to by Save G-code; empty until one was.
+QString LastProgramFolder();
+void RememberProgramFolder(const QString& folder);
 
 // The feed of the last program saved for an RS-274 controller; "10" at first.
 QString LastFeed();

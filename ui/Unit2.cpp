@@ -19,6 +19,7 @@
 #include "engine/Diagram.h"
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
+#include "engine/Outline.h"
 #include "listing/Program.h"
 #include "listing/Words.h"
 #include "ui/FileDialogs.h"
@@ -37,6 +38,7 @@ constexpr QRect VerdictGeometry{224, 478, 304, 16};  // one line
 constexpr QRect EditedGeometry{224, 497, 96, 20};
 constexpr QRect RevertGeometry{324, 495, 136, 23};
 constexpr QRect DiagramBoxGeometry{224, 132, 304, 304};
+constexpr QRect SavedGeometry{224, 94, 304, 16};  // free space between the format and the diagram
 // On a screen too low for the first size, the diagram's box gives up height down to this, the
 // diagram scrolling in it, so that the buttons and the verdict stay in view.
 constexpr int SmallestDiagramBoxHeight = 104;
@@ -113,6 +115,10 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   RevertButton->setGeometry(RevertGeometry);
   RevertButton->setAutoDefault(false);
   RevertButton->setVisible(false);
+  SavedLabel = new QLabel(this);
+  SavedLabel->setObjectName(QStringLiteral("SavedLabel"));
+  SavedLabel->setGeometry(SavedGeometry);
+  SavedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   recheck_ = new QTimer(this);
   recheck_->setSingleShot(true);
   recheck_->setInterval(RecheckMilliseconds);
@@ -195,6 +201,7 @@ void TResultForm::resizeEvent(QResizeEvent* event) {
   const QPoint moved(memoWider, 0);
   DiagramCaptionLabel->move(QPoint(232, 116) + moved);
   FormatGroupBox->move(QPoint(224, 20) + moved);
+  SavedLabel->setGeometry(SavedGeometry.translated(moved).adjusted(0, 0, wider - memoWider, 0));
   BackButton->move(QPoint(428, 42) + QPoint(wider, 0));
   CamShapeScrollBox->setGeometry(
       DiagramBoxGeometry.translated(moved).adjusted(0, 0, wider - memoWider, taller));
@@ -232,6 +239,7 @@ void TResultForm::BackButtonClick() {
 }
 
 void TResultForm::ShowResult(lw::RequestResult result, std::optional<FollowerSource> follower) {
+  SavedLabel->clear();  // a new listing, not yet saved
   ShowLines(*GrinderOutputMemo, result.Grinder);
   ShowLines(*ExcelOutputMemo, result.Spreadsheet);
   Contacts = std::move(result.Contacts);
@@ -310,8 +318,9 @@ void TResultForm::SaveGcodeButtonClick() {
     editSaveAsked_ = true;
   }
   const std::vector<std::string> lines = ShownLines(*GrinderOutputMemo);
-  const std::optional<ProgramSave> save = AskSaveProgram(
-      this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")), Unit);
+  const std::optional<ProgramSave> save =
+      AskSaveProgram(this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")),
+                     Unit, form1_.JobPath());
   if (!save) return;
   const std::string text =
       save->Rs274 ? lw::Rs274Program(lines, save->Options) : lw::ListingText(lines);
@@ -319,7 +328,10 @@ void TResultForm::SaveGcodeButtonClick() {
     MessageBox(this,
                QStringLiteral("The G-code could not be saved to '%1': %2").arg(save->Path, *reason),
                QStringLiteral("Error"));
+    return;
   }
+  SavedLabel->setText(SavedNote(save->Path, save->Rs274));
+  SavedLabel->setToolTip(save->Path);
 }
 
 void TResultForm::SaveSpreadsheetButtonClick() {
@@ -344,7 +356,7 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
       const lw::KinematicsReport kinematics =
           lw::DesignKinematics(follower_->Texts, follower_->DesignPoints, report,
                                follower_->ScaleDownFactor, std::nullopt, Unit);
-      CheckForm->SetFollower(kinematics);
+      CheckForm->SetFollower(kinematics, lw::ReadLiftDesign(follower_->Texts).Shift);
       // The report is in the job's unit already.
       liftError = QStringLiteral("lift error %1 %2")
                       .arg(QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)),

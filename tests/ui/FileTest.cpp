@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -83,6 +84,8 @@ class FileTest : public QObject {
   void newJobAsksFirstAndEmptiesTheFields();
   void droppedJobFileOpens();
   void savesTheProgramAndTheSpreadsheetListing();
+  void saveGcodeStartsBesideTheJobAndSaysWhere_data();
+  void saveGcodeStartsBesideTheJobAndSaysWhere();
   void importsALiftTable_data();
   void importsALiftTable();
   void savesATimedProgramInPasses();
@@ -312,6 +315,60 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
   QCOMPARE(ui::LastFeed(), QStringLiteral("12.5"));
 }
 
+void FileTest::saveGcodeStartsBesideTheJobAndSaysWhere_data() {
+  QTest::addColumn<bool>("jobWritable");  // the job's folder
+  QTest::addColumn<bool>("savedBefore");  // a program saved to another folder before
+  QTest::newRow("beside the job") << true << true;
+  QTest::newRow("read-only job folder, the last folder saved to") << false << true;
+  QTest::newRow("read-only job folder, nothing saved yet: home") << false << false;
+}
+
+void FileTest::saveGcodeStartsBesideTheJobAndSaysWhere() {
+  QFETCH(bool, jobWritable);
+  QFETCH(bool, savedBefore);
+  if (!jobWritable && geteuid() == 0) QSKIP("every folder is writable to root");
+  const QString dir = TestFolder("FileTest");
+  const QString jobFolder = dir + QStringLiteral("job/");
+  const QString lastFolder = dir + QStringLiteral("last/");
+  QDir().mkpath(jobFolder);
+  QDir().mkpath(lastFolder);
+  QVERIFY(QFile::copy(QStringLiteral(LOBEWRIGHT_SOURCE_DIR "/examples/engine-lobe.lobe"),
+                      jobFolder + QStringLiteral("engine-lobe.lobe")));
+  if (!jobWritable) {
+    QFile::setPermissions(jobFolder, QFile::ReadOwner | QFile::ExeOwner);
+  }
+  ui::RememberProgramFolder(savedBefore ? lastFolder : QString());
+  Program p;
+  QVERIFY(p.form1.OpenJob(jobFolder + QStringLiteral("engine-lobe.lobe")));
+  QString startedIn;
+  QString said;
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
+            [&](QWidget* dialog) {
+              auto* files = qobject_cast<QFileDialog*>(dialog);
+              QVERIFY(files != nullptr);
+              startedIn = files->directory().absolutePath();
+              files->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(false);
+              // The name alone: the program lands in the folder the dialog started in.
+              QVERIFY(TypeIntoFileDialog(dialog, QStringLiteral("cam")));
+            });
+        said = Child<QLabel>(p.resultForm, "SavedLabel")->text();
+      });
+  QFile::setPermissions(jobFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString expected =
+      jobWritable ? jobFolder : (savedBefore ? lastFolder : QDir::homePath() + QLatin1Char('/'));
+  QCOMPARE(startedIn + QLatin1Char('/'), expected);
+  QVERIFY(QFile::exists(expected + QStringLiteral("cam.ngc")));
+  QCOMPARE(said, QStringLiteral("Saved the grinder listing to cam.ngc"));
+  QCOMPARE(ui::LastProgramFolder() + QLatin1Char('/'), expected);
+}
+
 void FileTest::importsALiftTable_data() {
   QTest::addColumn<bool>("accept");
   QTest::addColumn<bool>("design");  // kept as the design, the default; else the 82 radii
@@ -369,8 +426,10 @@ void FileTest::importsALiftTable() {
             Qt::LeftButton);
       });
   QVERIFY(okEnabled);
-  QVERIFY2(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
-           qPrintable(warnings));
+  // How far the 82-station outline strays is said only while the stations are chosen: a design
+  // grinds the enveloped surface itself.
+  QCOMPARE(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
+           !design);
   QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5.5"));
   QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->text(), QStringLiteral("1"));
   QCOMPARE(p.form1.Design().has_value(), accept && design);
