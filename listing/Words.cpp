@@ -73,7 +73,9 @@ std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit u
     with.insert(with.end(), without.begin(), without.end());
     return with;
   }
-  const auto length = [unit](double value) { return LengthText(value, unit, MeasuredPlaces(unit)); };
+  const auto length = [unit](double value) {
+    return LengthText(value, unit, MeasuredPlaces(unit));
+  };
   if (WithinTolerance(report)) {
     const std::string tolerance = LengthText(report.Tolerance, unit, ListingPlaces);
     return {"Within " + tolerance + " of the outline at every point", "Within " + tolerance};

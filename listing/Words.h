@@ -28,8 +28,9 @@ constexpr int MeasuredPlaces(LengthUnit unit) {
 // line of any width shows the longest that fits: "Within 0.0005 in of the outline at every
 // point", "Within 0.0005 in"; or "Out of tolerance: <metal left>; <overcut>; <points never
 // reached>; <hollows>", with " — see Check..." and down to "Out of tolerance — see Check...".
-// The tolerance in `unit` to the listing's 4 decimals, measured lengths to MeasuredPlaces. `liftError` ("lift error 0.00032 in"), when
-// not empty, is added to each wording, and the wordings without it follow. Never throws.
+// The tolerance in `unit` to the listing's 4 decimals, measured lengths to MeasuredPlaces.
+// `liftError` ("lift error 0.00032 in"), when not empty, is added to each wording, and the wordings
+// without it follow. Never throws.
 std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit unit,
                                          const std::string& liftError = {});
 
