@@ -98,7 +98,7 @@ QString LiftDesignJob() {
     const double lift = 0.1 * (1 - std::cos(angle * 3.14159265358979 / 180));
     text += QByteArray::number(angle) + '\t' + QByteArray::number(lift, 'f', 9) + '\n';
   }
-  const QString path = TestFolder() + QStringLiteral("lift.lobe");
+  QString path = TestFolder() + QStringLiteral("lift.lobe");
   uitest::WriteBytes(path, text);
   return path;
 }
