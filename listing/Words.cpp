@@ -38,6 +38,13 @@ std::string TurnSummary(const TurnTiming& timing, LengthUnit unit) {
   return text + ".";
 }
 
+std::string CycleSummary(const TurnTiming& timing) {
+  if (!(timing.ProgramSeconds > 0)) return {};
+  constexpr double SecondsPerMinute = 60;
+  return "The whole program, every pass: " + FormatFixed(timing.ProgramSeconds, 3) + " s (" +
+         FormatFixed(timing.ProgramSeconds / SecondsPerMinute, 1) + " min).";
+}
+
 std::string SkippedRowsNote(std::size_t rows, bool looksLikeOtherAngles, const std::string& source,
                             const std::string& liftTableHint) {
   const bool one = rows == 1;

@@ -43,6 +43,11 @@ std::string VerdictLine(const CheckReport& report, LengthUnit unit);
 // when they slowed any, and a full stop. Figures with the process-wide separator. Never throws.
 std::string TurnSummary(const TurnTiming& timing, LengthUnit unit);
 
+// The whole program's time beside one turn's, for a program of several passes: "The whole
+// program, every pass: 221.700 s (3.7 min)." Empty when the timing has no whole-program time.
+// Never throws.
+std::string CycleSummary(const TurnTiming& timing);
+
 // The note on rows that name no station: "'<source>': 3 rows at no station's angle were
 // skipped." (without "'<source>': " when `source` is empty); when they look like a table at other
 // angles, then " They look like a table at other angles: " and `liftTableHint`, which says how

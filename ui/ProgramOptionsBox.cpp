@@ -241,8 +241,11 @@ void ProgramOptionsBox::Refresh() {
     return;
   }
   try {
-    FiguresLabel->setText(QString::fromStdString(
-        lw::TurnSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options)), unit_)));
+    const lw::TurnTiming timing = lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options));
+    // One turn's figures, and beside them what the passes make of it.
+    const std::string cycle = lw::CycleSummary(timing);
+    FiguresLabel->setText(QString::fromStdString(lw::TurnSummary(timing, unit_) +
+                                                 (cycle.empty() ? "" : " " + cycle)));
   } catch (const lw::EngineError& refusal) {
     FiguresLabel->setText(QString::fromStdString(refusal.what()));
   }

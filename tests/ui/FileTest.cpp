@@ -582,6 +582,12 @@ void FileTest::savesATimedProgramInPasses() {
   // 400 degrees a minute is slower than 45 s a turn: the turn takes 54 s.
   QVERIFY2(figures.startsWith(QStringLiteral("One turn: 54.000 s; rotation up to 400.0 deg/min")),
            qPrintable(figures));
+  // Beside it the whole program: two rough passes, the finish and a spark-out turn take four
+  // turns of 54 s at least, the infeeds and the lift on top.
+  const qsizetype whole = figures.indexOf(QStringLiteral("The whole program, every pass: "));
+  QVERIFY2(whole > 0, qPrintable(figures));
+  const double cycle = figures.mid(whole + 31).section(QLatin1Char(' '), 0, 0).toDouble();
+  QVERIFY2(cycle >= 4 * 54.0 && cycle < 4 * 54.0 + 60, qPrintable(figures));
   const QString program = QString::fromUtf8(ReadBytes(dir + QStringLiteral("timed.ngc")));
   QVERIFY2(program.startsWith(
                QStringLiteral("(one turn: 54.000 s, inverse time G93, constant work speed)\n")),
