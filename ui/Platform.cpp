@@ -243,9 +243,11 @@ TScrollBody::TScrollBody(QWidget* parent, QLayout* content) : QScrollArea(parent
 }
 
 QSize TScrollBody::sizeHint() const {
-  // QScrollArea caps its hint at a few dozen lines; the content's whole size is asked for here.
+  // QScrollArea caps its hint at a few dozen lines; the content's whole size is asked for here,
+  // with room for the vertical bar a low screen brings, so that no horizontal one comes with it.
   const int frame = 2 * frameWidth();
-  return widget()->sizeHint() + QSize(frame, frame);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return widget()->sizeHint() + QSize(frame + bar, frame);
 }
 
 QSize TScrollBody::minimumSizeHint() const {
