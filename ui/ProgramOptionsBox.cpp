@@ -256,7 +256,18 @@ ProgramOptionsBox* AddProgramOptions(QGridLayout& grid, QWidget& dialog, QCheckB
                                      std::vector<lw::ProfilePoint> contacts, lw::LengthUnit unit) {
   auto* box = new ProgramOptionsBox(
       std::move(lines), std::move(contacts), [&feed] { return feed.text(); }, &dialog, unit);
-  box->SetTexts(LastProgramOptions());
+  const ProgramOptionTexts last = LastProgramOptions();
+  box->SetTexts(last);
+  // Options typed for another job are not taken unawares: said when they are not the defaults.
+  if (last != ProgramOptionTexts{}) {
+    auto* carried = new QLabel(
+        QStringLiteral("These options carry over from the last program saved; check them for "
+                       "this job."),
+        &dialog);
+    carried->setObjectName(QStringLiteral("CarriedOverLabel"));
+    carried->setWordWrap(true);
+    grid.addWidget(carried, grid.rowCount(), 0, 1, -1);
+  }
   grid.addWidget(box, grid.rowCount(), 0, 1, -1);
   box->setEnabled(wrap.isChecked());
   QObject::connect(&wrap, &QCheckBox::toggled, box, &QWidget::setEnabled);

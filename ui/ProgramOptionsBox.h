@@ -73,7 +73,8 @@ class ProgramOptionsBox : public QGroupBox {
 
 // Puts a box of the options in a new row of `grid` (under the Save G-code dialog's wrapper option
 // and feed), owned by `dialog`, enabled with the wrapper, its figures following the feed as well;
-// the texts are the last remembered.
+// the texts are the last remembered, and a line over the box (objectName "CarriedOverLabel")
+// says so when they are not the defaults.
 ProgramOptionsBox* AddProgramOptions(QGridLayout& grid, QWidget& dialog, QCheckBox& wrap,
                                      QLineEdit& feed, std::vector<std::string> lines,
                                      std::vector<lw::ProfilePoint> contacts,

@@ -55,6 +55,7 @@ struct ProgramOptionTexts {
   QString MaxYSpeed;
   QString MaxYAcceleration;
   QString Clearance;  // inches; empty for the unit's default (0.1 in, 2.5 mm)
+  friend bool operator==(const ProgramOptionTexts&, const ProgramOptionTexts&) = default;
 };
 ProgramOptionTexts LastProgramOptions();
 void RememberProgramOptions(const ProgramOptionTexts& texts);

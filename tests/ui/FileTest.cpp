@@ -86,6 +86,8 @@ class FileTest : public QObject {
   void savesTheProgramAndTheSpreadsheetListing();
   void saveGcodeStartsBesideTheJobAndSaysWhere_data();
   void saveGcodeStartsBesideTheJobAndSaysWhere();
+  void saveGcodeSaysWhichOptionsCarryOver_data();
+  void saveGcodeSaysWhichOptionsCarryOver();
   void importsALiftTable_data();
   void importsALiftTable();
   void savesATimedProgramInPasses();
@@ -367,6 +369,44 @@ void FileTest::saveGcodeStartsBesideTheJobAndSaysWhere() {
   QVERIFY(QFile::exists(expected + QStringLiteral("cam.ngc")));
   QCOMPARE(said, QStringLiteral("Saved the grinder listing to cam.ngc"));
   QCOMPARE(ui::LastProgramFolder() + QLatin1Char('/'), expected);
+}
+
+void FileTest::saveGcodeSaysWhichOptionsCarryOver_data() {
+  QTest::addColumn<QString>("roughPasses");  // remembered from the last program saved
+  QTest::addColumn<bool>("said");
+  QTest::newRow("the defaults") << QStringLiteral("0") << false;
+  QTest::newRow("two roughing turns from the last job") << QStringLiteral("2") << true;
+}
+
+void FileTest::saveGcodeSaysWhichOptionsCarryOver() {
+  QFETCH(QString, roughPasses);
+  QFETCH(bool, said);
+  ui::ProgramOptionTexts last;
+  last.RoughPasses = roughPasses;
+  ui::RememberProgramOptions(last);
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  bool shown = false;
+  QString shownPasses;
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
+            [&](QWidget* dialog) {
+              const auto* label = dialog->findChild<QLabel*>(QStringLiteral("CarriedOverLabel"));
+              shown = label != nullptr && label->isVisible() &&
+                      label->text().contains(QStringLiteral("carry over"));
+              shownPasses =
+                  dialog->findChild<QLineEdit*>(QStringLiteral("RoughPassesEdit"))->text();
+              qobject_cast<QDialog*>(dialog)->reject();
+            });
+      });
+  QCOMPARE(shown, said);
+  QCOMPARE(shownPasses, roughPasses);
 }
 
 void FileTest::importsALiftTable_data() {
