@@ -39,6 +39,13 @@ std::string TurnSummary(const TurnTiming& timing, LengthUnit unit) {
   return text + ".";
 }
 
+std::string CycleSummary(const TurnTiming& timing) {
+  if (!(timing.ProgramSeconds > 0)) return {};
+  constexpr double SecondsPerMinute = 60;
+  return "The whole program, every pass: " + FormatFixed(timing.ProgramSeconds, 3) + " s (" +
+         FormatFixed(timing.ProgramSeconds / SecondsPerMinute, 1) + " min).";
+}
+
 std::string SkippedRowsNote(std::size_t rows, bool looksLikeOtherAngles, const std::string& source,
                             const std::string& liftTableHint) {
   const bool one = rows == 1;
@@ -74,10 +81,12 @@ std::vector<std::string> VerdictWordings(const CheckReport& report, LengthUnit u
     with.insert(with.end(), without.begin(), without.end());
     return with;
   }
-  const auto length = [unit](double value) { return LengthText(value, unit, ListingPlaces); };
+  const auto length = [unit](double value) {
+    return LengthText(value, unit, MeasuredPlaces(unit));
+  };
   if (WithinTolerance(report)) {
-    return {"Within " + length(report.Tolerance) + " of the outline at every point",
-            "Within " + length(report.Tolerance)};
+    const std::string tolerance = LengthText(report.Tolerance, unit, ListingPlaces);
+    return {"Within " + tolerance + " of the outline at every point", "Within " + tolerance};
   }
   std::vector<std::string> longParts;
   std::vector<std::string> shortParts;

@@ -283,5 +283,33 @@ TEST(CheckGround, ReadsTheListingAsPrintedInTheLocale) {
   EXPECT_NE(CheckJson(report).find("\"tolerance_in\": 0.000500"), std::string::npos);
 }
 
+TEST(CheckGround, TheVerdictNeverShowsAFigureBeyondTheToleranceAsTheTolerance) {
+  // The tolerance 0.0005 in (0.0127 mm); each figure worked out by hand from the inches.
+  const struct {
+    const char* Name;
+    double Left, Overcut;  // inches
+    LengthUnit Unit;
+    const char* Verdict;
+  } cases[] = {
+      {"just over, inches", 0.000534, 0, LengthUnit::Inch,
+       "Out of tolerance: 0.000534 in of metal left at 60 Degrees"},
+      {"overcut just over, inches", 0, 0.0005004, LengthUnit::Inch,
+       "Out of tolerance: 0.000500 in overcut at 90 Degrees"},
+      // 0.000534 in = 0.0135636 mm, 0.0006 in = 0.01524 mm.
+      {"millimetres", 0.000534, 0.0006, LengthUnit::Millimetre,
+       "Out of tolerance: 0.0136 mm of metal left at 60 Degrees; 0.0152 mm overcut at 90 Degrees"},
+  };
+  for (const auto& c : cases) {
+    CheckReport report;
+    report.Tolerance = 0.0005;
+    report.MaxLeft = c.Left;
+    report.MaxLeftDegrees = 60;
+    report.MaxOvercut = c.Overcut;
+    report.MaxOvercutDegrees = 90;
+    report.OutOfTolerance = 1;
+    EXPECT_EQ(VerdictLine(report, c.Unit), c.Verdict) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace lw

@@ -15,6 +15,7 @@
 #include "engine/Geometry.h"
 #include "engine/NumberText.h"
 #include "engine/Stations.h"
+#include "engine/Ticks.h"
 #include "listing/ReportJson.h"
 #include "listing/Words.h"
 #include "ui/Platform.h"
@@ -24,8 +25,10 @@ namespace ui {
 namespace {
 
 constexpr QSize PlotSize{640, 300};
-constexpr int LeftRoom = 64;  // for the deviation figures and the axis caption
-constexpr int TopRoom = 24;   // for the key
+// For the deviation figures and the axis caption: as wide as the follower plot's, so that the
+// plots stacked in the window start at the same x and an angle lies on one vertical line.
+constexpr int LeftRoom = 84;
+constexpr int TopRoom = 24;  // for the key
 constexpr int RightRoom = 12;
 constexpr int BottomRoom = 36;     // for the angle figures and the axis caption
 constexpr double Headroom = 1.15;  // the extremes stay this far inside the frame
@@ -33,10 +36,6 @@ constexpr int DotSize = 3;
 // The same decimals in millimetres: the verdict's 0.0001 mm, finer than the inch figures.
 constexpr int DeviationPlaces = 4;  // deviations, as the listing prints heights
 constexpr int RadiusPlaces = 3;     // radii of hollows and wheels
-// Measured deviations as the companion's JSON gives them, so that one beyond the tolerance never
-// reads as the tolerance ("0.000534 in", not "0.0005 in").
-constexpr int MeasuredInchPlaces = 6;
-constexpr int MeasuredMillimetrePlaces = 4;
 
 const QColor BandColour(214, 238, 214);
 const QColor WithinColour(40, 40, 40);
@@ -49,9 +48,7 @@ QString Deviation(double inches, lw::LengthUnit unit) {
 }
 
 QString Measured(double inches, lw::LengthUnit unit) {
-  return QString::fromStdString(lw::LengthText(
-      inches, unit,
-      unit == lw::LengthUnit::Millimetre ? MeasuredMillimetrePlaces : MeasuredInchPlaces));
+  return QString::fromStdString(lw::LengthText(inches, unit, lw::MeasuredPlaces(unit)));
 }
 
 QString RadiusText(double inches, lw::LengthUnit unit) {
@@ -97,6 +94,16 @@ QString HollowText(const lw::ConcaveStretch& hollow, double wheelRadius, lw::Len
 }
 
 }  // namespace
+
+std::vector<double> AngleTicks(double width, const QFontMetrics& metrics) {
+  // Room for the widest figure, "360", and a gap on either side.
+  const int room = metrics.horizontalAdvance(QStringLiteral("360")) + metrics.averageCharWidth();
+  const int most = std::max(2, static_cast<int>(width / room));
+  std::vector<double> ticks = lw::RoundTicks(0, lw::DegreesPerTurn, most).Values;
+  // Both ends labelled: a full turn whose step does not reach 360 takes it in place of the last.
+  if (ticks.back() < lw::DegreesPerTurn) ticks.back() = lw::DegreesPerTurn;
+  return ticks;
+}
 
 QString StationDegreesText(double degrees) {
   return QString::fromStdString(lw::StationDegreesText(degrees));
@@ -168,6 +175,10 @@ double TDeviationPlot::Extent() const {
   for (const lw::PointDeviation& point : report_.Points) {
     if (point.Ground) extent = std::max(extent, std::fabs(point.Deviation));
   }
+  // The top figure a round number of the unit shown.
+  if (extent > 0 && std::isfinite(extent)) {
+    extent = lw::ToInches(lw::RoundUp(lw::FromInches(extent, unit_)), unit_);
+  }
   return extent * Headroom;
 }
 
@@ -213,8 +224,9 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(QRectF(QPointF(area.left(), y(report_.Tolerance)),
                           QPointF(area.right(), y(-report_.Tolerance))),
                    BandColour);
+  const std::vector<double> angles = AngleTicks(area.width(), metrics);
   painter.setPen(QColor(220, 220, 220));
-  for (int degrees = 45; degrees < 360; degrees += 45) {
+  for (const double degrees : angles) {
     const double x = Place(degrees, 0).x();
     painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
   }
@@ -224,7 +236,7 @@ void TDeviationPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.drawLine(QPointF(area.left(), y(0)), QPointF(area.right(), y(0)));  // zero
 
   // The angle axis.
-  for (int degrees = 0; degrees <= 360; degrees += 45) {
+  for (const double degrees : angles) {
     const QString figure = QString::number(degrees);
     painter.drawText(QPointF(Place(degrees, 0).x() - metrics.horizontalAdvance(figure) / 2.0,
                              area.bottom() + metrics.height()),
@@ -320,15 +332,24 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(CopyJsonButton);
   buttons->addStretch(1);
   buttons->addWidget(CloseButton);
-  layout->addWidget(Plot, 1);
-  layout->addWidget(FollowerPlot, 1);
-  layout->addWidget(ReportMemo);
+  // The plots and the report scroll on a screen too low for them; the buttons stay in view.
+  auto* body = new QVBoxLayout;
+  body->addWidget(Plot, 1);
+  body->addWidget(FollowerPlot, 1);
+  body->addWidget(ReportMemo);
+  layout->addWidget(new TScrollBody(this, body), 1);
   layout->addLayout(buttons);
   connect(CopyButton, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(ReportMemo->toPlainText()); });
   connect(CopyJsonButton, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(json_); });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TCheckForm::showEvent(QShowEvent* event) {
+  // Its whole size each time, the follower's plot shown or not; the screen may cut it down.
+  resize(sizeHint());
+  QDialog::showEvent(event);
 }
 
 void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius, lw::LengthUnit unit) {
@@ -340,8 +361,8 @@ void TCheckForm::SetReport(const lw::CheckReport& report, double wheelRadius, lw
   json_ = QString::fromStdString(lw::CheckJson(report, unit));
 }
 
-void TCheckForm::SetFollower(const lw::KinematicsReport& report) {
-  FollowerPlot->SetReport(report);
+void TCheckForm::SetFollower(const lw::KinematicsReport& report, double shiftDegrees) {
+  FollowerPlot->SetReport(report, shiftDegrees);
   FollowerPlot->setVisible(true);
   followerText_ = FollowerReportText(report);
   ShowTexts();

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <vector>
 
 #include "engine/GroundCheck.h"
 #include "engine/Units.h"
@@ -21,6 +24,10 @@ namespace ui {
 // A station angle as the check's texts write it: whole where it is whole ("60"), else to a
 // tenth ("57.5").
 QString StationDegreesText(double degrees);
+
+// The station angles a plot `width` pixels wide labels in `metrics`' font: round numbers (a step
+// of 1, 2 or 5 × 10^k degrees, as many as fit) from 0 to 360, both ends among them.
+std::vector<double> AngleTicks(double width, const QFontMetrics& metrics);
 
 // The report in words: the largest figures, and each hollow tighter than the wheel with its
 // radius, the wheel's radius and what can be done (the job's wheels are 4 to 6 in across);
@@ -61,11 +68,15 @@ class TCheckForm : public QDialog {
   // inches), told in the job's `unit`; the follower's part is hidden until SetFollower.
   void SetReport(const lw::CheckReport& report, double wheelRadius,
                  lw::LengthUnit unit = lw::LengthUnit::Inch);
-  // For a lift table design: what its follower will see, drawn under the deviations and told in
-  // the report (in the report's unit); or, when it could not be worked out, why (`failure`, in
+  // For a lift table design: what its follower will see, drawn under the deviations against the
+  // same station angle (the table's angle + `shiftDegrees`) and told in the report (in the
+  // report's unit); or, when it could not be worked out, why (`failure`, in
   // the report only).
-  void SetFollower(const lw::KinematicsReport& report);
+  void SetFollower(const lw::KinematicsReport& report, double shiftDegrees = 0);
   void SetFollowerFailure(const QString& failure);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   TDeviationPlot* Plot;

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -72,11 +73,27 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName) {
   }
 }
 
+QString SavedNote(const QString& path, bool rs274) {
+  return QStringLiteral("Saved the %1 to %2")
+      .arg(rs274 ? QStringLiteral("RS-274 program") : QStringLiteral("grinder listing"),
+           QFileInfo(path).fileName());
+}
+
+QString ProgramSaveFolder(const QString& jobPath) {
+  const QString job = jobPath.isEmpty() ? QString() : QFileInfo(jobPath).absolutePath();
+  for (const QString& folder : {job, LastProgramFolder(), QDir::homePath()}) {
+    const QFileInfo info(folder);
+    if (!folder.isEmpty() && info.isDir() && info.isWritable()) return info.absoluteFilePath();
+  }
+  return QDir::homePath();
+}
+
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
                                           const std::vector<lw::ProfilePoint>& contacts,
-                                          const QString& proposed, lw::LengthUnit unit) {
+                                          const QString& proposed, lw::LengthUnit unit,
+                                          const QString& jobPath) {
   // Qt's own dialog, so that the controller option can sit in it.
-  QFileDialog dialog(parent, QStringLiteral("Save G-code"), SaveFolder(),
+  QFileDialog dialog(parent, QStringLiteral("Save G-code"), ProgramSaveFolder(jobPath),
                      QString::fromLatin1(GcodeFilter));
   dialog.setObjectName(QStringLiteral("SaveProgramDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -100,16 +117,20 @@ std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std
   };
   follow(wrap->isChecked());
   QObject::connect(wrap, &QCheckBox::toggled, &dialog, follow);
+  // The controller's part scrolls on a screen too low for it; the dialog's buttons stay in view.
+  auto* extras = new QGridLayout;
+  extras->addWidget(wrap, 0, 0, 1, -1);
+  extras->addWidget(feedLabel, 1, 0);
+  extras->addWidget(feed, 1, 1);
+  ProgramOptionsBox* options =
+      AddProgramOptions(*extras, dialog, *wrap, *feed, lines, contacts, unit);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    const int row = grid->rowCount();
-    grid->addWidget(wrap, row, 0, 1, -1);
-    grid->addWidget(feedLabel, row + 1, 0);
-    grid->addWidget(feed, row + 1, 1);
+    grid->addWidget(new TScrollBody(&dialog, extras), grid->rowCount(), 0, 1, -1);
   }
-  ProgramOptionsBox* options = AddProgramOptions(dialog, *wrap, *feed, lines, contacts, unit);
   for (;;) {
     const std::optional<QString> path = ChosenFile(dialog);
     if (!path) return std::nullopt;
+    RememberProgramFolder(QFileInfo(*path).absolutePath());
     if (!wrap->isChecked()) {
       RememberWrap(false);
       return ProgramSave{*path, false, {}, {}};

@@ -42,8 +42,9 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& jobName);
 // feed in inches per minute (taken only with the wrapper), timing, passes and the machine's
 // limits (checked in the dialog against `lines`, the listing to save, with the turn's figures
 // shown; `contacts` are the sweep's, for surface speed; the choice, the feed and the options are
-// remembered). `proposed` is the file name offered; `unit` is that of the listing's words, into
-// which the feed and options, typed in inches, are turned (a listing in millimetres gets G21).
+// remembered). `proposed` is the file name offered, in ProgramSaveFolder(jobPath); `unit` is that
+// of the listing's words, into which the feed and options, typed in inches, are turned (a listing
+// in millimetres gets G21).
 struct ProgramSave {
   QString Path;
   bool Rs274 = false;
@@ -53,7 +54,17 @@ struct ProgramSave {
 std::optional<ProgramSave> AskSaveProgram(QWidget* parent, const std::vector<std::string>& lines,
                                           const std::vector<lw::ProfilePoint>& contacts,
                                           const QString& proposed,
-                                          lw::LengthUnit unit = lw::LengthUnit::Inch);
+                                          lw::LengthUnit unit = lw::LengthUnit::Inch,
+                                          const QString& jobPath = {});
+
+// The line the results window shows after Save G-code wrote `path`: "Saved the grinder listing
+// to cam.ngc" or "Saved the RS-274 program to cam.ngc", the file's name without its folder.
+QString SavedNote(const QString& path, bool rs274);
+
+// The folder Save G-code starts in: beside the job at `jobPath`, else the last folder a program
+// was saved to, else the home folder; the first of them that exists and can be written to, so
+// that it never starts in a read-only folder (the installed examples).
+QString ProgramSaveFolder(const QString& jobPath);
 
 // The program Save G-code writes of `lines` with the choices it last remembered: wrapped for an
 // RS-274 controller with the last feed and options, or the listing as it stands (also when the

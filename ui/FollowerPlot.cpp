@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/NumberText.h"
+#include "engine/Ticks.h"
+#include "listing/Words.h"
+#include "ui/CheckWindow.h"
 
 namespace ui {
 namespace {
@@ -24,7 +27,6 @@ constexpr double Headroom = 1.15;
 constexpr int ErrorPlaces = 5;  // lift errors are ten-thousandths of an inch
 constexpr int AccelerationPlaces = 6;
 constexpr int AnglePlaces = 1;
-constexpr double AngleTick = 45;
 
 const QColor GroundColour(200, 30, 30);
 const QColor DesignColour(30, 80, 200);
@@ -54,18 +56,19 @@ TFollowerPlot::TFollowerPlot(QWidget* parent) : QWidget(parent) {
   setMinimumSize(640, 360);
 }
 
-void TFollowerPlot::SetReport(const lw::KinematicsReport& report) {
+void TFollowerPlot::SetReport(const lw::KinematicsReport& report, double shiftDegrees) {
   report_ = report;
+  shift_ = shiftDegrees;
   update();
+}
+
+double TFollowerPlot::StationDegrees(double tableDegrees) const {
+  const double degrees = std::fmod(tableDegrees + shift_, 360.0);
+  return degrees < 0 ? degrees + 360 : degrees;
 }
 
 double TFollowerPlot::FirstDegrees() const {
   return report_.Rows.empty() ? 0 : report_.Rows.front().TableAngle;
-}
-
-double TFollowerPlot::LastDegrees() const {
-  if (report_.Rows.size() < 2) return FirstDegrees() + 360;
-  return report_.Rows.back().TableAngle;
 }
 
 QRectF TFollowerPlot::ErrorArea() const {
@@ -81,8 +84,7 @@ QRectF TFollowerPlot::AccelerationArea() const {
 }
 
 double TFollowerPlot::X(const QRectF& area, double tableDegrees) const {
-  const double span = LastDegrees() - FirstDegrees();
-  return area.left() + (span > 0 ? (tableDegrees - FirstDegrees()) / span : 0) * area.width();
+  return area.left() + StationDegrees(tableDegrees) / 360 * area.width();
 }
 
 double TFollowerPlot::ErrorExtent() const {
@@ -153,12 +155,11 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
                        figure);
       painter.drawLine(QPointF(area.left() - 3, at), QPointF(area.left(), at));
     }
-    // The angle figures every 45 degrees, with a grid line each.
-    for (double degrees = std::ceil(FirstDegrees() / AngleTick) * AngleTick;
-         degrees <= LastDegrees(); degrees += AngleTick) {
+    // The station angle figures, round numbers from 0 to 360, with a grid line each.
+    for (const double degrees : AngleTicks(area.width(), metrics)) {
       const QString figure =
           QString::fromStdString(lw::WholeToText(static_cast<std::int32_t>(degrees)));
-      const double x = X(area, degrees);
+      const double x = area.left() + degrees / 360 * area.width();
       painter.drawText(
           QPointF(x - metrics.horizontalAdvance(figure) / 2.0, area.bottom() + metrics.height()),
           figure);
@@ -178,7 +179,8 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
       for (std::size_t i = 0; i < report_.Rows.size(); ++i) {
         const lw::KinematicsRow& row = report_.Rows[i];
         const QPointF at = place(row.TableAngle, one.Value(row));
-        if (i == 0) {
+        // A new stroke where the station angle wraps past 360 to 0.
+        if (i == 0 || at.x() < path.currentPosition().x()) {
           path.moveTo(at);
         } else {
           path.lineTo(at);
@@ -193,9 +195,15 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
     }
   };
 
-  const double error = ErrorExtent() / Headroom;
-  panel(ErrorArea(), [this](double d, double v) { return PlaceError(d, v); }, {error, 0.0, -error},
-        ErrorPlaces, ErrorCaption(),
+  // Round figures up the value axes, as many as fit two lines apart.
+  const auto valueTicks = [&metrics](const QRectF& area, double low, double high) {
+    const int most = std::max(2, static_cast<int>(area.height() / (2 * metrics.height())));
+    return lw::RoundTicks(low, high, most);
+  };
+  const double error = ErrorExtent();
+  const lw::AxisTicks errorTicks = valueTicks(ErrorArea(), -error, error);
+  panel(ErrorArea(), [this](double d, double v) { return PlaceError(d, v); }, errorTicks.Values,
+        errorTicks.Places, ErrorCaption(),
         {{GroundColour, QStringLiteral("as ground \u2212 table"),
           [](const lw::KinematicsRow& row) { return row.Error; }},
          {DesignColour, QStringLiteral("design \u2212 table"),
@@ -204,10 +212,9 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
   const QRectF lower = AccelerationArea();
   if (report_.Even) {
     const auto [low, high] = AccelerationRange();
-    const double middle = (low + high) / 2;
-    const double half = (high - low) / 2 / Headroom;
+    const lw::AxisTicks accelerationTicks = valueTicks(lower, low, high);
     panel(lower, [this](double d, double v) { return PlaceAcceleration(d, v); },
-          {middle + half, middle - half}, AccelerationPlaces, AccelerationCaption(),
+          accelerationTicks.Values, accelerationTicks.Places, AccelerationCaption(),
           {{DesignColour, QStringLiteral("design"),
             [](const lw::KinematicsRow& row) { return row.ADesign; }},
            {GroundColour, QStringLiteral("as ground"),
@@ -219,7 +226,11 @@ void TFollowerPlot::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(lower.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
                      QStringLiteral("No acceleration: ") + QString::fromStdString(report_.Note));
   }
-  const QString across = QStringLiteral("table angle (Degrees)");
+  // The deviation plot above is against the station angle too: the same angle, one vertical.
+  const QString across = shift_ == 0
+                             ? QStringLiteral("station angle (Degrees)")
+                             : QStringLiteral("station angle (Degrees) = table angle + %1")
+                                   .arg(QString::fromStdString(lw::StationDegreesText(shift_)));
   painter.setPen(text);
   painter.drawText(QPointF(lower.center().x() - metrics.horizontalAdvance(across) / 2.0,
                            lower.bottom() + AngleRoom + metrics.ascent()),

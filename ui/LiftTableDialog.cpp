@@ -26,7 +26,9 @@
 #include "engine/Geometry.h"
 #include "engine/NumberText.h"
 #include "engine/Stations.h"
+#include "engine/Ticks.h"
 #include "jobfile/JobFile.h"
+#include "ui/CheckWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/Platform.h"
 
@@ -173,7 +175,7 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.drawRect(left);
   painter.drawRect(right);
 
-  // The lift axes: station angle across (every 90 degrees), lift up from 0.
+  // The lift axes: station angle across at round numbers, lift up from 0.
   double top = 0;
   for (const auto& [angle, lift] : lift_) top = std::max(top, std::fabs(lift));
   if (top == 0) top = 1;
@@ -182,13 +184,15 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
     return left.left() + degrees / lw::DegreesPerTurn * left.width();
   };
   auto y = [&](double lift) { return left.bottom() - lift / top * left.height(); };
+  // Round station angles, as the Check window's plots have them.
+  const std::vector<double> angles = AngleTicks(left.width(), metrics);
   painter.setPen(QColor(200, 200, 200));
-  for (int degrees = 90; degrees < 360; degrees += 90) {
+  for (const double degrees : angles) {
     painter.drawLine(QPointF(x(degrees), left.top()), QPointF(x(degrees), left.bottom()));
   }
   painter.setPen(palette().color(QPalette::Text));
   const int textHeight = metrics.height();
-  for (int degrees = 0; degrees <= 360; degrees += 90) {
+  for (const double degrees : angles) {
     const QString text = QString::number(degrees);
     painter.drawText(
         QPointF(x(degrees) - metrics.horizontalAdvance(text) / 2.0, left.bottom() + textHeight),
@@ -198,21 +202,26 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.drawText(QPointF(left.center().x() - metrics.horizontalAdvance(across) / 2.0,
                            left.bottom() + 2 * textHeight),
                    across);
-  if (!lift_.empty()) {
-    const QString high = Figure(top / 1.1, 3);
-    painter.drawText(QPointF(left.left() - metrics.horizontalAdvance(high) - 3,
-                             y(top / 1.1) + metrics.ascent() / 2.0),
-                     high);
+  // The lift figures at round numbers, as many as fit two lines apart, each with a grid line.
+  const lw::AxisTicks ticks =
+      lw::RoundTicks(0, top, std::max(2, static_cast<int>(left.height() / (2 * textHeight))));
+  for (const double value : ticks.Values) {
+    const QString figure = value == 0 ? QStringLiteral("0") : Figure(value, ticks.Places);
+    painter.drawText(QPointF(left.left() - metrics.horizontalAdvance(figure) - 3,
+                             std::min<double>(y(value) + metrics.ascent() / 2.0, left.bottom())),
+                     figure);
+    if (value == 0) continue;
     painter.setPen(QColor(200, 200, 200));
-    painter.drawLine(QPointF(left.left(), y(top / 1.1)), QPointF(left.right(), y(top / 1.1)));
+    painter.drawLine(QPointF(left.left(), y(value)), QPointF(left.right(), y(value)));
     painter.setPen(palette().color(QPalette::Text));
   }
-  const QString zero = QStringLiteral("0");
-  painter.drawText(QPointF(left.left() - metrics.horizontalAdvance(zero) - 3, left.bottom()), zero);
-  painter.drawText(QPointF(left.left() - AxisRoom + 2, left.top() + metrics.ascent()),
-                   QStringLiteral("lift"));
-  painter.drawText(QPointF(left.left() - AxisRoom + 2, left.top() + metrics.ascent() + textHeight),
-                   UnitCaption());
+  // The axis title up the far left, across the middle: clear of the figures at the top.
+  const QString title = QStringLiteral("lift ") + UnitCaption();
+  painter.save();
+  painter.translate(left.left() - AxisRoom + metrics.ascent(), left.center().y());
+  painter.rotate(-90);
+  painter.drawText(QPointF(-metrics.horizontalAdvance(title) / 2.0, 0), title);
+  painter.restore();
   if (!lift_.empty()) {
     QPolygonF curve;
     for (const auto& [angle, lift] : lift_) curve << QPointF(x(angle), y(lift));
@@ -227,7 +236,8 @@ void TLiftPlot::paintEvent(QPaintEvent* /*event*/) {
   painter.drawLine(QPointF(right.left(), right.center().y()),
                    QPointF(right.right(), right.center().y()));
   painter.setPen(palette().color(QPalette::Text));
-  painter.drawText(QPointF(right.center().x() + 3, right.top() + metrics.ascent()),
+  // In the frame's corner, clear of the nose that a lift table puts at the top.
+  painter.drawText(QPointF(right.left() + 3, right.top() + metrics.ascent()),
                    QStringLiteral("0 (TDC)"));
   painter.drawText(QPointF(right.right() - metrics.horizontalAdvance(QStringLiteral("90")) - 2,
                            right.center().y() - 3),
@@ -320,12 +330,15 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   form->addRow(QStringLiteral("&Follower:"), FollowerCombo);
   form->addRow(QStringLiteral("&Roller radius (%1):").arg(lengths), RollerEdit);
   form->addRow(QStringLiteral("&Shift (degrees added to the table's angles):"), ShiftEdit);
+  // All but OK and Cancel scrolls on a screen too low for it.
+  auto* body = new QVBoxLayout;
+  body->addLayout(form);
+  body->addWidget(Plot, 1);
+  body->addWidget(BusyLabel);
+  body->addWidget(WarningsMemo);
+  body->addWidget(choice);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(Plot, 1);
-  layout->addWidget(BusyLabel);
-  layout->addWidget(WarningsMemo);
-  layout->addWidget(choice);
+  layout->addWidget(new TScrollBody(this, body), 1);
   layout->addWidget(Buttons);
 
   for (QLineEdit* edit : {FileEdit, BaseEdit, RollerEdit, ShiftEdit}) {
@@ -334,6 +347,7 @@ TLiftTableDialog::TLiftTableDialog(QWidget* parent, lw::LengthUnit unit)
   connect(FollowerCombo, &QComboBox::currentIndexChanged, this,
           [this] { RunGuarded([this] { Convert(); }); });
   connect(BrowseButton, &QPushButton::clicked, this, Guarded(this, &TLiftTableDialog::Browse));
+  connect(StationsRadio, &QRadioButton::toggled, this, [this] { ShowWarnings(); });
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(poll_, &QTimer::timeout, this, Guarded(this, &TLiftTableDialog::TakeOutcome));
@@ -417,6 +431,12 @@ void TLiftTableDialog::Convert() {
   poll_->start();
 }
 
+void TLiftTableDialog::ShowWarnings() {
+  QStringList shown = warnings_;
+  if (StationsRadio->isChecked() && !stationWarning_.isEmpty()) shown << stationWarning_;
+  WarningsMemo->setPlainText(shown.join(QLatin1Char('\n')));
+}
+
 void TLiftTableDialog::TakeOutcome() {
   std::optional<LiftOutcome> outcome = work_->TakeDone();
   if (!outcome || outcome->Generation != generation_) return;  // an older request's
@@ -431,11 +451,13 @@ void TLiftTableDialog::TakeOutcome() {
   const lw::LiftConversion& conversion = *outcome->Conversion;
   Plot->SetCurves(std::move(outcome->Lift),
                   std::vector<double>(conversion.Radii.begin(), conversion.Radii.end()));
-  QStringList warnings;
+  warnings_.clear();
   for (const std::string& warning : conversion.Warnings) {
-    warnings << QString::fromStdString(warning);
+    warnings_ << QString::fromStdString(warning);
   }
-  WarningsMemo->setPlainText(warnings.join(QLatin1Char('\n')));
+  // The conversion says last how far the station outline strays from the enveloped surface.
+  stationWarning_ = warnings_.isEmpty() ? QString() : warnings_.takeLast();
+  ShowWarnings();
   distances_ = conversion.DistanceTexts;
   Buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
 }

@@ -94,8 +94,13 @@ class TLiftTableDialog : public QDialog {
   void Convert();
   void Browse();
   void TakeOutcome();
+  // The conversion's warnings; how far the 82-station outline strays only while the stations
+  // are chosen, since a design grinds the enveloped surface itself.
+  void ShowWarnings();
 
   std::optional<std::array<std::string, lw::StationCount>> distances_;
+  QStringList warnings_;
+  QString stationWarning_;
   std::shared_ptr<LiftWork> work_;
   QTimer* poll_;
   unsigned long long generation_ = 0;  // of the latest request

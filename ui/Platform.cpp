@@ -5,15 +5,21 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
@@ -35,7 +41,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::LocaleChange) FollowLocaleSeparator();
   // The last line of defence: a handler that let an error through still does not end the program.
   try {
-    return QApplication::notify(receiver, event);
+    const bool handled = QApplication::notify(receiver, event);
+    // After the window's own placing: no window opens larger than the screen or off it.
+    if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(receiver);
+      const Qt::WindowType type = widget->windowType();
+      if (type == Qt::Window || type == Qt::Dialog) FitFrameOnScreen(*widget);
+    }
+    return handled;
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {
@@ -181,6 +194,81 @@ void CentreFrameOn(QWidget& window, QRect on, QRect usable) {
   if (frame.left() < usable.left()) frame.moveLeft(usable.left());
   if (frame.top() < usable.top()) frame.moveTop(usable.top());
   window.move(frame.topLeft());  // a window's position is that of its frame
+}
+
+namespace {
+
+// The frame the window manager puts round `window`; before it has framed the window, the usual
+// title bar and borders, so that a window about to open leaves room for them.
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(),
+                       frame.right() - inner.right(), frame.bottom() - inner.bottom());
+  if (!known.isNull()) return known;
+  constexpr int Border = 4;
+  const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return {Border, title + Border, Border, Border};
+}
+
+}  // namespace
+
+void FitFrameOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QRect usable = screen->availableGeometry();
+  const QMargins frame = FrameMargins(window);
+  const QSize room = usable.marginsRemoved(frame).size();
+  const QSize fitted = window.size().boundedTo(room).expandedTo(window.minimumSize());
+  if (fitted != window.size()) window.resize(fitted);
+  // A window's position is that of its frame; right and bottom first, so that a frame larger
+  // than the screen keeps its title bar on it.
+  QRect at(window.pos(), QRect(QPoint(), fitted).marginsAdded(frame).size());
+  if (at.right() > usable.right()) at.moveRight(usable.right());
+  if (at.bottom() > usable.bottom()) at.moveBottom(usable.bottom());
+  if (at.left() < usable.left()) at.moveLeft(usable.left());
+  if (at.top() < usable.top()) at.moveTop(usable.top());
+  if (at.topLeft() != window.pos()) window.move(at.topLeft());
+}
+
+TScrollBody::TScrollBody(QWidget* parent, QLayout* content) : QScrollArea(parent) {
+  setObjectName(QStringLiteral("ScrollBody"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setFocusPolicy(Qt::NoFocus);
+  auto* body = new QWidget(this);
+  body->setLayout(content);
+  content->setContentsMargins(0, 0, 0, 0);
+  setWidget(body);
+}
+
+QSize TScrollBody::sizeHint() const {
+  // QScrollArea caps its hint at a few dozen lines; the content's whole size is asked for here,
+  // with room for the vertical bar a low screen brings, so that no horizontal one comes with it.
+  const int frame = 2 * frameWidth();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return widget()->sizeHint() + QSize(frame + bar, frame);
+}
+
+QSize TScrollBody::minimumSizeHint() const {
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return {4 * bar, 4 * bar};
+}
+
+int TScrollBody::MissingHeight() const {
+  const QWidget* content = widget();
+  const int wanted = content->hasHeightForWidth() ? content->heightForWidth(viewport()->width())
+                                                  : content->sizeHint().height();
+  return std::max(0, wanted - viewport()->height());
+}
+
+void GrowToContent(QWidget& window) {
+  int missing = 0;
+  for (const TScrollBody* body : window.findChildren<TScrollBody*>()) {
+    missing = std::max(missing, body->MissingHeight());
+  }
+  if (missing > 0) window.resize(window.width(), window.height() + missing);
+  FitFrameOnScreen(window);
 }
 
 QIcon ProgramIcon() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 
 #include <algorithm>
@@ -120,6 +121,29 @@ class TButton : public QPushButton {
 // frame's top left corner, and with it the title bar, lies within `usable` (the screen less its
 // panels): a window larger than the screen keeps its title bar reachable.
 void CentreFrameOn(QWidget& window, QRect on, QRect usable);
+
+// Makes a window (or dialog) no larger than the available area of its screen, its frame
+// included, and moves it where needed so that the whole frame lies on that area. TApplication
+// does this for every window as it is shown; a window that cannot shrink that far (its minimum
+// size) keeps its minimum and its title bar on the screen.
+void FitFrameOnScreen(QWidget& window);
+
+// A box that holds a window's content and scrolls it when the window is smaller than the content:
+// it asks for the content's whole size, so that the window opens at that size where the screen
+// has room, and shrinks to a few lines where it has not. The buttons beside the box stay in view.
+class TScrollBody : public QScrollArea {
+ public:
+  // `content` is laid out in a widget of its own, which the box takes.
+  TScrollBody(QWidget* parent, QLayout* content);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  // How much higher the box would have to be to show its content whole at its present width.
+  int MissingHeight() const;
+};
+
+// Makes a window as much higher as its scrolling content grew (a longer note), within the screen,
+// so that the content shows whole where the screen has room.
+void GrowToContent(QWidget& window);
 
 // The program's icon, the picture the package installs, drawn at the sizes window managers ask
 // for; the icon theme's own "lobewright" wins where one is installed.

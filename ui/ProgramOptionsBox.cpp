@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -242,22 +241,34 @@ void ProgramOptionsBox::Refresh() {
     return;
   }
   try {
-    FiguresLabel->setText(QString::fromStdString(
-        lw::TurnSummary(lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options)), unit_)));
+    const lw::TurnTiming timing = lw::ProgramTiming(lines_, std::get<lw::ProgramOptions>(options));
+    // One turn's figures, and beside them what the passes make of it.
+    const std::string cycle = lw::CycleSummary(timing);
+    FiguresLabel->setText(QString::fromStdString(lw::TurnSummary(timing, unit_) +
+                                                 (cycle.empty() ? "" : " " + cycle)));
   } catch (const lw::EngineError& refusal) {
     FiguresLabel->setText(QString::fromStdString(refusal.what()));
   }
 }
 
-ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
-                                     std::vector<std::string> lines,
+ProgramOptionsBox* AddProgramOptions(QGridLayout& grid, QWidget& dialog, QCheckBox& wrap,
+                                     QLineEdit& feed, std::vector<std::string> lines,
                                      std::vector<lw::ProfilePoint> contacts, lw::LengthUnit unit) {
   auto* box = new ProgramOptionsBox(
       std::move(lines), std::move(contacts), [&feed] { return feed.text(); }, &dialog, unit);
-  box->SetTexts(LastProgramOptions());
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+  const ProgramOptionTexts last = LastProgramOptions();
+  box->SetTexts(last);
+  // Options typed for another job are not taken unawares: said when they are not the defaults.
+  if (last != ProgramOptionTexts{}) {
+    auto* carried = new QLabel(
+        QStringLiteral("These options carry over from the last program saved; check them for "
+                       "this job."),
+        &dialog);
+    carried->setObjectName(QStringLiteral("CarriedOverLabel"));
+    carried->setWordWrap(true);
+    grid.addWidget(carried, grid.rowCount(), 0, 1, -1);
   }
+  grid.addWidget(box, grid.rowCount(), 0, 1, -1);
   box->setEnabled(wrap.isChecked());
   QObject::connect(&wrap, &QCheckBox::toggled, box, &QWidget::setEnabled);
   QObject::connect(&feed, &QLineEdit::textChanged, box, [box] { box->Refresh(); });

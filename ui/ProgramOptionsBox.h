@@ -16,7 +16,7 @@
 class QComboBox;
 class QLabel;
 class QCheckBox;
-class QFileDialog;
+class QGridLayout;
 class QLineEdit;
 
 namespace ui {
@@ -71,10 +71,12 @@ class ProgramOptionsBox : public QGroupBox {
   lw::LengthUnit unit_;
 };
 
-// Puts a box of the options under the Save G-code dialog's wrapper option and feed, enabled
-// with the wrapper, its figures following the feed as well; the texts are the last remembered.
-ProgramOptionsBox* AddProgramOptions(QFileDialog& dialog, QCheckBox& wrap, QLineEdit& feed,
-                                     std::vector<std::string> lines,
+// Puts a box of the options in a new row of `grid` (under the Save G-code dialog's wrapper option
+// and feed), owned by `dialog`, enabled with the wrapper, its figures following the feed as well;
+// the texts are the last remembered, and a line over the box (objectName "CarriedOverLabel")
+// says so when they are not the defaults.
+ProgramOptionsBox* AddProgramOptions(QGridLayout& grid, QWidget& dialog, QCheckBox& wrap,
+                                     QLineEdit& feed, std::vector<std::string> lines,
                                      std::vector<lw::ProfilePoint> contacts,
                                      lw::LengthUnit unit = lw::LengthUnit::Inch);
 

@@ -88,9 +88,12 @@ TProgramSettingsDialog::TProgramSettingsDialog(QWidget* parent, const lw::Progra
   toleranceLabel->setObjectName(QStringLiteral("ToleranceLabel"));
   toleranceLabel->setBuddy(ToleranceEdit);
   form->addRow(toleranceLabel, fitRow);
+  // The fields and the fit's figures scroll on a screen too low for them; the buttons stay.
+  auto* body = new QVBoxLayout;
+  body->addLayout(form);
+  body->addWidget(FitLabel);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(FitLabel);
+  layout->addWidget(new TScrollBody(this, body), 1);
   layout->addWidget(Buttons);
 
   connect(Buttons, &QDialogButtonBox::accepted, this, &TProgramSettingsDialog::accept);
@@ -152,6 +155,7 @@ void TProgramSettingsDialog::Fit() {
                                ToleranceEdit->text()));
     ToleranceEdit->setFocus();
     ToleranceEdit->selectAll();
+    GrowToContent(*this);
     return;
   }
   try {
@@ -165,6 +169,8 @@ void TProgramSettingsDialog::Fit() {
     SetScreenCursor(ScreenCursor::Default);
     FitLabel->setText(QString::fromUtf8(refusal.what()));
   }
+  // The note may take more lines than the dialog had room for.
+  GrowToContent(*this);
 }
 
 }  // namespace ui

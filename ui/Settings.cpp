@@ -14,6 +14,7 @@ namespace {
 
 const QString RecentKey = QStringLiteral("recentJobs");
 const QString FolderKey = QStringLiteral("lastFolder");
+const QString ProgramFolderKey = QStringLiteral("lastProgramFolder");
 const QString FeedKey = QStringLiteral("feed");
 const QString WrapKey = QStringLiteral("rs274");
 
@@ -75,6 +76,14 @@ QString SaveFolder() {
 
 void RememberFolder(const QString& folder) {
   QSettings(SettingsFile(), QSettings::IniFormat).setValue(FolderKey, folder);
+}
+
+QString LastProgramFolder() {
+  return QSettings(SettingsFile(), QSettings::IniFormat).value(ProgramFolderKey).toString();
+}
+
+void RememberProgramFolder(const QString& folder) {
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue(ProgramFolderKey, folder);
 }
 
 QString LastFeed() {

@@ -33,6 +33,9 @@ QString ExamplesFolder();
 QString OpenFolder();
 QString SaveFolder();
 void RememberFolder(const QString& folder);
+// The folder the last program was saved to by Save G-code; empty until one was.
+QString LastProgramFolder();
+void RememberProgramFolder(const QString& folder);
 
 // The feed of the last program saved for an RS-274 controller; "10" at first.
 QString LastFeed();
@@ -52,6 +55,7 @@ struct ProgramOptionTexts {
   QString MaxYSpeed;
   QString MaxYAcceleration;
   QString Clearance;  // inches; empty for the unit's default (0.1 in, 2.5 mm)
+  friend bool operator==(const ProgramOptionTexts&, const ProgramOptionTexts&) = default;
 };
 ProgramOptionTexts LastProgramOptions();
 void RememberProgramOptions(const ProgramOptionTexts& texts);

@@ -69,6 +69,9 @@ constexpr int StationTop = 76;
 constexpr int StationPitch = 24;
 constexpr QSize FieldSize{80, 21};
 constexpr int ProgressMax = 360;
+// On a screen too low for the first size, the station box gives up height down to this, so that
+// Generate and the bar stay in view under it.
+constexpr int SmallestStationBoxHeight = 120;
 
 // "Degree<angle>Edit", the name of a station's field, which the window tests find it by.
 QString StationFieldName(std::size_t station) {
@@ -887,15 +890,16 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::LayOutClient() {
-  // Below its first size the client area keeps it and scrolls; above, it takes the room: the
-  // station box grows, the button and the progress bar stay at its foot.
+  // Lower than its first size the station box gives up height, then the client area scrolls;
+  // narrower, the client area scrolls; larger, it takes the room: the station box grows, the
+  // button and the progress bar stay at its foot.
   int roomWidth = ClientBox->width();
   int roomHeight = ClientBox->height();
   const int bar = ClientBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ClientBox);
-  if (roomHeight < ClientSize.height()) roomWidth -= bar;
+  const int lowest = ClientSize.height() - ScrollBoxGeometry.height() + SmallestStationBoxHeight;
+  if (roomHeight < lowest) roomWidth -= bar;
   if (roomWidth < ClientSize.width()) roomHeight -= bar;
-  const QSize area(std::max(roomWidth, ClientSize.width()),
-                   std::max(roomHeight, ClientSize.height()));
+  const QSize area(std::max(roomWidth, ClientSize.width()), std::max(roomHeight, lowest));
   ClientArea->resize(area);
   const int wider = area.width() - ClientSize.width();
   const int taller = area.height() - ClientSize.height();
@@ -1140,6 +1144,8 @@ void TForm1::ProcessButtonClick() {
   results.ShowGrinderListing();
   SetScreenCursor(ScreenCursor::Default);
   results.exec();
+  // Back from the results: a full bar would say a request is still done or running.
+  ProgressBar->setValue(0);
 }
 
 lw::CamOutlines TForm1::OutlinesOf(const lw::RequestResult& made) const {

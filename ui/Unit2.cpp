@@ -19,6 +19,7 @@
 #include "engine/Diagram.h"
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
+#include "engine/Outline.h"
 #include "listing/Program.h"
 #include "listing/Words.h"
 #include "ui/FileDialogs.h"
@@ -37,6 +38,10 @@ constexpr QRect VerdictGeometry{224, 478, 304, 16};  // one line
 constexpr QRect EditedGeometry{224, 497, 96, 20};
 constexpr QRect RevertGeometry{324, 495, 136, 23};
 constexpr QRect DiagramBoxGeometry{224, 132, 304, 304};
+constexpr QRect SavedGeometry{224, 94, 304, 16};  // free space between the format and the diagram
+// On a screen too low for the first size, the diagram's box gives up height down to this, the
+// diagram scrolling in it, so that the buttons and the verdict stay in view.
+constexpr int SmallestDiagramBoxHeight = 104;
 constexpr int RecheckMilliseconds = 300;  // after the last key, the edited listing checked again
 
 // The lines of a text box as it shows them.
@@ -62,6 +67,8 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   setWindowTitle(ProgramTitle() + QStringLiteral(" Results"));
   setFont(WindowFont());
   resize(ClientSize);
+  setMinimumSize(ClientSize.width(),
+                 ClientSize.height() - DiagramBoxGeometry.height() + SmallestDiagramBoxHeight);
 
   ListingCaptionLabel = MakeLabel(this, QStringLiteral("Label1"),
                                   QStringLiteral("G-code for the cam grinder:"), {8, 8, 129, 13});
@@ -108,6 +115,10 @@ TResultForm::TResultForm(const TForm1& form1) : form1_(form1) {
   RevertButton->setGeometry(RevertGeometry);
   RevertButton->setAutoDefault(false);
   RevertButton->setVisible(false);
+  SavedLabel = new QLabel(this);
+  SavedLabel->setObjectName(QStringLiteral("SavedLabel"));
+  SavedLabel->setGeometry(SavedGeometry);
+  SavedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   recheck_ = new QTimer(this);
   recheck_->setSingleShot(true);
   recheck_->setInterval(RecheckMilliseconds);
@@ -179,7 +190,9 @@ void TResultForm::showEvent(QShowEvent* event) {
 void TResultForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int wider = std::max(0, width() - ClientSize.width());
-  const int taller = std::max(0, height() - ClientSize.height());
+  // Negative on a low screen: the listing and the diagram's box give up the height.
+  const int taller = std::max(SmallestDiagramBoxHeight - DiagramBoxGeometry.height(),
+                              height() - ClientSize.height());
   // The listing takes a third of the added width, the diagram the rest.
   const int memoWider = wider / 3;
   for (TMemo* memo : {ExcelOutputMemo, GrinderOutputMemo}) {
@@ -188,6 +201,7 @@ void TResultForm::resizeEvent(QResizeEvent* event) {
   const QPoint moved(memoWider, 0);
   DiagramCaptionLabel->move(QPoint(232, 116) + moved);
   FormatGroupBox->move(QPoint(224, 20) + moved);
+  SavedLabel->setGeometry(SavedGeometry.translated(moved).adjusted(0, 0, wider - memoWider, 0));
   BackButton->move(QPoint(428, 42) + QPoint(wider, 0));
   CamShapeScrollBox->setGeometry(
       DiagramBoxGeometry.translated(moved).adjusted(0, 0, wider - memoWider, taller));
@@ -225,6 +239,7 @@ void TResultForm::BackButtonClick() {
 }
 
 void TResultForm::ShowResult(lw::RequestResult result, std::optional<FollowerSource> follower) {
+  SavedLabel->clear();  // a new listing, not yet saved
   ShowLines(*GrinderOutputMemo, result.Grinder);
   ShowLines(*ExcelOutputMemo, result.Spreadsheet);
   Contacts = std::move(result.Contacts);
@@ -303,8 +318,9 @@ void TResultForm::SaveGcodeButtonClick() {
     editSaveAsked_ = true;
   }
   const std::vector<std::string> lines = ShownLines(*GrinderOutputMemo);
-  const std::optional<ProgramSave> save = AskSaveProgram(
-      this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")), Unit);
+  const std::optional<ProgramSave> save =
+      AskSaveProgram(this, lines, Contacts, ProposedName(form1_.JobPath(), QStringLiteral("ngc")),
+                     Unit, form1_.JobPath());
   if (!save) return;
   const std::string text =
       save->Rs274 ? lw::Rs274Program(lines, save->Options) : lw::ListingText(lines);
@@ -312,7 +328,10 @@ void TResultForm::SaveGcodeButtonClick() {
     MessageBox(this,
                QStringLiteral("The G-code could not be saved to '%1': %2").arg(save->Path, *reason),
                QStringLiteral("Error"));
+    return;
   }
+  SavedLabel->setText(SavedNote(save->Path, save->Rs274));
+  SavedLabel->setToolTip(save->Path);
 }
 
 void TResultForm::SaveSpreadsheetButtonClick() {
@@ -337,7 +356,7 @@ void TResultForm::ShowCheck(const lw::CheckReport& report, double wheelRadius) {
       const lw::KinematicsReport kinematics =
           lw::DesignKinematics(follower_->Texts, follower_->DesignPoints, report,
                                follower_->ScaleDownFactor, std::nullopt, Unit);
-      CheckForm->SetFollower(kinematics);
+      CheckForm->SetFollower(kinematics, lw::ReadLiftDesign(follower_->Texts).Shift);
       // The report is in the job's unit already.
       liftError = QStringLiteral("lift error %1 %2")
                       .arg(QString::fromStdString(lw::FormatFixed(kinematics.MaxLiftError, 5)),

@@ -109,6 +109,7 @@ class TResultForm : public QDialog {
   QLabel* CheckVerdictLabel;       // the check's verdict in one line, under them
   QLabel* EditedLabel;             // "Edited by hand", under the verdict, while the listing differs
   TButton* RevertButton;           // "Revert to Generated", beside it
+  QLabel* SavedLabel;              // after Save G-code, the file it wrote, over the diagram
   TCheckForm* CheckForm;           // the check's own window, objectName "CheckForm"
 
   void ListingChanged();

@@ -236,10 +236,12 @@ void DesignJobTest::generatesTheDesignAndSavesItBack() {
 
   QString verdict;
   bool diagramDrawn = false;
+  int barAtResults = 0;
   const auto seen = AnswerModals(
       [&] { QTest::mouseClick(Child<ui::TButton>(p.form1, "ProcessButton"), Qt::LeftButton); },
       [&](QWidget* modal) {
         verdict = Child<QLabel>(p.resultForm, "CheckVerdictLabel")->text();
+        barAtResults = Child<QProgressBar>(p.form1, "ProgressBar")->value();
         // The diagram is drawn as the window becomes active: the turned
         // design.
         QVERIFY(QTest::qWaitForWindowActive(modal));
@@ -258,7 +260,9 @@ void DesignJobTest::generatesTheDesignAndSavesItBack() {
   QVERIFY(companion.size() > 2);
   QCOMPARE(p.GrinderLines(), companion);
   QVERIFY2(companion.front().startsWith(QStringLiteral("A0.00000 Y")), qPrintable(companion[0]));
-  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 360);
+  // Full while the results show; empty again after Back.
+  QCOMPARE(barAtResults, 360);
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 0);
   // Checked against the polygon itself: within the tolerance at the design's own points.
   QVERIFY2(verdict.contains(QStringLiteral("ithin 0.0005 in")), qPrintable(verdict));
   QVERIFY(Child<ui::TButton>(p.form1, "ProcessButton")->isEnabled());

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -83,6 +84,10 @@ class FileTest : public QObject {
   void newJobAsksFirstAndEmptiesTheFields();
   void droppedJobFileOpens();
   void savesTheProgramAndTheSpreadsheetListing();
+  void saveGcodeStartsBesideTheJobAndSaysWhere_data();
+  void saveGcodeStartsBesideTheJobAndSaysWhere();
+  void saveGcodeSaysWhichOptionsCarryOver_data();
+  void saveGcodeSaysWhichOptionsCarryOver();
   void importsALiftTable_data();
   void importsALiftTable();
   void savesATimedProgramInPasses();
@@ -312,6 +317,98 @@ void FileTest::savesTheProgramAndTheSpreadsheetListing() {
   QCOMPARE(ui::LastFeed(), QStringLiteral("12.5"));
 }
 
+void FileTest::saveGcodeStartsBesideTheJobAndSaysWhere_data() {
+  QTest::addColumn<bool>("jobWritable");  // the job's folder
+  QTest::addColumn<bool>("savedBefore");  // a program saved to another folder before
+  QTest::newRow("beside the job") << true << true;
+  QTest::newRow("read-only job folder, the last folder saved to") << false << true;
+  QTest::newRow("read-only job folder, nothing saved yet: home") << false << false;
+}
+
+void FileTest::saveGcodeStartsBesideTheJobAndSaysWhere() {
+  QFETCH(bool, jobWritable);
+  QFETCH(bool, savedBefore);
+  if (!jobWritable && geteuid() == 0) QSKIP("every folder is writable to root");
+  const QString dir = TestFolder("FileTest");
+  const QString jobFolder = dir + QStringLiteral("job/");
+  const QString lastFolder = dir + QStringLiteral("last/");
+  QDir().mkpath(jobFolder);
+  QDir().mkpath(lastFolder);
+  QVERIFY(QFile::copy(Examples + QStringLiteral("engine-lobe.lobe"),
+                      jobFolder + QStringLiteral("engine-lobe.lobe")));
+  if (!jobWritable) {
+    QFile::setPermissions(jobFolder, QFile::ReadOwner | QFile::ExeOwner);
+  }
+  ui::RememberProgramFolder(savedBefore ? lastFolder : QString());
+  Program p;
+  QVERIFY(p.form1.OpenJob(jobFolder + QStringLiteral("engine-lobe.lobe")));
+  QString startedIn;
+  QString said;
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
+            [&](QWidget* dialog) {
+              auto* files = qobject_cast<QFileDialog*>(dialog);
+              QVERIFY(files != nullptr);
+              startedIn = files->directory().absolutePath();
+              files->findChild<QCheckBox*>(QStringLiteral("Rs274Check"))->setChecked(false);
+              // The name alone: the program lands in the folder the dialog started in.
+              QVERIFY(TypeIntoFileDialog(dialog, QStringLiteral("cam")));
+            });
+        said = Child<QLabel>(p.resultForm, "SavedLabel")->text();
+      });
+  QFile::setPermissions(jobFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString expected =
+      jobWritable ? jobFolder : (savedBefore ? lastFolder : QDir::homePath() + QLatin1Char('/'));
+  QCOMPARE(startedIn + QLatin1Char('/'), expected);
+  QVERIFY(QFile::exists(expected + QStringLiteral("cam.ngc")));
+  QCOMPARE(said, QStringLiteral("Saved the grinder listing to cam.ngc"));
+  QCOMPARE(ui::LastProgramFolder() + QLatin1Char('/'), expected);
+}
+
+void FileTest::saveGcodeSaysWhichOptionsCarryOver_data() {
+  QTest::addColumn<QString>("roughPasses");  // remembered from the last program saved
+  QTest::addColumn<bool>("said");
+  QTest::newRow("the defaults") << QStringLiteral("0") << false;
+  QTest::newRow("two roughing turns from the last job") << QStringLiteral("2") << true;
+}
+
+void FileTest::saveGcodeSaysWhichOptionsCarryOver() {
+  QFETCH(QString, roughPasses);
+  QFETCH(bool, said);
+  ui::ProgramOptionTexts last;
+  last.RoughPasses = roughPasses;
+  ui::RememberProgramOptions(last);
+  Program p;
+  p.FillJob(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
+  bool shown = false;
+  QString shownPasses;
+  AnswerModals(
+      [&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
+      [&](QWidget* modal) {
+        if (modal != &p.resultForm) return;
+        AnswerModals(
+            [&] {
+              QTest::keyClick(Child<ui::TButton>(p.resultForm, "SaveGcodeButton"), Qt::Key_Space);
+            },
+            [&](QWidget* dialog) {
+              const auto* label = dialog->findChild<QLabel*>(QStringLiteral("CarriedOverLabel"));
+              shown = label != nullptr && label->isVisible() &&
+                      label->text().contains(QStringLiteral("carry over"));
+              shownPasses =
+                  dialog->findChild<QLineEdit*>(QStringLiteral("RoughPassesEdit"))->text();
+              qobject_cast<QDialog*>(dialog)->reject();
+            });
+      });
+  QCOMPARE(shown, said);
+  QCOMPARE(shownPasses, roughPasses);
+}
+
 void FileTest::importsALiftTable_data() {
   QTest::addColumn<bool>("accept");
   QTest::addColumn<bool>("design");  // kept as the design, the default; else the 82 radii
@@ -369,8 +466,10 @@ void FileTest::importsALiftTable() {
             Qt::LeftButton);
       });
   QVERIFY(okEnabled);
-  QVERIFY2(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
-           qPrintable(warnings));
+  // How far the 82-station outline strays is said only while the stations are chosen: a design
+  // grinds the enveloped surface itself.
+  QCOMPARE(warnings.startsWith(QStringLiteral("Between stations the 82-station outline strays")),
+           !design);
   QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "WheelDiameterEdit")->text(), QStringLiteral("5.5"));
   QCOMPARE(Child<ui::TLabeledEdit>(p.form1, "ScaleDownFactorEdit")->text(), QStringLiteral("1"));
   QCOMPARE(p.form1.Design().has_value(), accept && design);
@@ -523,6 +622,12 @@ void FileTest::savesATimedProgramInPasses() {
   // 400 degrees a minute is slower than 45 s a turn: the turn takes 54 s.
   QVERIFY2(figures.startsWith(QStringLiteral("One turn: 54.000 s; rotation up to 400.0 deg/min")),
            qPrintable(figures));
+  // Beside it the whole program: two rough passes, the finish and a spark-out turn take four
+  // turns of 54 s at least, the infeeds and the lift on top.
+  const qsizetype whole = figures.indexOf(QStringLiteral("The whole program, every pass: "));
+  QVERIFY2(whole > 0, qPrintable(figures));
+  const double cycle = figures.mid(whole + 31).section(QLatin1Char(' '), 0, 0).toDouble();
+  QVERIFY2(cycle >= 4 * 54.0 && cycle < 4 * 54.0 + 60, qPrintable(figures));
   const QString program = QString::fromUtf8(ReadBytes(dir + QStringLiteral("timed.ngc")));
   QVERIFY2(program.startsWith(
                QStringLiteral("(one turn: 54.000 s, inverse time G93, constant work speed)\n")),

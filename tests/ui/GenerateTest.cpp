@@ -114,7 +114,8 @@ void GenerateTest::invalidJobShowsItsMessageAndChangesNothing() {
   QCOMPARE(seen[0].title, QStringLiteral("Error"));
   QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
   QCOMPARE(seen[0].text, message);
-  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 360);
+  // The refusal leaves the bar as Back from the good request left it: empty.
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 0);
   QVERIFY(p.form1.CamProfile->Points == points);
   QCOMPARE(p.GrinderLines(), listings);
   QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
@@ -158,21 +159,30 @@ void GenerateTest::requestShowsProgressCursorAndResults() {
                    });
   ui::ScreenCursor cursorAtResults = ui::ScreenCursor::Busy;
   std::size_t diagramAtResults = 0;
+  int barAtResults = 0;
   const auto seen = AnswerModals([&] { Child<ui::TButton>(p.form1, "ProcessButton")->click(); },
                                  [&](QWidget*) {
                                    cursorAtResults = ui::CurrentScreenCursor();
+                                   barAtResults =
+                                       Child<QProgressBar>(p.form1, "ProgressBar")->value();
                                    const lw::SweepStep* shown = p.resultForm.ShownStep;
                                    diagramAtResults = shown != nullptr ? shown->Records.size() : 0;
                                  });
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].results);
   QCOMPARE(seen[0].title, QStringLiteral("Marvok Lobewright Results"));
+  // The bar starts empty (Back emptied it after the first request), fills step by step under
+  // the busy cursor, and empties once more at Back.
   QCOMPARE(positions.size(), std::size_t{241});
-  for (std::size_t k = 0; k < positions.size(); ++k) {
-    QCOMPARE(positions[k], static_cast<int>(1.5 * static_cast<double>(k)));
+  for (std::size_t k = 0; k + 1 < positions.size(); ++k) {
+    QCOMPARE(positions[k], static_cast<int>(1.5 * static_cast<double>(k + 1)));
     QCOMPARE(cursors[k], ui::ScreenCursor::Busy);
   }
-  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 360);
+  QCOMPARE(positions.back(), 0);
+  QCOMPARE(cursors.back(), ui::ScreenCursor::Default);
+  // Full while the results show; empty again after Back.
+  QCOMPARE(barAtResults, 360);
+  QCOMPARE(Child<QProgressBar>(p.form1, "ProgressBar")->value(), 0);
   QCOMPARE(cursorAtResults, ui::ScreenCursor::Default);
   // The diagram drawn is a step of this request's sweep: every outline point, turned.
   QCOMPARE(diagramAtResults, p.form1.CamProfile->Points.size() + lw::FirstTurnedRecord);

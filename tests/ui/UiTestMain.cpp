@@ -28,6 +28,7 @@ int RunDesignJobTest(int argc, char** argv);
 int RunExchangeTest(int argc, char** argv);
 int RunEditTest(int argc, char** argv);
 int RunCompareTest(int argc, char** argv);
+int RunFitTest(int argc, char** argv);
 
 namespace {
 
@@ -50,12 +51,16 @@ constexpr TestClass Classes[] = {
     {"ExchangeTest", RunExchangeTest},
     {"EditTest", RunEditTest},
     {"CompareTest", RunCompareTest},
+    {"FitTest", RunFitTest},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, with the screens ctest may give it ("offscreen:configfile=...").
+  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen"))) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QLocale::setDefault(QLocale::c());
   ui::TApplication application(argc, argv);
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;

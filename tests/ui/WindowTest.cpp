@@ -649,6 +649,14 @@ void WindowTest::liftDialogAsksForTheRollerBeforeComplaining() {
   QTest::keyClicks(Child<QLineEdit>(dialog, "RollerEdit"), QStringLiteral("0.35"));
   QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
   QVERIFY(Child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->isEnabled());
+  // How far the station outline strays, against the check's tolerance, is said with the stations
+  // chosen (a click on the round button), not with the design, which grinds the surface itself.
+  QVERIFY(!Child<QPlainTextEdit>(dialog, "WarningsMemo")
+               ->toPlainText()
+               .contains(QStringLiteral("tolerance of 0.0005 in")));
+  auto* stations = Child<QRadioButton>(dialog, "StationsRadio");
+  QTest::mouseClick(stations, Qt::LeftButton, {},
+                    QPoint(stations->height() / 2, stations->height() / 2));
   QVERIFY2(Child<QPlainTextEdit>(dialog, "WarningsMemo")
                ->toPlainText()
                .contains(QStringLiteral("tolerance of 0.0005 in")),
@@ -731,15 +739,18 @@ void WindowTest::liftDialogSpeaksTheJobsUnit() {
         converted = QTest::qWaitFor([dialog] { return !dialog->Busy(); }, 20000);
         unitCaption = Child<ui::TLiftPlot>(*dialog, "LiftPlot")->UnitCaption();
         outlineCaption = Child<ui::TLiftPlot>(*dialog, "LiftPlot")->OutlineCaption();
-        warnings = Child<QPlainTextEdit>(*dialog, "WarningsMemo")->toPlainText();
         QPushButton* ok = Child<QDialogButtonBox>(*dialog, "Buttons")->button(QDialogButtonBox::Ok);
         okEnabled = ok->isEnabled();
         if (!okEnabled) {
+          warnings = Child<QPlainTextEdit>(*dialog, "WarningsMemo")->toPlainText();
           dialog->reject();
           return;
         }
-        QTest::mouseClick(Child<QRadioButton>(*dialog, "StationsRadio"),
-                          Qt::LeftButton);  // the 82 station radii
+        // The 82 station radii: the warning of how far their outline strays shows with them.
+        auto* stations = Child<QRadioButton>(*dialog, "StationsRadio");
+        QTest::mouseClick(stations, Qt::LeftButton, {},
+                          QPoint(stations->height() / 2, stations->height() / 2));
+        warnings = Child<QPlainTextEdit>(*dialog, "WarningsMemo")->toPlainText();
         QTest::mouseClick(ok, Qt::LeftButton);
       });
   QVERIFY(converted);
