@@ -28,6 +28,7 @@ int RunDesignJobTest(int argc, char** argv);
 int RunExchangeTest(int argc, char** argv);
 int RunEditTest(int argc, char** argv);
 int RunCompareTest(int argc, char** argv);
+int RunCamshaftTest(int argc, char** argv);
 
 namespace {
 
@@ -50,6 +51,7 @@ constexpr TestClass Classes[] = {
     {"ExchangeTest", RunExchangeTest},
     {"EditTest", RunEditTest},
     {"CompareTest", RunCompareTest},
+    {"CamshaftTest", RunCamshaftTest},
 };
 
 }  // namespace
