@@ -540,6 +540,7 @@ int Camshaft(const Options& options) {
   std::vector<lw::ShaftJob> jobs = lw::RunShaftJobs(path, shaft, run, optionsIn);
   const lw::LengthUnit unit = jobs.front().Made.Unit;
   std::vector<lw::JobTurn> turns;
+  turns.reserve(jobs.size());
   for (lw::ShaftJob& job : jobs) turns.push_back(std::move(job.Turn));
   const std::string program = lw::CamshaftProgram(path, shaft, turns, unit);
   if (options.Phasing) {
