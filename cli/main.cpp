@@ -510,7 +510,7 @@ std::vector<std::string> ShaftLines(const std::string& path) {
 int Camshaft(const Options& options) {
   const std::string& path = *options.Camshaft;
   const lw::Shaft shaft = lw::ReadShaft(ShaftLines(path), path);
-  const auto run = [&](std::size_t j) {
+  const auto requestOf = [&](std::size_t j) {
     if (options.Output && lw::SameFile(*options.Output, shaft.Jobs[j])) {
       throw OutputError("--output '" + *options.Output + "' is the job file of " +
                         lw::ShaftJobName(path, shaft, j) + "; writing it would destroy that input");
@@ -525,7 +525,7 @@ int Camshaft(const Options& options) {
       }
       lw::Request grind = GrindRequest(one, request, std::nullopt);
       grind.Checked = false;  // the program alone: --check tells of each job
-      return Grind(grind);
+      return grind;
     } catch (const UsageError& error) {
       throw lw::EJobRefused(error.Message);
     }
@@ -537,11 +537,17 @@ int Camshaft(const Options& options) {
       throw lw::EJobRefused(error.Message);
     }
   };
-  std::vector<lw::ShaftJob> jobs = lw::RunShaftJobs(path, shaft, run, optionsIn);
+  std::vector<lw::ShaftJob> jobs = lw::RunShaftJobs(path, shaft, requestOf, optionsIn);
   const lw::LengthUnit unit = jobs.front().Made.Unit;
   std::vector<lw::JobTurn> turns;
   turns.reserve(jobs.size());
-  for (lw::ShaftJob& job : jobs) turns.push_back(std::move(job.Turn));
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (jobs[j].Made.Fitted) {
+      std::cerr << "Note: " << lw::ShaftJobName(path, shaft, j) << ": "
+                << lw::FitNote(*jobs[j].Made.Fitted) << '\n';
+    }
+    turns.push_back(std::move(jobs[j].Turn));
+  }
   const std::string program = lw::CamshaftProgram(path, shaft, turns, unit);
   if (options.Phasing) {
     Deliver(options, lw::PhasingJson(shaft, lw::ReadPhasing(program), unit) + "\n");

@@ -386,19 +386,20 @@ std::string ShaftJobName(const std::string& path, const Shaft& shaft, std::size_
 }
 
 std::vector<ShaftJob> RunShaftJobs(const std::string& path, const Shaft& shaft,
-                                   const std::function<RequestResult(std::size_t job)>& run,
+                                   const std::function<Request(std::size_t job)>& requestOf,
                                    const std::function<ProgramOptions(LengthUnit)>& optionsIn) {
   std::vector<ShaftJob> jobs;
   for (std::size_t j = 0; j < shaft.Jobs.size(); ++j) {
     const std::string row = ShaftJobName(path, shaft, j);
     try {
-      ShaftJob job{run(j), {}};
-      const LengthUnit unit = job.Made.Unit;
+      const Request request = requestOf(j);
+      const LengthUnit unit = request.Settings.Unit;
       if (!jobs.empty() && unit != jobs.front().Made.Unit) {
         throw EJobRefused("its job is in " + std::string(UnitName(unit)) +
                           ", the first lobe's in " + std::string(UnitName(jobs.front().Made.Unit)) +
                           ": give every lobe one unit (--units)");
       }
+      ShaftJob job{Run(request), {}};
       if (!jobs.empty() && job.Made.Values.WheelRadius != jobs.front().Made.Values.WheelRadius) {
         throw EJobRefused(
             "its job's wheel differs from the first lobe's: one wheel grinds the shaft (--wheel)");

@@ -61,14 +61,15 @@ struct ShaftJob {
   JobTurn Turn;
 };
 
-// Each distinct job of `shaft` (read from `path`) run in order by `run(job)`, and its turn made at
-// `optionsIn(unit)`, the program options in the jobs' unit (with the contact path of its own turn
-// for a surface speed). Throws EJobRefused naming the row of the job's first lobe and its job
-// ("<ShaftRowName>, job '<name>': ") for what `run` and `optionsIn` refuse (EJobRefused,
-// ELiftTableError), a job in another unit than the first's and a job whose wheel differs from
-// the first's; what else they throw passes through.
+// Each distinct job of `shaft` (read from `path`) in order: its request from `requestOf(job)`, its
+// unit (the request's settings') checked against the first job's, the request run (lw::Run), and
+// its turn made at `optionsIn(unit)`, the program options in the jobs' unit (with the contact path
+// of its own turn for a surface speed). Throws EJobRefused naming the job (ShaftJobName, then ": ")
+// for what `requestOf`, lw::Run and `optionsIn` refuse (EJobRefused, ELiftTableError), a job in
+// another unit than the first's and a job whose wheel differs from the first's; what else they
+// throw passes through.
 std::vector<ShaftJob> RunShaftJobs(const std::string& path, const Shaft& shaft,
-                                   const std::function<RequestResult(std::size_t job)>& run,
+                                   const std::function<Request(std::size_t job)>& requestOf,
                                    const std::function<ProgramOptions(LengthUnit)>& optionsIn);
 
 // The program that grinds every lobe of the shaft in its order, every number with a full stop:

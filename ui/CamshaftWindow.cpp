@@ -81,7 +81,7 @@ OpenedShaft OpenShaft(const std::string& path) {
   opened.Shaft = lw::ReadShaft(ShaftLines(path), path);
   const lw::Shaft& shaft = opened.Shaft;
   opened.Jobs = lw::RunShaftJobs(
-      path, shaft, [&shaft](std::size_t job) { return lw::Run(JobRequest(shaft.Jobs[job])); },
+      path, shaft, [&shaft](std::size_t job) { return JobRequest(shaft.Jobs[job]); },
       [](lw::LengthUnit unit) {
         lw::ProgramOptions options;
         options.Unit = unit;
