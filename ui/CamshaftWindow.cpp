@@ -26,6 +26,7 @@
 #include "listing/Words.h"
 #include "ui/FileDialogs.h"
 #include "ui/Platform.h"
+#include "ui/ProgramName.h"
 
 namespace ui {
 namespace {
@@ -158,7 +159,8 @@ void TShaftDrawing::paintEvent(QPaintEvent* /*event*/) {
 TCamshaftWindow::TCamshaftWindow(QWidget* parent, OpenedShaft shaft)
     : QDialog(parent), shaft_(std::move(shaft)) {
   setObjectName(QStringLiteral("CamshaftWindow"));
-  setWindowTitle(QStringLiteral("Marvok Lobewright Camshaft - %1")
+  setWindowTitle(ProgramTitle() +
+                 QStringLiteral(" Camshaft - %1")
                      .arg(QFileInfo(QFile::decodeName(shaft_.Path.c_str())).fileName()));
   auto* layout = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;

@@ -3,6 +3,7 @@
 // with their jobs' verdicts and the shaft end-on with the noses at their index angles; Generate
 // saves the companion's program; a refused shaft file is told by its row and opens no window; the
 // window fits a small screen.
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QJsonDocument>
@@ -14,6 +15,7 @@
 #include <numbers>
 
 #include "UiHarness.h"
+#include "engine/NumberText.h"
 #include "ui/CamshaftWindow.h"
 #include "ui/Settings.h"
 
@@ -122,6 +124,7 @@ class CamshaftTest : public QObject {
   void altFCShowsTheLobesAndTheirNoses();
   void aLobeOutOfToleranceSaysSo();
   void generateWritesTheCompanionsProgram();
+  void aCommaLocaleReadsCommasAndWritesFullStops();
   void refusedShaftOpensNoWindow_data();
   void refusedShaftOpensNoWindow();
   void windowFitsASmallScreen();
@@ -212,6 +215,37 @@ void CamshaftTest::generateWritesTheCompanionsProgram() {
   const QByteArray expected = Companion({QStringLiteral("--camshaft"), TwoLobes}).toUtf8();
   QVERIFY(!expected.isEmpty());
   QCOMPARE(ReadBytes(saved), expected);
+}
+
+void CamshaftTest::aCommaLocaleReadsCommasAndWritesFullStops() {
+  // The example shaft and its jobs written with decimal commas, as a comma locale writes them.
+  const QString dir = uitest::TestFolder("CamshaftTest") + QStringLiteral("comma/");
+  QVERIFY(QDir().mkpath(dir));
+  for (const QString& name :
+       {QStringLiteral("exhaust-flat-tappet.lobe"), QStringLiteral("intake-roller.lobe")}) {
+    QByteArray text = ReadBytes(Examples + name);
+    QVERIFY(!text.isEmpty());
+    WriteBytes(dir + name, text.replace('.', ','));
+  }
+  QByteArray shaft = ReadBytes(TwoLobes);
+  shaft.replace("0.5\t", "0,5\t").replace("1.5\t", "1,5\t");
+  WriteBytes(dir + QStringLiteral("shaft.txt"), shaft);
+  const QString saved = dir + QStringLiteral("comma.ngc");
+  lw::SetDecimalSeparator(',');
+  Program p;
+  QStringList positions;
+  const Opened seen =
+      OpenThroughTheMenu(p, dir + QStringLiteral("shaft.txt"), [&](ui::TCamshaftWindow& w) {
+        for (int r = 0; r < w.LobeTable->rowCount(); ++r)
+          positions << w.LobeTable->item(r, 0)->text();
+        WithModals([&] { QTest::mouseClick(w.GenerateButton, Qt::LeftButton); },
+                   [&](QWidget* modal) { QVERIFY(TypeIntoFileDialog(modal, saved)); });
+      });
+  lw::SetDecimalSeparator('.');
+  QVERIFY2(seen.Messages.isEmpty(), qPrintable(seen.Messages.join(QLatin1Char('\n'))));
+  QCOMPARE(positions, QStringList({QStringLiteral("0,5"), QStringLiteral("1,5")}));
+  // The program reads in any locale: the one the companion writes for the full-stop files.
+  QCOMPARE(ReadBytes(saved), Companion({QStringLiteral("--camshaft"), TwoLobes}).toUtf8());
 }
 
 void CamshaftTest::refusedShaftOpensNoWindow_data() {
