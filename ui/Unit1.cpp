@@ -768,9 +768,12 @@ void TForm1::OpenCamshaftClick() {
       AskOpenPath(this, QStringLiteral("Open Camshaft"), QString::fromLatin1(ShaftFilter));
   if (!path) return;
   OpenedShaft shaft;
+  SetScreenCursor(ScreenCursor::Busy);  // every lobe's job is ground and checked first
   try {
     shaft = OpenShaft(QFile::encodeName(*path).toStdString());
+    SetScreenCursor(ScreenCursor::Default);
   } catch (const std::exception& refusal) {
+    SetScreenCursor(ScreenCursor::Default);
     // The refusal names the shaft file and its row.
     MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Open Camshaft"));
     return;
