@@ -510,61 +510,47 @@ std::vector<std::string> ShaftLines(const std::string& path) {
 int Camshaft(const Options& options) {
   const std::string& path = *options.Camshaft;
   const lw::Shaft shaft = lw::ReadShaft(ShaftLines(path), path);
-  std::vector<lw::JobTurn> turns;
-  std::optional<lw::LengthUnit> unit;
-  double wheel = 0;
-  for (std::size_t j = 0; j < shaft.Jobs.size(); ++j) {
-    const lw::ShaftLobe& first =
-        *std::find_if(shaft.Lobes.begin(), shaft.Lobes.end(),
-                      [j](const lw::ShaftLobe& lobe) { return lobe.Job == j; });
-    const std::string row = lw::ShaftRowName(path, first.Row) + ", job '" + first.JobName + "'";
+  const auto requestOf = [&](std::size_t j) {
     if (options.Output && lw::SameFile(*options.Output, shaft.Jobs[j])) {
-      throw OutputError("--output '" + *options.Output + "' is the job file of " + row +
-                        "; writing it would destroy that input");
+      throw OutputError("--output '" + *options.Output + "' is the job file of " +
+                        lw::ShaftJobName(path, shaft, j) + "; writing it would destroy that input");
     }
     Options one = options;
     one.File = shaft.Jobs[j];
     try {
       const Request request = RequestOf(one);
-      if (unit && request.Unit != *unit) {
-        throw lw::EJobRefused("its job is in " + std::string(lw::UnitName(request.Unit)) +
-                              ", the first lobe's in " + std::string(lw::UnitName(*unit)) +
-                              ": give every lobe one unit (--units)");
-      }
-      unit = request.Unit;
       if (request.Design) {
-        for (const std::string& warning : lw::DesignWarnings(*request.Design, *unit))
-          std::cerr << "Warning: " << row << ": " << warning << '\n';
+        for (const std::string& warning : lw::DesignWarnings(*request.Design, request.Unit))
+          std::cerr << "Warning: " << lw::ShaftJobName(path, shaft, j) << ": " << warning << '\n';
       }
       lw::Request grind = GrindRequest(one, request, std::nullopt);
       grind.Checked = false;  // the program alone: --check tells of each job
-      const lw::RequestResult made = Grind(grind);
-      if (j > 0 && made.Values.WheelRadius != wheel) {
-        throw lw::EJobRefused(
-            "its job's wheel differs from the first lobe's: one wheel grinds the shaft (--wheel)");
-      }
-      wheel = made.Values.WheelRadius;
-      lw::JobTurn turn;
-      turn.Options = cli::ProgramOptionsIn(options, *unit);
-      if (turn.Options.Timing == lw::TimingKind::SurfaceSpeed) {
-        turn.Options.ContactPath =
-            lw::ContactPaths(lw::ReadListingBlocks(made.Grinder), made.Contacts, *unit);
-      }
-      turn.Grinder = made.Grinder;
-      turn.MaxHeight = made.MaxContactHeight;
-      turns.push_back(std::move(turn));
-    } catch (const lw::EJobRefused& refusal) {
-      throw lw::EJobRefused(row + ": " + refusal.what(), refusal.Field(), refusal.Station(),
-                            refusal.Note);
-    } catch (const lw::ELiftTableError& refusal) {
-      throw lw::EJobRefused(row + ": " + refusal.what());
+      return grind;
     } catch (const UsageError& error) {
-      throw lw::EJobRefused(row + ": " + error.Message);
+      throw lw::EJobRefused(error.Message);
     }
+  };
+  const auto optionsIn = [&options](lw::LengthUnit unit) {
+    try {
+      return cli::ProgramOptionsIn(options, unit);
+    } catch (const UsageError& error) {
+      throw lw::EJobRefused(error.Message);
+    }
+  };
+  std::vector<lw::ShaftJob> jobs = lw::RunShaftJobs(path, shaft, requestOf, optionsIn);
+  const lw::LengthUnit unit = jobs.front().Made.Unit;
+  std::vector<lw::JobTurn> turns;
+  turns.reserve(jobs.size());
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (jobs[j].Made.Fitted) {
+      std::cerr << "Note: " << lw::ShaftJobName(path, shaft, j) << ": "
+                << lw::FitNote(*jobs[j].Made.Fitted) << '\n';
+    }
+    turns.push_back(std::move(jobs[j].Turn));
   }
-  const std::string program = lw::CamshaftProgram(path, shaft, turns, *unit);
+  const std::string program = lw::CamshaftProgram(path, shaft, turns, unit);
   if (options.Phasing) {
-    Deliver(options, lw::PhasingJson(shaft, lw::ReadPhasing(program), *unit) + "\n");
+    Deliver(options, lw::PhasingJson(shaft, lw::ReadPhasing(program), unit) + "\n");
     return 0;
   }
   Deliver(options, WithLineEnds(options, program));

@@ -12,6 +12,7 @@
 
 #include "engine/Errors.h"
 #include "engine/NumberText.h"
+#include "listing/ContactPaths.h"
 #include "listing/Listings.h"
 #include "listing/Program.h"
 #include "listing/Timing.h"
@@ -376,6 +377,49 @@ std::vector<LobePhase> ReadPhasing(const std::string& program) {
   }
   if (lobes.empty()) throw std::invalid_argument("the program grinds no lobe");
   return lobes;
+}
+
+std::string ShaftJobName(const std::string& path, const Shaft& shaft, std::size_t job) {
+  const auto first = std::find_if(shaft.Lobes.begin(), shaft.Lobes.end(),
+                                  [job](const ShaftLobe& lobe) { return lobe.Job == job; });
+  return ShaftRowName(path, first->Row) + ", job '" + first->JobName + "'";
+}
+
+std::vector<ShaftJob> RunShaftJobs(const std::string& path, const Shaft& shaft,
+                                   const std::function<Request(std::size_t job)>& requestOf,
+                                   const std::function<ProgramOptions(LengthUnit)>& optionsIn) {
+  std::vector<ShaftJob> jobs;
+  for (std::size_t j = 0; j < shaft.Jobs.size(); ++j) {
+    const std::string row = ShaftJobName(path, shaft, j);
+    try {
+      const Request request = requestOf(j);
+      const LengthUnit unit = request.Settings.Unit;
+      if (!jobs.empty() && unit != jobs.front().Made.Unit) {
+        throw EJobRefused("its job is in " + std::string(UnitName(unit)) +
+                          ", the first lobe's in " + std::string(UnitName(jobs.front().Made.Unit)) +
+                          ": give every lobe one unit (--units)");
+      }
+      ShaftJob job{Run(request), {}};
+      if (!jobs.empty() && job.Made.Values.WheelRadius != jobs.front().Made.Values.WheelRadius) {
+        throw EJobRefused(
+            "its job's wheel differs from the first lobe's: one wheel grinds the shaft (--wheel)");
+      }
+      job.Turn.Options = optionsIn(unit);
+      if (job.Turn.Options.Timing == TimingKind::SurfaceSpeed) {
+        job.Turn.Options.ContactPath =
+            ContactPaths(ReadListingBlocks(job.Made.Grinder), job.Made.Contacts, unit);
+      }
+      job.Turn.Grinder = job.Made.Grinder;
+      job.Turn.MaxHeight = job.Made.MaxContactHeight;
+      jobs.push_back(std::move(job));
+    } catch (const EJobRefused& refusal) {
+      throw EJobRefused(row + ": " + refusal.what(), refusal.Field(), refusal.Station(),
+                        refusal.Note);
+    } catch (const ELiftTableError& refusal) {
+      throw EJobRefused(row + ": " + refusal.what());
+    }
+  }
+  return jobs;
 }
 
 }  // namespace lw

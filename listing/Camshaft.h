@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Units.h"
+#include "listing/Job.h"
 #include "listing/ProgramOptions.h"
 
 namespace lw {
@@ -31,6 +33,10 @@ struct Shaft {
 // "Row <n> of the shaft file '<path>'": how a message names a row of the shaft file.
 std::string ShaftRowName(const std::string& path, std::size_t row);
 
+// "<ShaftRowName of its first lobe>, job '<name as the row gives it>'": how a message names the
+// shaft's job `job` (one of Jobs). Never throws for a job of the shaft.
+std::string ShaftJobName(const std::string& path, const Shaft& shaft, std::size_t job);
+
 // The shaft file at `path` from its lines (as ReadJobLines decodes them): a header row, then one
 // row per lobe of its position, its index angle in degrees and its job file (a station or design
 // job), apart by tabs; blank lines are skipped. Numbers in the process-wide separator. Throws
@@ -48,6 +54,23 @@ struct JobTurn {
   ProgramOptions Options;
   double MaxHeight = 0;
 };
+
+// One distinct job of a shaft as its request ran, and its turn for the program.
+struct ShaftJob {
+  RequestResult Made;
+  JobTurn Turn;
+};
+
+// Each distinct job of `shaft` (read from `path`) in order: its request from `requestOf(job)`, its
+// unit (the request's settings') checked against the first job's, the request run (lw::Run), and
+// its turn made at `optionsIn(unit)`, the program options in the jobs' unit (with the contact path
+// of its own turn for a surface speed). Throws EJobRefused naming the job (ShaftJobName, then ": ")
+// for what `requestOf`, lw::Run and `optionsIn` refuse (EJobRefused, ELiftTableError), a job in
+// another unit than the first's and a job whose wheel differs from the first's; what else they
+// throw passes through.
+std::vector<ShaftJob> RunShaftJobs(const std::string& path, const Shaft& shaft,
+                                   const std::function<Request(std::size_t job)>& requestOf,
+                                   const std::function<ProgramOptions(LengthUnit)>& optionsIn);
 
 // The program that grinds every lobe of the shaft in its order, every number with a full stop:
 // a header naming the lobes, "G20 G90 G94" (G21 for millimetres) and the blending of the finest

@@ -43,6 +43,7 @@
 #include "listing/Job.h"
 #include "listing/Program.h"
 #include "listing/Words.h"
+#include "ui/CamshaftWindow.h"
 #include "ui/CompareWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/LiftTableDialog.h"
@@ -377,6 +378,8 @@ void TForm1::BuildMenus() {
       add(file, QStringLiteral("Compare &Measured Lift..."), {}, &TForm1::CompareMeasuredClick);
   CompareAction->setObjectName(QStringLiteral("CompareAction"));
   CompareAction->setEnabled(false);
+  add(file, QStringLiteral("Open &Camshaft..."), {}, &TForm1::OpenCamshaftClick)
+      ->setObjectName(QStringLiteral("CamshaftAction"));
   file->addSeparator();
   ExportDxfAction = add(file, QStringLiteral("&Export DXF..."), {}, &TForm1::ExportDxfClick);
   ExportDxfAction->setObjectName(QStringLiteral("ExportDxfAction"));
@@ -760,6 +763,25 @@ void TForm1::CompareMeasuredClick() {
     return;
   }
   TCompareWindow window(this, document_, std::move(report), QFileInfo(*path).fileName());
+  window.exec();
+}
+
+void TForm1::OpenCamshaftClick() {
+  const std::optional<QString> path =
+      AskOpenPath(this, QStringLiteral("Open Camshaft"), QString::fromLatin1(ShaftFilter));
+  if (!path) return;
+  OpenedShaft shaft;
+  SetScreenCursor(ScreenCursor::Busy);  // every lobe's job is ground and checked first
+  try {
+    shaft = OpenShaft(QFile::encodeName(*path).toStdString());
+    SetScreenCursor(ScreenCursor::Default);
+  } catch (const std::exception& refusal) {
+    SetScreenCursor(ScreenCursor::Default);
+    // The refusal names the shaft file and its row.
+    MessageBox(this, QString::fromUtf8(refusal.what()), QStringLiteral("Open Camshaft"));
+    return;
+  }
+  TCamshaftWindow window(this, std::move(shaft));
   window.exec();
 }
 

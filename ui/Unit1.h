@@ -69,6 +69,9 @@ class TForm1 : public QWidget {
   // table that cannot be read or laid over is refused in a box naming it, and nothing changes. On
   // a station job (the item is disabled then) a box says what it needs.
   void CompareMeasuredClick();
+  // File > Open Camshaft: a shaft file's lobes in a window of their own; a shaft file refused is
+  // told in a box naming its row, and no window opens. The job is not touched.
+  void OpenCamshaftClick();
   // Shows the Program Settings dialog; the settings it is accepted with are the job's.
   void ProgramSettingsClick();
   // Program > Millimetres: the job's lengths and its program in millimetres, or inches.

@@ -29,6 +29,7 @@ int RunExchangeTest(int argc, char** argv);
 int RunEditTest(int argc, char** argv);
 int RunCompareTest(int argc, char** argv);
 int RunFitTest(int argc, char** argv);
+int RunCamshaftTest(int argc, char** argv);
 
 namespace {
 
@@ -52,6 +53,7 @@ constexpr TestClass Classes[] = {
     {"EditTest", RunEditTest},
     {"CompareTest", RunCompareTest},
     {"FitTest", RunFitTest},
+    {"CamshaftTest", RunCamshaftTest},
 };
 
 }  // namespace
