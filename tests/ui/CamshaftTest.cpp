@@ -24,31 +24,13 @@ using uitest::Companion;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::TypeIntoFileDialog;
+using uitest::WithModals;
 using uitest::WriteBytes;
 
 namespace {
 
 const QString Examples = QString::fromStdString(lw::test::SourceDir() + "/examples/");
 const QString TwoLobes = Examples + QStringLiteral("two-lobe-shaft.txt");
-
-// Runs `action`, handing each modal window that opens to `answer` once; a modal window the
-// answer left open is closed (a file dialog closes itself).
-void WithModals(const std::function<void()>& action, const std::function<void(QWidget*)>& answer) {
-  QList<QWidget*> answered;
-  QTimer timer;
-  timer.setInterval(2);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-    answered << modal;
-    answer(modal);
-    if (modal->isVisible() && qobject_cast<QFileDialog*>(modal) == nullptr) modal->close();
-    answered.removeAll(modal);
-  });
-  timer.start();
-  action();
-  timer.stop();
-}
 
 // What File > Open Camshaft (Alt+F C) showed for the shaft file at `path`: every message box's
 // text, and whether the camshaft window opened (handed to `onWindow` first).

@@ -23,6 +23,7 @@ using uitest::Companion;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::TypeIntoFileDialog;
+using uitest::WithModals;
 using uitest::WriteBytes;
 
 namespace {
@@ -38,25 +39,6 @@ QString RollerJob(const QString& dir) {
                                  "design", "--wheel", "5.5", "--scale", "1", "--emit-job"});
   WriteBytes(path, job.toUtf8());
   return path;
-}
-
-// Runs `action`, handing each modal window that opens to `answer` once; a modal window the
-// answer left open is closed (a file dialog closes itself).
-void WithModals(const std::function<void()>& action, const std::function<void(QWidget*)>& answer) {
-  QList<QWidget*> answered;
-  QTimer timer;
-  timer.setInterval(2);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-    answered << modal;
-    answer(modal);
-    if (modal->isVisible() && qobject_cast<QFileDialog*>(modal) == nullptr) modal->close();
-    answered.removeAll(modal);  // a later window may take its address
-  });
-  timer.start();
-  action();
-  timer.stop();
 }
 
 // What File > Compare Measured Lift showed for the table at `path`: the compare window handed to

@@ -22,6 +22,7 @@ using uitest::Program;
 using uitest::ReadBytes;
 using uitest::Station;
 using uitest::Stations;
+using uitest::WithModals;
 using uitest::WriteBytes;
 
 namespace {
@@ -124,22 +125,6 @@ QString AnswerQuestion(const std::function<void()>& action, const QString& answe
   action();
   timer.stop();
   return asked;
-}
-
-// Runs `action`, handing each modal window that opens to `answer` once.
-void WithModals(const std::function<void()>& action, const std::function<void(QWidget*)>& answer) {
-  QWidget* last = nullptr;
-  QTimer timer;
-  timer.setInterval(2);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal == last) return;
-    last = modal;
-    answer(modal);
-  });
-  timer.start();
-  action();
-  timer.stop();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ using uitest::Child;
 using uitest::Program;
 using uitest::ReadBytes;
 using uitest::Stations;
+using uitest::WithModals;
 using uitest::WriteBytes;
 
 namespace {
@@ -32,22 +33,6 @@ QByteArray CircleTable() {
   QByteArray text = "Angle\tRadius\n";
   for (int angle = 0; angle < 360; angle += 2) text += QByteArray::number(angle) + "\t1\n";
   return text;
-}
-
-// Runs `action`; each new modal window is handed to `answer`, which must close it.
-void WithModals(const std::function<void()>& action, const std::function<void(QWidget*)>& answer) {
-  QWidget* last = nullptr;
-  QTimer timer;
-  timer.setInterval(2);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal == last) return;
-    last = modal;
-    answer(modal);
-  });
-  timer.start();
-  action();
-  timer.stop();
 }
 
 // Alt+<menu> then <item>: a menu entry reached by its mnemonics.

@@ -223,6 +223,26 @@ inline QByteArray PlainProgram(const QStringList& lines, const QString& feed, bo
   return (text + lift + QStringLiteral("M2\n")).toUtf8();
 }
 
+// Runs `action`, handing each modal window that opens to `answer` once; a modal window the
+// answer left open is closed (a file dialog closes itself).
+inline void WithModals(const std::function<void()>& action,
+                       const std::function<void(QWidget*)>& answer) {
+  QList<QWidget*> answered;
+  QTimer timer;
+  timer.setInterval(2);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
+    answered << modal;
+    answer(modal);
+    if (modal->isVisible() && qobject_cast<QFileDialog*>(modal) == nullptr) modal->close();
+    answered.removeAll(modal);  // a later window may take its address
+  });
+  timer.start();
+  action();
+  timer.stop();
+}
+
 // What the companion prints to standard output for `arguments`, run from the source folder, or
 // "" when it fails.
 inline QString Companion(const QStringList& arguments) {
